@@ -1,0 +1,25 @@
+#pragma once
+
+#include "config/configuracao.h"
+#include "platform/dialogs.h"
+#include "platform/pathmapper.h"
+#include "platform/settings.h"
+#include "session/sessao.h"
+
+#include <functional>
+
+namespace data {
+
+/// What the modules share for the life of the program: configuration,
+/// session values, program settings, path mapping and the user's dialogs.
+struct Contexto {
+    Configuracao cfg;
+    Sessao sessao;
+    platform::ProgramSettings settings;
+    platform::PathMapper mapper{QString()};
+    platform::Dialogs* dialogs = nullptr;
+    /// Errors the program goes on after (written to the log by the window).
+    std::function<void(const QString&)> registraErro;
+};
+
+} // namespace data

@@ -1,0 +1,89 @@
+#include "data/dm2.h"
+
+#include "data/dm.h"
+#include "session/caminhos.h"
+
+#include <QDate>
+
+namespace data {
+
+void parametrosDeProjeto(SqlConnection& c, const QString& dataBase,
+                         const platform::ProgramSettings& settings);
+
+TDM2::TDM2(Contexto& c)
+    : ctx(c), Periodo(SQLConnection1, QStringLiteral("Periodo"),
+                      QStringLiteral(
+                          "select DATAINICIAL, DATAFINAL, HORAINICIAL, HORAFINAL, CHAVE, ESTACAO, "
+                          "NPEDIDO, NFORMULA, VALORTOTAL, VALORTOTAL2 from PERIODO"),
+                      {QStringLiteral("PERIODO"), {}}),
+      Config(SQLConnection1, QStringLiteral("Config"), QStringLiteral("select * from CONFIG"),
+             {QStringLiteral("CONFIG"), {}}),
+      QdePedUS(
+          SQLConnection1, QStringLiteral("QdePedUS"),
+          QStringLiteral("select CODIGO, UNIDADEDESAUDE, QDEPEDIDOS, PROFISSIONALDESAUDE, "
+                         "DATAINICIAL, DATAFINAL, QDETOTPEDIDOS, TITULODORELATORIO, LOGOMARCA, "
+                         "ESPECIALIDADE, MEDICAMENTO, QDEDOMEDICAMENTO from QDEPEUS order by "
+                         "QDEPEDIDOS"),
+          {QStringLiteral("QDEPEUS"), {}}),
+      QdeMedUS(
+          SQLConnection1, QStringLiteral("QdeMedUS"),
+          QStringLiteral("select CODIGO, UNIDADEDESAUDE, QDEDOMEDICAMENTO, MEDICAMENTO, "
+                         "DATAINICIAL, DATAFINAL, QDETOTMEDICAMENTOS, TITULORELATORIO, "
+                         "LOGOMARCA, ESPECIALIDADE, PERCENTUALPORUS, PERCENTUALSOBRETOTAL from "
+                         "QDEMEDUS order by UNIDADEDESAUDE"),
+          {QStringLiteral("QDEMEDUS"), {}}),
+      SQLQuery1(SQLConnection1, QStringLiteral("SQLQuery1")),
+      ProdAno(SQLConnection1, QStringLiteral("ProdAno"),
+              QStringLiteral("select ANO, ESPECIALIDADE, TOTALANO, MEDIAMENSAL from PRODANO"),
+              {QStringLiteral("PRODANO"), {}}) {
+    parametrosDeProjeto(SQLConnection1,
+                        QStringLiteral("\\\\127.0.0.1\\TORVENIX\\Dados\\torvenix.bd"),
+                        ctx.settings);
+    SQLConnection1.setResolver(resolvedorDeConexao(ctx));
+
+    for (Dataset* ds : {&Periodo, &QdePedUS, &QdeMedUS, &Config, &ProdAno})
+        ds->afterPost = Salva_Na_Hora;
+    ProdAno.afterDelete = Salva_Na_Hora;
+    ProdAno.onPostError = [this](Dataset&, const fb::Error& e) {
+        if (ctx.dialogs)
+            ctx.dialogs->showMessage(e.message());
+    };
+
+    for (const QString& f : {QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL")}) {
+        QdePedUS.setDisplayFormat(f, QStringLiteral("dd/mm/yy"));
+        QdeMedUS.setDisplayFormat(f, QStringLiteral("dd/mm/yy"));
+    }
+    QdeMedUS.setDisplayFormat(QStringLiteral("PERCENTUALPORUS"), QStringLiteral("0.00"));
+    QdeMedUS.setDisplayFormat(QStringLiteral("PERCENTUALSOBRETOTAL"), QStringLiteral("0.00"));
+
+    QdeMedUS.afterScroll = [this](Dataset& ds) {
+        if (!painelRevisaoVisivel || !painelRevisaoVisivel() || !mostraQuantidades)
+            return;
+        mostraQuantidades(ds.fieldByName(QStringLiteral("QDEDOMEDICAMENTO")).toString(),
+                          ds.fieldByName(QStringLiteral("QDETOTMEDICAMENTOS")).toString());
+    };
+
+    // Periodo is stored open: it opens while the module loads, over the
+    // designed connection. That path names no workstation database here, so
+    // a failure is recorded and start-up goes on; DataModuleCreate reopens it.
+    try {
+        Periodo.open();
+    } catch (const std::exception& e) {
+        if (ctx.registraErro)
+            ctx.registraErro(QString::fromUtf8(e.what()));
+    }
+}
+
+void TDM2::DataModuleCreate() {
+    SQLConnection1.close();
+    SQLConnection1.setParam(
+        QStringLiteral("DataBase"),
+        caminhoInterfacConfigurado(ctx.cfg.IpServidorCentral, ctx.sessao.EstacaoAtual));
+    const QString d = QDate::currentDate().toString(QStringLiteral("MM/dd/yy"));
+    Periodo.close();
+    SQLConnection1.execute(QStringLiteral("Update PERIODO set DATAINICIAL = '") + d +
+                           QStringLiteral("', DATAFINAL = '") + d + QStringLiteral("'"));
+    Periodo.open();
+}
+
+} // namespace data

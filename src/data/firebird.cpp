@@ -1,0 +1,570 @@
+#include "data/firebird.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cstring>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+using namespace Firebird;
+
+namespace data::fb {
+
+namespace {
+
+IMaster* master() {
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IProvider* dispatcher() {
+    static IProvider* p = master()->getDispatcher();
+    return p;
+}
+
+IUtil* util() {
+    return master()->getUtilInterface();
+}
+
+constexpr unsigned kCharsetUtf8 = 4;
+
+// One status object per call: Firebird's wrapper throws FbException, which we
+// turn into our own Error while the status is still alive.
+class Status {
+public:
+    Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
+    ~Status() { m_status->dispose(); }
+    ThrowStatusWrapper* operator&() { return &m_wrapper; }
+
+private:
+    IStatus* m_status;
+    ThrowStatusWrapper m_wrapper;
+};
+
+[[noreturn]] void rethrow(const FbException& e) {
+    const IStatus* status = e.getStatus();
+    char text[2048] = {};
+    util()->formatStatus(text, sizeof text - 1, const_cast<IStatus*>(status));
+    const intptr_t* vector = status->getErrors();
+    const int sqlCode = static_cast<int>(isc_sqlcode(const_cast<intptr_t*>(vector)));
+    const int gds = (vector && vector[0] == isc_arg_gds) ? static_cast<int>(vector[1]) : 0;
+    throw Error(QString::fromUtf8(text).trimmed(), sqlCode, gds);
+}
+
+template <typename F> auto guarded(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const FbException& e) {
+        rethrow(e);
+    }
+}
+
+qint64 pow10(int n) {
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+QVariant readBlob(Transaction& tra, const ISC_QUAD& id, bool text) {
+    Status st;
+    IBlob* blob =
+        tra.attachment().raw()->openBlob(&st, tra.raw(), const_cast<ISC_QUAD*>(&id), 0, nullptr);
+    QByteArray bytes;
+    char chunk[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int rc = blob->getSegment(&st, sizeof chunk, chunk, &got);
+        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+            bytes.append(chunk, static_cast<qsizetype>(got));
+        else
+            break;
+    }
+    blob->close(&st);
+    if (text)
+        return QString::fromUtf8(bytes);
+    return bytes;
+}
+
+} // namespace
+
+Error::Error(const QString& message, int sqlCode, int gdsCode)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
+      m_gdsCode(gdsCode) {}
+
+bool Error::isLockConflict() const {
+    return m_gdsCode == isc_lock_conflict || m_gdsCode == isc_deadlock ||
+           m_gdsCode == isc_lock_timeout || m_gdsCode == isc_update_conflict;
+}
+
+Attachment::Attachment(const AttachParams& params) : m_database(params.database) {
+    guarded([&] {
+        Status st;
+        IXpbBuilder* dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
+        if (!params.role.isEmpty())
+            dpb->insertString(&st, isc_dpb_sql_role_name, params.role.toUtf8().constData());
+        try {
+            m_att = dispatcher()->attachDatabase(&st, params.database.toUtf8().constData(),
+                                                 dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+    });
+}
+
+Attachment::~Attachment() {
+    if (!m_att)
+        return;
+    try {
+        Status st;
+        m_att->detach(&st);
+    } catch (const FbException&) {
+        m_att->release();
+    }
+}
+
+Transaction::Transaction(Attachment& att, const TransactionOptions& options) : m_att(att) {
+    guarded([&] {
+        Status st;
+        IXpbBuilder* tpb = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, options.readOnly ? isc_tpb_read : isc_tpb_write);
+        if (options.lockTimeout > 0) {
+            tpb->insertTag(&st, isc_tpb_wait);
+            tpb->insertInt(&st, isc_tpb_lock_timeout, options.lockTimeout);
+        } else {
+            tpb->insertTag(&st, isc_tpb_wait);
+        }
+        for (const QString& table : options.reserveForWrite) {
+            tpb->insertString(&st, isc_tpb_lock_write, table.toUtf8().constData());
+            tpb->insertTag(&st, isc_tpb_protected);
+        }
+        try {
+            m_tra =
+                att.raw()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        } catch (...) {
+            tpb->dispose();
+            throw;
+        }
+        tpb->dispose();
+    });
+}
+
+Transaction::~Transaction() {
+    if (!m_tra)
+        return;
+    try {
+        Status st;
+        m_tra->rollback(&st);
+    } catch (const FbException&) {
+        m_tra->release();
+    }
+}
+
+void Transaction::commit() {
+    guarded([&] {
+        Status st;
+        m_tra->commit(&st);
+    });
+    m_tra = nullptr;
+}
+
+void Transaction::rollback() {
+    if (!m_tra)
+        return;
+    guarded([&] {
+        Status st;
+        m_tra->rollback(&st);
+    });
+    m_tra = nullptr;
+}
+
+Statement::Statement(Transaction& tra, const QString& sql) : m_tra(tra), m_sql(sql) {
+    guarded([&] {
+        Status st;
+        m_stmt = tra.attachment().raw()->prepare(&st, tra.raw(), 0, sql.toUtf8().constData(), 3,
+                                                 IStatement::PREPARE_PREFETCH_METADATA);
+        m_inMeta = m_stmt->getInputMetadata(&st);
+        m_outMeta = m_stmt->getOutputMetadata(&st);
+    });
+}
+
+Statement::~Statement() {
+    if (m_inMeta)
+        m_inMeta->release();
+    if (m_outMeta)
+        m_outMeta->release();
+    if (m_stmt) {
+        try {
+            Status st;
+            m_stmt->free(&st);
+        } catch (const FbException&) {
+            m_stmt->release();
+        }
+    }
+}
+
+int Statement::parameterCount() const {
+    return guarded([&] {
+        Status st;
+        return static_cast<int>(m_inMeta->getCount(&st));
+    });
+}
+
+std::vector<unsigned char> Statement::buildInput(const QVariantList& params,
+                                                 IMessageMetadata** meta) {
+    *meta = nullptr;
+    Status st;
+    const unsigned count = m_inMeta->getCount(&st);
+    if (static_cast<unsigned>(params.size()) != count)
+        throw Error(QStringLiteral("O comando espera %1 parâmetros e recebeu %2: %3")
+                        .arg(count)
+                        .arg(params.size())
+                        .arg(m_sql));
+    if (count == 0)
+        return {};
+
+    // Each value travels in its own type and Firebird converts it to the
+    // column's; texts go as UTF-8 varchars of their exact length.
+    std::vector<QByteArray> texts(count);
+    IMetadataBuilder* builder = m_inMeta->getBuilder(&st);
+    for (unsigned i = 0; i < count; ++i) {
+        const QVariant& v = params.at(static_cast<qsizetype>(i));
+        const unsigned described = m_inMeta->getType(&st, i) & ~1u;
+        const int typeId = v.metaType().id();
+        if (v.isNull() || !v.isValid()) {
+            builder->setType(&st, i, described + 1);
+            continue;
+        }
+        if (typeId == qMetaTypeId<Decimal>()) {
+            builder->setType(&st, i, SQL_INT64 + 1);
+            builder->setLength(&st, i, sizeof(ISC_INT64));
+            builder->setScale(&st, i, -v.value<Decimal>().scale);
+        } else if (typeId == QMetaType::Int || typeId == QMetaType::LongLong ||
+                   typeId == QMetaType::UInt || typeId == QMetaType::Short ||
+                   typeId == QMetaType::Bool) {
+            builder->setType(&st, i, SQL_INT64 + 1);
+            builder->setLength(&st, i, sizeof(ISC_INT64));
+            builder->setScale(&st, i, 0);
+        } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
+            builder->setType(&st, i, SQL_DOUBLE + 1);
+            builder->setLength(&st, i, sizeof(double));
+            builder->setScale(&st, i, 0);
+        } else if (typeId == QMetaType::QDate) {
+            builder->setType(&st, i, SQL_TYPE_DATE + 1);
+            builder->setLength(&st, i, sizeof(ISC_DATE));
+        } else if (typeId == QMetaType::QTime) {
+            builder->setType(&st, i, SQL_TYPE_TIME + 1);
+            builder->setLength(&st, i, sizeof(ISC_TIME));
+        } else if (typeId == QMetaType::QDateTime) {
+            builder->setType(&st, i, SQL_TIMESTAMP + 1);
+            builder->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+        } else {
+            if (described == SQL_BLOB)
+                throw Error(
+                    QStringLiteral("Gravação de campos BLOB não é suportada: %1").arg(m_sql));
+            texts[i] = v.toString().toUtf8();
+            builder->setType(&st, i, SQL_VARYING + 1);
+            builder->setCharSet(&st, i, kCharsetUtf8);
+            builder->setLength(&st, i,
+                               static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
+        }
+    }
+    IMessageMetadata* m = builder->getMetadata(&st);
+    builder->release();
+    *meta = m;
+
+    std::vector<unsigned char> buffer(m->getMessageLength(&st), 0);
+    for (unsigned i = 0; i < count; ++i) {
+        const QVariant& v = params.at(static_cast<qsizetype>(i));
+        unsigned char* field = buffer.data() + m->getOffset(&st, i);
+        auto* nullFlag = reinterpret_cast<short*>(buffer.data() + m->getNullOffset(&st, i));
+        if (v.isNull() || !v.isValid()) {
+            *nullFlag = -1;
+            continue;
+        }
+        *nullFlag = 0;
+        switch (m->getType(&st, i) & ~1u) {
+        case SQL_INT64: {
+            ISC_INT64 n = 0;
+            if (v.metaType().id() == qMetaTypeId<Decimal>())
+                n = v.value<Decimal>().units;
+            else
+                n = v.toLongLong();
+            std::memcpy(field, &n, sizeof n);
+            break;
+        }
+        case SQL_DOUBLE: {
+            const double d = v.toDouble();
+            std::memcpy(field, &d, sizeof d);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            const QDate d = v.toDate();
+            const ISC_DATE date = util()->encodeDate(static_cast<unsigned>(d.year()),
+                                                     static_cast<unsigned>(d.month()),
+                                                     static_cast<unsigned>(d.day()));
+            std::memcpy(field, &date, sizeof date);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            const QTime t = v.toTime();
+            const ISC_TIME time = util()->encodeTime(
+                static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
+                static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec()) * 10);
+            std::memcpy(field, &time, sizeof time);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = v.toDateTime();
+            ISC_TIMESTAMP ts;
+            ts.timestamp_date = util()->encodeDate(static_cast<unsigned>(dt.date().year()),
+                                                   static_cast<unsigned>(dt.date().month()),
+                                                   static_cast<unsigned>(dt.date().day()));
+            ts.timestamp_time = util()->encodeTime(static_cast<unsigned>(dt.time().hour()),
+                                                   static_cast<unsigned>(dt.time().minute()),
+                                                   static_cast<unsigned>(dt.time().second()),
+                                                   static_cast<unsigned>(dt.time().msec()) * 10);
+            std::memcpy(field, &ts, sizeof ts);
+            break;
+        }
+        case SQL_VARYING: {
+            const QByteArray& bytes = texts[i];
+            const auto len = static_cast<ISC_USHORT>(bytes.size());
+            std::memcpy(field, &len, sizeof len);
+            std::memcpy(field + sizeof len, bytes.constData(), static_cast<size_t>(bytes.size()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return buffer;
+}
+
+qint64 Statement::execute(const QVariantList& params) {
+    return guarded([&]() -> qint64 {
+        Status st;
+        IMessageMetadata* meta = nullptr;
+        std::vector<unsigned char> input = buildInput(params, &meta);
+        struct Release {
+            IMessageMetadata* m;
+            ~Release() {
+                if (m)
+                    m->release();
+            }
+        } release{meta};
+        std::vector<unsigned char> output;
+        IMessageMetadata* outMeta = nullptr;
+        if (m_outMeta && m_outMeta->getCount(&st) > 0) {
+            outMeta = m_outMeta;
+            output.resize(m_outMeta->getMessageLength(&st));
+        }
+        m_stmt->execute(&st, m_tra.raw(), meta, input.empty() ? nullptr : input.data(), outMeta,
+                        output.empty() ? nullptr : output.data());
+        return static_cast<qint64>(m_stmt->getAffectedRecords(&st));
+    });
+}
+
+std::unique_ptr<Cursor> Statement::open(const QVariantList& params) {
+    return guarded([&] {
+        Status st;
+        IMessageMetadata* meta = nullptr;
+        std::vector<unsigned char> input = buildInput(params, &meta);
+        IResultSet* rs = nullptr;
+        try {
+            rs = m_stmt->openCursor(&st, m_tra.raw(), meta, input.empty() ? nullptr : input.data(),
+                                    m_outMeta, 0);
+        } catch (...) {
+            if (meta)
+                meta->release();
+            throw;
+        }
+        if (meta)
+            meta->release();
+        return std::unique_ptr<Cursor>(new Cursor(*this, rs));
+    });
+}
+
+Cursor::Cursor(Statement& stmt, IResultSet* rs) : m_stmt(stmt), m_rs(rs) {
+    Status st;
+    m_buffer.resize(stmt.m_outMeta->getMessageLength(&st));
+    const unsigned count = stmt.m_outMeta->getCount(&st);
+    for (unsigned i = 0; i < count; ++i) {
+        m_names.append(QString::fromUtf8(stmt.m_outMeta->getAlias(&st, i)));
+        m_nullable.push_back(stmt.m_outMeta->isNullable(&st, i));
+    }
+}
+
+Cursor::~Cursor() {
+    if (!m_rs)
+        return;
+    try {
+        Status st;
+        m_rs->close(&st);
+    } catch (const FbException&) {
+        m_rs->release();
+    }
+}
+
+bool Cursor::next() {
+    return guarded([&] {
+        Status st;
+        return m_rs->fetchNext(&st, m_buffer.data()) == IStatus::RESULT_OK;
+    });
+}
+
+int Cursor::indexOf(const QString& name) const {
+    for (int i = 0; i < m_names.size(); ++i)
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Cursor::value(int column) const {
+    return guarded([&]() -> QVariant {
+        Status st;
+        IMessageMetadata* meta = m_stmt.m_outMeta;
+        const auto i = static_cast<unsigned>(column);
+        const unsigned char* field = m_buffer.data() + meta->getOffset(&st, i);
+        const short nullFlag =
+            *reinterpret_cast<const short*>(m_buffer.data() + meta->getNullOffset(&st, i));
+        if (nullFlag)
+            return {};
+        const int scale = meta->getScale(&st, i);
+        auto scaled = [scale](qint64 n) -> QVariant {
+            if (scale == 0)
+                return QVariant::fromValue(n);
+            if (scale > 0)
+                return QVariant::fromValue(n * pow10(scale));
+            return QVariant::fromValue(Decimal{n, -scale});
+        };
+        switch (meta->getType(&st, i) & ~1u) {
+        case SQL_TEXT: {
+            const unsigned length = meta->getLength(&st, i);
+            const bool utf8 = meta->getCharSet(&st, i) == kCharsetUtf8;
+            QString s = utf8 ? QString::fromUtf8(reinterpret_cast<const char*>(field), length)
+                             : QString::fromLatin1(reinterpret_cast<const char*>(field), length);
+            // UTF-8 CHAR(n) arrives padded to 4n bytes; keep the n characters.
+            const qsizetype chars = utf8 ? length / 4 : length;
+            if (s.size() > chars)
+                s.truncate(chars);
+            return s;
+        }
+        case SQL_VARYING: {
+            ISC_USHORT len = 0;
+            std::memcpy(&len, field, sizeof len);
+            const char* text = reinterpret_cast<const char*>(field + sizeof len);
+            if (meta->getCharSet(&st, i) == kCharsetUtf8)
+                return QString::fromUtf8(text, len);
+            return QString::fromLatin1(text, len);
+        }
+        case SQL_SHORT: {
+            ISC_SHORT n;
+            std::memcpy(&n, field, sizeof n);
+            return scale == 0 ? QVariant(static_cast<int>(n)) : scaled(n);
+        }
+        case SQL_LONG: {
+            ISC_LONG n;
+            std::memcpy(&n, field, sizeof n);
+            return scale == 0 ? QVariant(static_cast<int>(n)) : scaled(n);
+        }
+        case SQL_INT64: {
+            ISC_INT64 n;
+            std::memcpy(&n, field, sizeof n);
+            return scaled(n);
+        }
+        case SQL_FLOAT: {
+            float f;
+            std::memcpy(&f, field, sizeof f);
+            return static_cast<double>(f);
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double d;
+            std::memcpy(&d, field, sizeof d);
+            return d;
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE date;
+            std::memcpy(&date, field, sizeof date);
+            unsigned y = 0, m = 0, d = 0;
+            util()->decodeDate(date, &y, &m, &d);
+            return QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d));
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME time;
+            std::memcpy(&time, field, sizeof time);
+            unsigned h = 0, mi = 0, s = 0, frac = 0;
+            util()->decodeTime(time, &h, &mi, &s, &frac);
+            return QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
+                         static_cast<int>(frac / 10));
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, field, sizeof ts);
+            unsigned y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0, frac = 0;
+            util()->decodeDate(ts.timestamp_date, &y, &m, &d);
+            util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &frac);
+            return QDateTime(QDate(static_cast<int>(y), static_cast<int>(m), static_cast<int>(d)),
+                             QTime(static_cast<int>(h), static_cast<int>(mi), static_cast<int>(s),
+                                   static_cast<int>(frac / 10)));
+        }
+        case SQL_BOOLEAN:
+            return *field != 0;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, field, sizeof id);
+            return readBlob(m_stmt.m_tra, id, meta->getSubType(&st, i) == 1);
+        }
+        default:
+            throw Error(QStringLiteral("Tipo de coluna não suportado na coluna %1")
+                            .arg(m_names.at(column)));
+        }
+    });
+}
+
+QVariantList Cursor::row() const {
+    QVariantList values;
+    values.reserve(m_names.size());
+    for (int i = 0; i < m_names.size(); ++i)
+        values.append(value(i));
+    return values;
+}
+
+qint64 execute(Transaction& tra, const QString& sql, const QVariantList& params) {
+    Statement stmt(tra, sql);
+    return stmt.execute(params);
+}
+
+void createDatabase(const AttachParams& params, const QString& charset) {
+    guarded([&] {
+        Status st;
+        IXpbBuilder* dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
+        dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
+        dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
+        dpb->insertInt(&st, isc_dpb_page_size, 8192);
+        dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
+        IAttachment* att = nullptr;
+        try {
+            att = dispatcher()->createDatabase(&st, params.database.toUtf8().constData(),
+                                               dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+        att->detach(&st);
+    });
+}
+
+} // namespace data::fb

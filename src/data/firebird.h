@@ -1,0 +1,151 @@
+#pragma once
+
+#include "data/decimal.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+} // namespace Firebird
+
+/// A thin RAII layer over Firebird's own C++ interface.
+namespace data::fb {
+
+/// A database error with Firebird's status text and SQLCODE.
+class Error : public std::runtime_error {
+public:
+    Error(const QString& message, int sqlCode = 0, int gdsCode = 0);
+    const QString& message() const { return m_message; }
+    int sqlCode() const { return m_sqlCode; }
+    int gdsCode() const { return m_gdsCode; }
+    /// Lock conflict, deadlock or lock timeout.
+    bool isLockConflict() const;
+
+private:
+    QString m_message;
+    int m_sqlCode;
+    int m_gdsCode;
+};
+
+struct AttachParams {
+    QString database; ///< "host:path" for a server, a plain file path for the embedded engine
+    QString user;
+    QString password;
+    QString role;
+    int dialect = 3;
+};
+
+class Attachment {
+public:
+    explicit Attachment(const AttachParams& params);
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    Firebird::IAttachment* raw() const { return m_att; }
+    const QString& database() const { return m_database; }
+
+private:
+    Firebird::IAttachment* m_att = nullptr;
+    QString m_database;
+};
+
+struct TransactionOptions {
+    bool readOnly = false;
+    /// Tables reserved for protected write: other writers wait for our commit.
+    QStringList reserveForWrite;
+    /// Seconds to wait on a lock; 0 waits without limit.
+    int lockTimeout = 0;
+};
+
+/// Read committed, record version, wait: what the program's connections ask for.
+class Transaction {
+public:
+    Transaction(Attachment& att, const TransactionOptions& options = {});
+    ~Transaction(); ///< rolls back when still active
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool active() const { return m_tra != nullptr; }
+    Firebird::ITransaction* raw() const { return m_tra; }
+    Attachment& attachment() const { return m_att; }
+
+private:
+    Attachment& m_att;
+    Firebird::ITransaction* m_tra = nullptr;
+};
+
+class Cursor;
+
+/// A prepared statement with typed '?' parameters.
+class Statement {
+public:
+    Statement(Transaction& tra, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int parameterCount() const;
+    /// Runs a statement without result set; returns the rows affected.
+    qint64 execute(const QVariantList& params = {});
+    /// Runs a query; the cursor lives until destroyed or the statement is.
+    std::unique_ptr<Cursor> open(const QVariantList& params = {});
+    const QString& sql() const { return m_sql; }
+
+private:
+    friend class Cursor;
+    std::vector<unsigned char> buildInput(const QVariantList& params,
+                                          Firebird::IMessageMetadata** meta);
+
+    Transaction& m_tra;
+    QString m_sql;
+    Firebird::IStatement* m_stmt = nullptr;
+    Firebird::IMessageMetadata* m_inMeta = nullptr;
+    Firebird::IMessageMetadata* m_outMeta = nullptr;
+};
+
+class Cursor {
+public:
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    /// Moves to the next row; false at the end.
+    bool next();
+    int columnCount() const { return static_cast<int>(m_names.size()); }
+    const QStringList& columnNames() const { return m_names; }
+    /// False for columns declared NOT NULL.
+    bool nullable(int column) const { return m_nullable.at(static_cast<size_t>(column)); }
+    int indexOf(const QString& name) const;
+    QVariant value(int column) const;
+    QVariantList row() const;
+
+private:
+    friend class Statement;
+    Cursor(Statement& stmt, Firebird::IResultSet* rs);
+
+    Statement& m_stmt;
+    Firebird::IResultSet* m_rs = nullptr;
+    std::vector<unsigned char> m_buffer;
+    QStringList m_names;
+    std::vector<bool> m_nullable;
+};
+
+/// Runs `sql` once in `tra`; convenience for single statements.
+qint64 execute(Transaction& tra, const QString& sql, const QVariantList& params = {});
+
+/// Creates an empty database (used by tools and tests).
+void createDatabase(const AttachParams& params, const QString& charset = QStringLiteral("WIN1252"));
+
+} // namespace data::fb

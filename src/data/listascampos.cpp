@@ -1,0 +1,21 @@
+#include "data/listascampos.h"
+
+QString ListaCamposPedidos;
+QString ListaCamposPediform;
+QString ListaCamposCompedid;
+QString ListaCamposItens;
+QString ListaCamposEntregar;
+QString ListaCamposRelEntr;
+QString ListaCamposDadosGer;
+QString ListaCamposClientes;
+
+void Atribui_Listas_Campos() {
+    ListaCamposRelEntr = listas::RelEntr;
+    ListaCamposItens = listas::Itens;
+    ListaCamposPediform = listas::Pediform;
+    ListaCamposEntregar = listas::Entregar;
+    ListaCamposCompedid = listas::Compedid;
+    ListaCamposPedidos = listas::Pedidos;
+    ListaCamposDadosGer = listas::DadosGer;
+    ListaCamposClientes = listas::Clientes;
+}
