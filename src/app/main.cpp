@@ -1,54 +1,90 @@
+#include "app/construtoresprograma.h"
+#include "app/errorreporter.h"
+#include "app/formlivros.h"
 #include "app/startup.h"
+#include "batch/lote.h"
 
-#include <QApplication>
-#include <QLabel>
+#include <QDir>
 #include <QMessageBox>
 
 namespace {
 
 class MessageBoxDialogs : public platform::Dialogs {
 public:
+    // The program's texts break lines with a carriage return.
+    static QString linhas(QString text) {
+        return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+
     void showMessage(const QString& text) override {
-        QMessageBox::information(nullptr, QString(), text);
+        QMessageBox::information(nullptr, QStringLiteral("Relatórios Farmácia Olma"), linhas(text));
     }
     void warning(const QString& caption, const QString& text) override {
-        QMessageBox::warning(nullptr, caption, text);
+        QMessageBox::warning(nullptr, caption, linhas(text));
     }
     bool askYesNo(const QString& text) override {
-        return QMessageBox::question(nullptr, QString(), text) == QMessageBox::Yes;
+        return QMessageBox::question(nullptr, QStringLiteral("Relatórios Farmácia Olma"),
+                                     linhas(text)) == QMessageBox::Yes;
     }
 };
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    if (batch::ehLote(args)) {
+        // Charts and reports still need a GUI application, but never a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        return batch::executa(args);
+    }
+
+    app::TorvenixApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Relatórios Farmácia Olma"));
 
     MessageBoxDialogs dialogs;
     data::Contexto ctx;
     ctx.dialogs = &dialogs;
-    ctx.registraErro = [](const QString& text) {
-        QMessageBox::critical(nullptr, QStringLiteral("Erro"), text);
-    };
+    ctx.registraErro = [](const QString& text) { app::TorvenixApplication::reportError(text); };
+    ctx.registraLog = [](const QString& text) { app::ErrorLog::write(text); };
     try {
         const QString folder = platform::programFolder();
+        app::ErrorLog::setFile(QDir(folder).filePath(QStringLiteral("torvenix-relatorios.log")));
         ctx.settings = platform::ProgramSettings::load(folder);
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder);
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Erro"), QString::fromUtf8(e.what()));
-        return 4;
+        app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
+        return batch::ErroBanco;
     }
 
     app::Modulos modulos;
     if (!app::Cria_Modulos(ctx, modulos))
         return 0;
-    app::Configura_Conexoes(ctx, modulos);
 
-    QLabel window(QStringLiteral("  TORVENIX - Relatórios"));
-    window.setWindowTitle(QStringLiteral("  TORVENIX - Relatórios"));
-    window.resize(900, 650);
-    window.show();
+    app::TFormLivros form(ctx, modulos);
+    try {
+        form.FormCreate();
+    } catch (const std::exception& e) {
+        app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
+    }
+    app::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), nullptr);
+    construtores.maximiza = [&form] {
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    };
+    construtores.preencheEspecialidades = [&form](const QStringList& lista) {
+        form.ComboBox6->clear();
+        form.ComboBox6->addItems(lista);
+    };
+    form.setConstrutores(&construtores);
+
+    form.show();
+    form.FormShow();
+    // The first display activates the window; without a window manager no
+    // activation event may come, so load the lists once here as well.
+    form.FormActivate();
     return QApplication::exec();
 }

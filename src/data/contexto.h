@@ -20,6 +20,8 @@ struct Contexto {
     platform::Dialogs* dialogs = nullptr;
     /// Errors the program goes on after (written to the log by the window).
     std::function<void(const QString&)> registraErro;
+    /// Things worth a line in the log but not a dialog.
+    std::function<void(const QString&)> registraLog;
 };
 
 } // namespace data

@@ -65,12 +65,12 @@ TDM2::TDM2(Contexto& c)
 
     // Periodo is stored open: it opens while the module loads, over the
     // designed connection. That path names no workstation database here, so
-    // a failure is recorded and start-up goes on; DataModuleCreate reopens it.
+    // a failure is logged and start-up goes on; DataModuleCreate reopens it.
     try {
         Periodo.open();
     } catch (const std::exception& e) {
-        if (ctx.registraErro)
-            ctx.registraErro(QString::fromUtf8(e.what()));
+        if (ctx.registraLog)
+            ctx.registraLog(QString::fromUtf8(e.what()));
     }
 }
 

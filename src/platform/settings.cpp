@@ -48,6 +48,7 @@ ProgramSettings ProgramSettings::load(const QString& folder) {
                          "database/lock_timeout");
         s.encodingTable =
             ini.value(QStringLiteral("login/encoding_table"), s.encodingTable).toString();
+        s.administratorAccount = ini.value(QStringLiteral("login/administrator")).toString();
         if (ini.contains(QStringLiteral("login/access_offset")))
             s.accessOffset = parseInt(ini.value(QStringLiteral("login/access_offset")).toString(),
                                       "login/access_offset");
@@ -64,6 +65,7 @@ ProgramSettings ProgramSettings::load(const QString& folder) {
     take("TORVENIX_DB_MODE", mode);
     take("TORVENIX_SERVER_ROOT", s.serverRoot);
     take("TORVENIX_ENCODING_TABLE", s.encodingTable);
+    take("TORVENIX_ADMINISTRATOR", s.administratorAccount);
     if (env.contains(QStringLiteral("TORVENIX_ACCESS_OFFSET")))
         s.accessOffset =
             parseInt(env.value(QStringLiteral("TORVENIX_ACCESS_OFFSET")), "TORVENIX_ACCESS_OFFSET");

@@ -19,6 +19,8 @@ struct ProgramSettings {
     DatabaseMode databaseMode = DatabaseMode::Embedded;
     QString serverRoot; ///< server-side folder standing for C:\torvenix (non-Windows server)
     int lockTimeoutSeconds = 0; ///< 0: wait for locks without limit
+    /// Besides root, the account allowed to own the login-skipping marker file.
+    QString administratorAccount;
 
     static QString fileName() { return QStringLiteral("torvenix-relatorios.ini"); }
 

@@ -52,12 +52,13 @@ TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     EXPECT_EQ(t.ctx.cfg.IpServidorCentral, QStringLiteral("127.0.0.1"));
 
     // Loading DM2 opens Periodo over the designed path, which holds no
-    // period table: recorded, start-up goes on.
+    // period table: logged, start-up goes on.
     m.DM2 = std::make_unique<data::TDM2>(t.ctx);
     EXPECT_EQ(m.DM2->SQLConnection1.param(QStringLiteral("DataBase")),
               QStringLiteral("\\\\127.0.0.1\\TORVENIX\\Dados\\torvenix.bd"));
     EXPECT_FALSE(m.DM2->Periodo.active());
-    EXPECT_EQ(t.errors.size(), 1);
+    EXPECT_EQ(t.log.size(), 1);
+    EXPECT_TRUE(t.errors.isEmpty());
 
     m.DM2->DataModuleCreate();
     EXPECT_EQ(m.DM2->SQLConnection1.param(QStringLiteral("DataBase")),

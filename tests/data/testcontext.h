@@ -31,6 +31,7 @@ struct TestContext {
     fixtures::TorvenixFolder folder;
     RecordingDialogs dialogs;
     QStringList errors;
+    QStringList log;
     data::Contexto ctx;
 
     explicit TestContext(const QStringList& stations = {QStringLiteral("01")}) : folder(stations) {
@@ -38,6 +39,7 @@ struct TestContext {
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder.root());
         ctx.dialogs = &dialogs;
         ctx.registraErro = [this](const QString& e) { errors.append(e); };
+        ctx.registraLog = [this](const QString& e) { log.append(e); };
     }
 };
 

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/startup.h"
+#include "platform/progress.h"
+#include "platform/reportoutput.h"
+#include "requests/pedido.h"
+
+#include <functional>
+
+namespace app {
+
+/// The builders as the program runs them: over the data modules, with the
+/// wait panel and the report module the window (or batch mode) provides.
+class ConstrutoresPrograma : public Construtores {
+public:
+    ConstrutoresPrograma(data::Contexto& ctx, Modulos& m, const Pedido& pedido,
+                         platform::Progress& progresso, platform::ReportOutput* relatorios)
+        : m_ctx(ctx), m_m(m), m_pedido(pedido), m_progresso(progresso), m_relatorios(relatorios) {}
+
+    std::function<void()> maximiza;
+    std::function<void(const QStringList&)> preencheEspecialidades;
+
+    void Prepara_Entregas_FB(const QString& local, const QDateTime& ini,
+                             const QDateTime& fim) override;
+    void Prepara_QdePedidos_US(const QDateTime& ini, const QDateTime& fim) override;
+    void Grafico_QdePedidos_US(const QDateTime& ini, const QDateTime& fim) override;
+    void Prepara_QdePedidos_Especialidade(const QDateTime& ini, const QDateTime& fim) override;
+    void Grafico_QdePedidos_Especialidade(const QDateTime& ini, const QDateTime& fim) override;
+    void Prepara_QdeMedicamentos_US(const QString& local, const QDateTime& ini,
+                                    const QDateTime& fim) override;
+    void Grafico_QdeMedicamentos_US(const QString& local, const QDateTime& ini,
+                                    const QDateTime& fim) override;
+    void Prepara_QdeMedicamentos_Especialidade(const QDateTime& ini, const QDateTime& fim) override;
+    void Grafico_QdeMedicamentos_Especialidade(const QDateTime& ini, const QDateTime& fim) override;
+    void Prepara_QdeMedicamentos_Profissional(const QDateTime& ini, const QDateTime& fim) override;
+    void Prepara_QdeCadaMedicamento_US(const QString& modo, const QDateTime& ini,
+                                       const QDateTime& fim) override;
+    void Prepara_QdeCadaMedicamento_Periodo(const QString& modo, const QDateTime& ini,
+                                            const QDateTime& fim) override;
+    void Grafico_PrincipaisMedicamentos(const QString& modo, const QDateTime& ini,
+                                        const QDateTime& fim) override;
+    void Prepara_Medicamentos_Decrescente(const QString& modo, const QDateTime& ini,
+                                          const QDateTime& fim) override;
+    void Prepara_QdeHomeopaticos_US(const QString& local, const QDateTime& ini,
+                                    const QDateTime& fim) override;
+    void Prepara_QdeHomeopaticos_Prescritor(const QDateTime& ini, const QDateTime& fim) override;
+    void Monta_Producao_Anual(const QString& especialidade, const QDateTime& ini,
+                              const QDateTime& fim) override;
+    void Maximiza_Janela() override;
+    void Preenche_Especialidades() override;
+
+private:
+    void indisponivel();
+
+    data::Contexto& m_ctx;
+    Modulos& m_m;
+    const Pedido& m_pedido;
+    platform::Progress& m_progresso;
+    platform::ReportOutput* m_relatorios;
+};
+
+} // namespace app

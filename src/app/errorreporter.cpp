@@ -1,0 +1,59 @@
+#include "app/errorreporter.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMessageBox>
+#include <QTextStream>
+
+namespace app {
+
+namespace {
+
+QString& logPath() {
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+void ErrorLog::setFile(const QString& path) {
+    logPath() = path;
+}
+
+QString ErrorLog::file() {
+    return logPath();
+}
+
+void ErrorLog::write(const QString& text) {
+    if (logPath().isEmpty())
+        return;
+    QFile f(logPath());
+    if (!f.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&f);
+    out << QDateTime::currentDateTime().toString(Qt::ISODate) << ' ' << text << '\n';
+}
+
+TorvenixApplication::TorvenixApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TorvenixApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        reportError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportError(QStringLiteral("Erro desconhecido."));
+    }
+    return false;
+}
+
+void TorvenixApplication::reportError(const QString& text) {
+    ErrorLog::write(text);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Relatórios Farmácia Olma"),
+                    QStringLiteral("Ocorreu um erro e a operação foi interrompida."));
+    box.setInformativeText(text.left(400));
+    box.setDetailedText(text + QStringLiteral("\n\nRegistro: ") + ErrorLog::file());
+    box.exec();
+}
+
+} // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+namespace app {
+
+/// Writes errors the program goes on after to the log in the program's folder.
+class ErrorLog {
+public:
+    static void setFile(const QString& path);
+    static QString file();
+    static void write(const QString& text);
+};
+
+/// The application: an error escaping an event handler ends that handler,
+/// is shown with its details and logged, and the program goes on.
+class TorvenixApplication : public QApplication {
+public:
+    TorvenixApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    /// Shows an error in the program's error dialog and logs it.
+    static void reportError(const QString& text);
+};
+
+} // namespace app

@@ -1,0 +1,244 @@
+#include "batch/lote.h"
+
+#include "app/construtoresprograma.h"
+#include "app/login.h"
+#include "app/startup.h"
+#include "data/listascampos.h"
+#include "platform/useraccount.h"
+#include "requests/despacho.h"
+#include "requests/periodo.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QProcessEnvironment>
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <termios.h>
+#include <unistd.h>
+
+namespace batch {
+
+namespace {
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+/// What the window would show goes to stderr, verbatim.
+class DialogosLote : public platform::Dialogs {
+public:
+    bool resposta = false;
+    bool interrompido = false;
+
+    void showMessage(const QString& text) override { err() << text << Qt::endl; }
+    void warning(const QString& caption, const QString& text) override {
+        interrompido = true;
+        err() << caption << ": " << text << Qt::endl;
+    }
+    bool askYesNo(const QString& text) override {
+        err() << text << (resposta ? " Sim" : " Não") << Qt::endl;
+        return resposta;
+    }
+};
+
+struct Argumentos {
+    QString comando;
+    QStringList posicionais;
+    QMap<QString, QString> opcoes;
+    bool sim = false;
+    bool nao = false;
+};
+
+const QStringList kOpcoesComValor = {QStringLiteral("--user"),       QStringLiteral("--from"),
+                                     QStringLiteral("--to"),         QStringLiteral("--unit"),
+                                     QStringLiteral("--medication"), QStringLiteral("--specialty"),
+                                     QStringLiteral("--pdf"),        QStringLiteral("--png"),
+                                     QStringLiteral("--csv"),        QStringLiteral("--supplier")};
+
+bool analisa(const QStringList& args, Argumentos& a, QString& erro) {
+    if (args.isEmpty()) {
+        erro = QStringLiteral("sub-comando ausente");
+        return false;
+    }
+    a.comando = args.first();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (kOpcoesComValor.contains(arg)) {
+            if (i + 1 >= args.size()) {
+                erro = arg + QStringLiteral(" precisa de um valor");
+                return false;
+            }
+            a.opcoes.insert(arg, args.at(++i));
+        } else if (arg == QLatin1String("--yes")) {
+            a.sim = true;
+        } else if (arg == QLatin1String("--no")) {
+            a.nao = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            erro = QStringLiteral("opção desconhecida: ") + arg;
+            return false;
+        } else {
+            a.posicionais.append(arg);
+        }
+    }
+    if (a.sim && a.nao) {
+        erro = QStringLiteral("--yes e --no juntos");
+        return false;
+    }
+    return true;
+}
+
+void uso() {
+    err() << "uso: torvenix-relatorios list\n"
+             "     torvenix-relatorios report KIND --from DD/MM/YY --to DD/MM/YY [--unit NOME]\n"
+             "         [--medication NOME] [--specialty NOME] [--pdf ARQ] [--png ARQ] [--csv ARQ]\n"
+             "         [--yes|--no]\n"
+             "opções comuns: --user NOME (senha em TORVENIX_PASSWORD ou pela entrada padrão)\n";
+    err().flush();
+}
+
+QString leSenha() {
+    const auto env = QProcessEnvironment::systemEnvironment();
+    if (env.contains(QStringLiteral("TORVENIX_PASSWORD")))
+        return env.value(QStringLiteral("TORVENIX_PASSWORD"));
+    const bool terminal = isatty(STDIN_FILENO);
+    termios antes{};
+    if (terminal) {
+        err() << "Senha: " << Qt::flush;
+        tcgetattr(STDIN_FILENO, &antes);
+        termios sem = antes;
+        sem.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &sem);
+    }
+    std::string linha;
+    std::getline(std::cin, linha);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &antes);
+        err() << Qt::endl;
+    }
+    return QString::fromLocal8Bit(linha.c_str());
+}
+
+int lista() {
+    for (const auto* entradas : {&entradasRelatorios(), &entradasGraficos()})
+        for (const EntradaPedido& e : *entradas)
+            out() << e.tipo << '\t' << QString::fromUtf8(e.legenda) << Qt::endl;
+    return Concluido;
+}
+
+/// Usage errors come before any database work.
+bool relatorioValido(const Argumentos& a) {
+    bool ok = false;
+    const int tipo = a.posicionais.value(0).toInt(&ok);
+    if (ok && entradaDoTipo(tipo) && a.posicionais.size() == 1 &&
+        a.opcoes.contains(QStringLiteral("--from")) && a.opcoes.contains(QStringLiteral("--to")))
+        return true;
+    err() << "report: tipo desconhecido ou período ausente (veja: torvenix-relatorios list)"
+          << Qt::endl;
+    return false;
+}
+
+int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, DialogosLote& dialogos) {
+    const int tipo = a.posicionais.value(0).toInt();
+    const EntradaPedido* entrada = entradaDoTipo(tipo);
+    if (entrada->reiniciaPeriodo)
+        Inicia_Periodo(*m.DM2);
+    Abre_Periodo(*m.DM2, entrada->editaPeriodo);
+
+    const auto ini = Converte_Data(a.opcoes.value(QStringLiteral("--from")));
+    if (!ini) {
+        dialogos.showMessage(QStringLiteral("Data Inicial incorreta. Corrija e tente novamente."));
+        return Interrompido;
+    }
+    const auto fim = Converte_Data(a.opcoes.value(QStringLiteral("--to")));
+    if (!fim) {
+        dialogos.showMessage(QStringLiteral("Data Final incorreta. Corrija e tente novamente."));
+        return Interrompido;
+    }
+    Grava_Periodo(*m.DM2, *ini, *fim);
+    Pedido pedido = Monta_Pedido(
+        *ini, *fim,
+        a.opcoes.value(QStringLiteral("--unit"), QStringLiteral("Todas as Unidades de Saúde")));
+    pedido.MedicamentoEscolhido =
+        a.opcoes.value(QStringLiteral("--medication"), QStringLiteral("Todos os medicamentos"));
+    pedido.EspecialidadeEscolhida = a.opcoes.value(QStringLiteral("--specialty"));
+
+    platform::NoProgress progresso;
+    app::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, nullptr);
+    Despacha(tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
+    return dialogos.interrompido ? Interrompido : Concluido;
+}
+
+} // namespace
+
+bool ehLote(const QStringList& args) {
+    return !args.isEmpty();
+}
+
+int executa(const QStringList& args) {
+    Argumentos a;
+    QString erro;
+    if (!analisa(args, a, erro)) {
+        err() << erro << Qt::endl;
+        uso();
+        return Uso;
+    }
+    static const QStringList comandos = {QStringLiteral("list"), QStringLiteral("report")};
+    if (!comandos.contains(a.comando)) {
+        err() << "sub-comando desconhecido: " << a.comando << Qt::endl;
+        uso();
+        return Uso;
+    }
+    if (a.comando == QLatin1String("list"))
+        return lista();
+    if (!relatorioValido(a))
+        return Uso;
+
+    DialogosLote dialogos;
+    dialogos.resposta = a.sim;
+    data::Contexto ctx;
+    ctx.dialogs = &dialogos;
+    bool falhou = false;
+    ctx.registraErro = [&falhou](const QString& texto) {
+        falhou = true;
+        err() << texto << Qt::endl;
+    };
+    try {
+        const QString pasta = platform::programFolder();
+        ctx.settings = platform::ProgramSettings::load(pasta);
+        ctx.mapper = platform::PathMapper::fromEnvironment();
+        ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
+
+        app::Modulos m;
+        if (!app::Cria_Modulos(ctx, m))
+            return ErroBanco;
+        app::Configura_Conexoes(ctx, m);
+        if (falhou)
+            return ErroBanco;
+        Atribui_Listas_Campos();
+
+        const QString marcador = ctx.mapper.toLocal(QStringLiteral("c:\\torvenix\\SaltaLiv.db"));
+        if (!platform::isTrustedMarkerFile(marcador, ctx.settings.administratorAccount)) {
+            const QString usuario = a.opcoes.value(QStringLiteral("--user"));
+            const QString senha = usuario.isEmpty() ? QString() : leSenha();
+            app::Login login(*m.DM, *m.DM2);
+            const app::ResultadoLogin r = login.Verifica_Login(usuario, senha);
+            if (r == app::ResultadoLogin::FocoNome || r == app::ResultadoLogin::FocoSenha)
+                return LoginRecusado;
+            if (r == app::ResultadoLogin::Encerrar)
+                return LoginRecusado;
+        }
+        return relatorio(a, ctx, m, dialogos);
+    } catch (const std::exception& e) {
+        err() << QString::fromUtf8(e.what()) << Qt::endl;
+        return ErroBanco;
+    }
+}
+
+} // namespace batch

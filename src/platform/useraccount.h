@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+/// The account name of the person running the program.
+QString currentAccountName();
+
+/// True when a file that grants something (the login-skipping marker) can
+/// only have been put there by an administrator: it exists, is owned by root
+/// or by `adminAccount`, and neither its group nor others may write it.
+bool isTrustedMarkerFile(const QString& path, const QString& adminAccount);
+
+} // namespace platform

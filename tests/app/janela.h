@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/formlivros.h"
+#include "session/codificasenha.h"
+#include "../data/testcontext.h"
+#include "../requests/construtoresgravados.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testing_support {
+
+/// SQL for a user of the login: name and password stored encoded, the access
+/// code's sixth character admitting the name's initial.
+inline QString usuario(const QString& nome, const QString& senha, const QString& acesso = {}) {
+    const QString tabela = QStringLiteral("ABCDEFGHIJKLMNOP");
+    QString codigo = acesso;
+    if (codigo.isNull())
+        codigo = QStringLiteral("XXXXX") + QChar(nome.at(0).unicode() + 5) + QStringLiteral("XX");
+    return QStringLiteral(
+               "insert into USUARIOS (USUARIO, SENHA, ACESSO) values ('%1', '%2', '%3');\n")
+        .arg(Codifica_Senha(nome.toUpper(), tabela), Codifica_Senha(senha.toUpper(), tabela),
+             codigo);
+}
+
+/// The window on a throw-away folder, built as the program builds it.
+struct Janela : TestContext {
+    app::Modulos m;
+    std::unique_ptr<app::TFormLivros> form;
+    ConstrutoresGravados construtores;
+
+    explicit Janela(const QString& semente = {}) {
+        if (!semente.isEmpty())
+            fixtures::TorvenixFolder::runSql(folder.sharedDatabase(), semente);
+        EXPECT_TRUE(app::Cria_Modulos(ctx, m));
+        form = std::make_unique<app::TFormLivros>(ctx, m);
+        form->FormCreate();
+        form->setConstrutores(&construtores);
+        form->show();
+        form->FormShow();
+        QApplication::setActiveWindow(form.get());
+        form->FormActivate();
+        QApplication::processEvents();
+    }
+    ~Janela() { form->close(); }
+};
+
+} // namespace testing_support

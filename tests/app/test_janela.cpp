@@ -1,0 +1,319 @@
+#include "janela.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using testing_support::Janela;
+using testing_support::usuario;
+
+namespace {
+
+const QString kEstacao = QStringLiteral("insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) "
+                                        "values ('01', 'base01', 'Ana', '11222333000181');\n");
+
+QStringList legendas(QMenu* menu) {
+    QStringList r;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator())
+            r << a->text();
+    return r;
+}
+
+void entra(Janela& j, const QString& nome, const QString& senha) {
+    j.form->EditNome->setText(nome);
+    j.form->EditNomeExit();
+    j.form->EditSenhaU->setText(senha);
+    j.form->BotOkSenhaClick();
+}
+
+} // namespace
+
+TEST(Janela, MenusInOrderWithoutShortcuts) {
+    Janela j;
+    auto& f = *j.form;
+    QStringList topo;
+    for (QAction* a : f.mm1->actions())
+        topo << a->text();
+    EXPECT_EQ(topo, (QStringList{QStringLiteral("Relatórios"), QStringLiteral("Gráficos"),
+                                 QStringLiteral("Utilitários"), QStringLiteral("Sair")}));
+    const QStringList rel = legendas(f.Consumos1);
+    ASSERT_EQ(rel.size(), 20);
+    EXPECT_EQ(rel.at(0), QStringLiteral("Fitoterapia - Entregas nas Unidades de Saúde"));
+    EXPECT_EQ(rel.at(11), QStringLiteral("Rastreamento de lotes de matérias primas"));
+    EXPECT_EQ(rel.at(12), QStringLiteral("Rastreamento de medicamentos por lote"));
+    EXPECT_EQ(rel.at(13), QStringLiteral("Homeop - Entregas nas Unidades de Saúde"));
+    EXPECT_EQ(rel.at(19), QStringLiteral("Homeop - Matrizes homeopáticas disponíveis na farmácia"));
+    EXPECT_EQ(legendas(f.Grficos1).size(), 8);
+    EXPECT_EQ(legendas(f.Utilitrios1),
+              (QStringList{QStringLiteral("Configurar Impressora"),
+                           QStringLiteral("Preencher Prescritor"),
+                           QStringLiteral("Corrigir Tipo Pedido de PEDIDO para PRÓPRIO")}));
+    for (QMenu* m : {f.Consumos1, f.Grficos1, f.Utilitrios1})
+        for (QAction* a : m->actions())
+            EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    for (const char* nome :
+         {"PainelLivro", "PainelPeriodo5", "PainelTermLivro", "Painel_Grafico_07",
+          "PainelRastreamento", "Memo1", "Memo2", "TermLivro", "DBChart8"})
+        EXPECT_NE(f.findChild<QWidget*>(QString::fromLatin1(nome)), nullptr) << nome;
+}
+
+TEST(Janela, LoginPanelAtStartAndListsLoaded) {
+    Janela j(QStringLiteral(
+        "insert into CLIENTES (ESTACAO, CODIGO, NOME, TIPO) values ('01', 1, 'UBS Norte', 5);\n"
+        "insert into CLIENTES (ESTACAO, CODIGO, NOME, TIPO) values ('01', 2, 'Maria', 1);\n"
+        "insert into CLIENTES (ESTACAO, CODIGO, NOME, TIPO) values ('01', 3, 'CAPS Leste', 5);\n"
+        "insert into COMPONEN (CODIGO, COMPONENTE, GRUPO) values ('1', 'Guaco xarope', 'REV');\n"
+        "insert into COMPONEN (CODIGO, COMPONENTE, GRUPO) values ('2', 'Arnica', 'HOM');\n"));
+    auto& f = *j.form;
+    EXPECT_TRUE(f.PainelLogin->isVisible());
+    EXPECT_FALSE(f.mm1->isVisible());
+    EXPECT_EQ(f.PainelLogin->geometry(), QRect(243, 136, 256, 163));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("  TORVENIX - Relatórios"));
+    QStringList unidades;
+    for (int i = 0; i < f.ComboBox1->count(); ++i)
+        unidades << f.ComboBox1->itemText(i);
+    EXPECT_EQ(unidades, (QStringList{QStringLiteral("Todas as Unidades de Saúde"),
+                                     QStringLiteral("CAPS Leste"), QStringLiteral("UBS Norte")}));
+    EXPECT_EQ(f.ComboBox2->count(), 2);
+    EXPECT_EQ(f.ComboBox3->itemText(1), QStringLiteral("Guaco xarope"));
+    f.ComboBox1->setCurrentIndex(2);
+    f.FormActivate(); // every activation reloads and selects the first entry
+    EXPECT_EQ(f.ComboBox1->currentIndex(), 0);
+}
+
+TEST(Janela, LoginChecksAndMessages) {
+    const QString cr = QStringLiteral("\r");
+    struct Caso {
+        const char* nome;
+        const char* senha;
+        QString semente;
+        QStringList mensagens;
+        const char* foco; // objectName of the focused edit, or "" when admitted
+        bool fecha;
+    };
+    const QString ana = usuario(QStringLiteral("ANA"), QStringLiteral("abc"));
+    const Caso casos[] = {
+        {"", "x", ana, {QStringLiteral("Não foi informado o Nome do Usuário.")}, "EditNome", false},
+        {"bia", "abc", ana, {QStringLiteral("Usuário BIA não autorizado")}, "EditNome", false},
+        {"ana",
+         "abd",
+         ana,
+         {QStringLiteral("Senha incorreta. Tente novamente.")},
+         "EditSenhaU",
+         false},
+        {"ANA",
+         "abc",
+         usuario(QStringLiteral("ANA"), QStringLiteral("abc"), QStringLiteral("XXXX")),
+         {QStringLiteral("Usuário ANA não autorizado")},
+         "EditNome",
+         false},
+        {"ANA",
+         "abc",
+         usuario(QStringLiteral("ANA"), QStringLiteral("abc"), QStringLiteral("XXXXXAXX")),
+         {QStringLiteral("Usuário ANA não autorizado")},
+         "EditNome",
+         false},
+        {"D'Ávila",
+         "abc",
+         ana,
+         {QStringLiteral("Usuário D'ÁVILA não autorizado")},
+         "EditNome",
+         false},
+        {"ana", "abc", ana + kEstacao, {}, "", false},
+        {"ana",
+         "abc",
+         ana + QStringLiteral("insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
+                              "('02', '', 'ANA', '1');\n"),
+         {QStringLiteral("O programa será fechado.")},
+         "",
+         true},
+        {"ana",
+         "abc",
+         ana +
+             QStringLiteral(
+                 "insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO) values ('03', 'b', 'ana');\n"),
+         {QStringLiteral("Erro na configuração da tabela ESTACOES:") + cr +
+          QStringLiteral("O campo CNPJ tabela ESTACOES não foi preenchido para o a estação 03")},
+         "",
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Janela j(c.semente);
+        auto& f = *j.form;
+        entra(j, QString::fromUtf8(c.nome), QString::fromUtf8(c.senha));
+        EXPECT_EQ(j.dialogs.messages, c.mensagens);
+        if (*c.foco) {
+            EXPECT_TRUE(f.PainelLogin->isVisible());
+            EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                  : QString(),
+                      QString::fromLatin1(c.foco));
+        } else {
+            EXPECT_FALSE(f.PainelLogin->isVisible());
+            EXPECT_TRUE(f.EditNome->text().isEmpty() && f.EditSenhaU->text().isEmpty());
+            EXPECT_EQ(f.isVisible(), !c.fecha);
+        }
+    }
+}
+
+TEST(Janela, SessionOpensOnTheWorkstationDatabase) {
+    Janela j(usuario(QStringLiteral("ANA"), QStringLiteral("abc")) + kEstacao);
+    auto& f = *j.form;
+    entra(j, QStringLiteral("ana"), QStringLiteral("abc"));
+    EXPECT_EQ(
+        f.windowTitle(),
+        QStringLiteral("  TORVENIX - Relatórios Farmácia Olma  -  Usuário: \"ANA\"   Estação: 01"));
+    EXPECT_TRUE(f.mm1->isVisible());
+    EXPECT_EQ(j.ctx.sessao.UsuarioLogado, QStringLiteral("ANA"));
+    EXPECT_EQ(j.ctx.sessao.EstacaoAtual, QStringLiteral("01"));
+    EXPECT_EQ(j.ctx.sessao.CnpjEstacao, QStringLiteral("11222333000181"));
+    EXPECT_EQ(j.m.DM2->SQLConnection1.param(QStringLiteral("DataBase")),
+              QStringLiteral("127.0.0.1:C:\\torvenix\\interfac01\\torvenix.bd"));
+    // The in-use mark stays in memory: the shared row is unchanged.
+    j.m.DM->Estacoes.setCommandText(QStringLiteral("select EMUSO from ESTACOES"));
+    j.m.DM->Estacoes.open();
+    EXPECT_TRUE(j.m.DM->Estacoes.fieldByName(QStringLiteral("EMUSO")).isNull());
+    j.m.DM->Estacoes.close();
+}
+
+TEST(Janela, NoWorkstationShowsBothMessagesAndEnds) {
+    Janela j(usuario(QStringLiteral("ANA"), QStringLiteral("abc")));
+    entra(j, QStringLiteral("ANA"), QStringLiteral("abc"));
+    ASSERT_EQ(j.dialogs.messages.size(), 2);
+    const QString conta = j.ctx.sessao.UsuarioWindows;
+    EXPECT_TRUE(j.dialogs.messages.at(0).startsWith(
+        QStringLiteral("Não foi possível selecionar uma área de trabalho para o usuário \"") +
+        conta + QStringLiteral("\". \r\rCausas prováveis: \r\r  1) Na tabela \"Estacoes.db\"")));
+    EXPECT_TRUE(j.dialogs.messages.at(0).endsWith(
+        QStringLiteral("\r  --> Favor contactar o suporte técnico da TOR SISTEMAS <--")));
+    EXPECT_EQ(j.dialogs.messages.at(1), QStringLiteral("O programa será fechado."));
+    EXPECT_FALSE(j.form->isVisible());
+}
+
+TEST(Janela, MarkerFileSkipsLoginOnlyWhenAdministratorOwned) {
+    for (const bool confiavel : {true, false}) {
+        fixtures::TorvenixFolder pasta;
+        const QString marcador = pasta.root() + QStringLiteral("/SaltaLiv.db");
+        QFile f(marcador);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        // Tests run as root: a world-writable marker must still be refused.
+        ::chmod(QFile::encodeName(marcador).constData(), confiavel ? 0644 : 0666);
+        if (geteuid() != 0 && confiavel)
+            GTEST_SKIP() << "needs root to own the marker";
+
+        testing_support::RecordingDialogs dialogs;
+        data::Contexto ctx;
+        ctx.mapper = platform::PathMapper(pasta.root());
+        ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta.root());
+        ctx.dialogs = &dialogs;
+        app::Modulos m;
+        ASSERT_TRUE(app::Cria_Modulos(ctx, m));
+        app::TFormLivros form(ctx, m);
+        form.FormCreate();
+        form.show();
+        form.FormShow();
+        EXPECT_EQ(form.PainelLogin->isVisible(), !confiavel);
+        EXPECT_EQ(form.mm1->isVisible(), confiavel);
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("  TORVENIX - Relatórios"));
+        form.close();
+    }
+}
+
+TEST(Janela, EveryMenuEntryPreparesTheRequestPanel) {
+    Janela j;
+    auto& f = *j.form;
+    for (const auto* lista : {&entradasRelatorios(), &entradasGraficos()}) {
+        for (const EntradaPedido& e : *lista) {
+            SCOPED_TRACE(e.item);
+            QAction* a = f.acao(QString::fromLatin1(e.item));
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->text(), QString::fromUtf8(e.legenda));
+            f.Label14->show();
+            f.ComboBox4->show();
+            a->trigger();
+            EXPECT_EQ(f.Tag, e.tipo);
+            EXPECT_TRUE(f.PainelPeriodo5->isVisible());
+            EXPECT_EQ(f.PainelPeriodo5->geometry(), QRect(204, 134, 459, 243));
+            EXPECT_EQ(f.BotDesfPrep->text(), e.grafico ? QStringLiteral("Montar Gráfico")
+                                                       : QStringLiteral("Montar Relatório"));
+            EXPECT_EQ(f.ComboBox1->isVisible(), e.mostraListas);
+            EXPECT_EQ(f.ComboBox2->isVisible(), e.mostraListas);
+            EXPECT_EQ(f.ComboBox4->isVisible(), !e.ocultaTipoGrafico);
+            EXPECT_EQ(j.m.DM2->Periodo.state() == data::Dataset::State::Edit ||
+                          j.m.DM2->Periodo.state() == data::Dataset::State::Insert,
+                      e.editaPeriodo);
+            EXPECT_EQ(QApplication::focusWidget(), f.DBEditDataInicial5);
+            f.BotCancelaDesfazerClick();
+            EXPECT_FALSE(f.PainelPeriodo5->isVisible());
+            j.m.DM2->Periodo.cancel();
+        }
+    }
+}
+
+TEST(Janela, BuildChecksDatesStoresPeriodAndDispatches) {
+    Janela j;
+    auto& f = *j.form;
+    f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yy"));
+    EXPECT_EQ(f.DBEditDataInicial5->text(), hoje) << "the period was reset to today";
+
+    f.DBEditDataInicial5->setText(QStringLiteral("31/02/24"));
+    f.BotDesfPrepClick();
+    EXPECT_EQ(j.dialogs.messages.last(),
+              QStringLiteral("Data Inicial incorreta. Corrija e tente novamente."));
+    EXPECT_EQ(QApplication::focusWidget(), f.DBEditDataInicial5);
+
+    f.DBEditDataInicial5->setText(QStringLiteral("01/03/24"));
+    f.DBEditDataFinal5->clear();
+    f.BotDesfPrepClick();
+    EXPECT_EQ(j.dialogs.messages.last(),
+              QStringLiteral("Data Final incorreta. Corrija e tente novamente."));
+    EXPECT_EQ(QApplication::focusWidget(), f.DBEditDataFinal5);
+    EXPECT_TRUE(j.construtores.chamadas.isEmpty());
+
+    // A final date before the initial one is accepted.
+    f.DBEditDataFinal5->setText(QStringLiteral("01/02/24"));
+    f.BotDesfPrepClick();
+    EXPECT_EQ(j.construtores.chamadas,
+              QStringList{QStringLiteral("Prepara_QdePedidos_US()|2024-03-01|2024-02-01")});
+    EXPECT_EQ(f.pedido().DataInicialSQL, QStringLiteral("03/01/24"));
+    EXPECT_EQ(f.pedido().UnidadeSaudeEscolhida, QStringLiteral("Todas as Unidades de Saúde"));
+    EXPECT_TRUE(f.PainelPeriodo5->isVisible());
+    EXPECT_TRUE(f.BotDesfPrep->isEnabled());
+    j.m.DM2->Periodo.close();
+    j.m.DM2->Periodo.open();
+    EXPECT_EQ(j.m.DM2->Periodo.fieldByName(QStringLiteral("DATAINICIAL")).toDate(),
+              QDate(2024, 3, 1));
+
+    // Charts keep the stored period.
+    f.acao(QStringLiteral("Produoanual1"))->trigger();
+    EXPECT_EQ(f.DBEditDataInicial5->text(), QStringLiteral("01/03/24"));
+}
+
+TEST(Janela, EnterMovesToTheNextControl) {
+    Janela j;
+    auto& f = *j.form;
+    f.acao(QStringLiteral("Entregas2"))->trigger();
+    ASSERT_EQ(QApplication::focusWidget(), f.DBEditDataInicial5);
+    QTest::keyClick(f.DBEditDataInicial5, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.DBEditDataFinal5);
+    EXPECT_TRUE(j.construtores.chamadas.isEmpty());
+}
+
+TEST(Janela, ResizeSizesTheLargeChartPanels) {
+    Janela j;
+    auto& f = *j.form;
+    // 800 x 600 is the outer size, frame included.
+    const QSize moldura = f.frameGeometry().size() - f.size();
+    f.resize(QSize(800, 600) - moldura);
+    f.FormResize();
+    ASSERT_EQ(f.frameGeometry().size(), QSize(800, 600));
+    EXPECT_EQ(f.Painel_Grafico_07->size(), QSize(792, 560));
+    EXPECT_EQ(f.DBChart7->height(), 519);
+    EXPECT_EQ(f.Painel_Grafico_08->size(), QSize(789, 560));
+    EXPECT_EQ(f.DBChart8->height(), 519);
+}

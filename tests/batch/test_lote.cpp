@@ -1,0 +1,113 @@
+#include "../app/janela.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Saida {
+    int codigo = -1;
+    QString out;
+    QString err;
+};
+
+/// Runs the program as a user would, on a throw-away folder.
+struct Programa {
+    fixtures::TorvenixFolder pasta;
+
+    Programa() {
+        fixtures::TorvenixFolder::runSql(
+            pasta.sharedDatabase(),
+            testing_support::usuario(QStringLiteral("ANA"), QStringLiteral("abc")) +
+                QStringLiteral("insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
+                               "('01', 'b', 'ANA', '11222333000181');\n"));
+    }
+
+    Saida roda(const QStringList& args, const QByteArray& entrada = {},
+               const QString& senha = QString()) const {
+        QProcess p;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TORVENIX_ROOT"), pasta.root());
+        env.insert(QStringLiteral("TORVENIX_PROGRAM_DIR"), pasta.root());
+        env.remove(QStringLiteral("TORVENIX_PASSWORD"));
+        if (!senha.isNull())
+            env.insert(QStringLiteral("TORVENIX_PASSWORD"), senha);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TORVENIX_PROGRAM), args);
+        p.write(entrada);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+};
+
+const QStringList kRelatorio = {QStringLiteral("report"), QStringLiteral("3"),
+                                QStringLiteral("--from"), QStringLiteral("01/01/24"),
+                                QStringLiteral("--to"),   QStringLiteral("31/12/24"),
+                                QStringLiteral("--user"), QStringLiteral("ana")};
+
+} // namespace
+
+TEST(Lote, ListNamesEveryKind) {
+    Programa p;
+    const Saida s = p.roda({QStringLiteral("list")});
+    EXPECT_EQ(s.codigo, 0);
+    EXPECT_TRUE(
+        s.out.contains(QStringLiteral("29\tFitoterapia - Entregas nas Unidades de Saúde\n")));
+    EXPECT_TRUE(s.out.contains(QStringLiteral("16\tProdução anual\n")));
+    EXPECT_EQ(s.out.count(u'\n'), 25);
+}
+
+TEST(Lote, LoginThroughEnvironmentOrStandardInput) {
+    Programa p;
+    Saida s = p.roda(kRelatorio, {}, QStringLiteral("abc"));
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+
+    s = p.roda(kRelatorio, "abc\n");
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+
+    s = p.roda(kRelatorio, {}, QStringLiteral("segredo9"));
+    EXPECT_EQ(s.codigo, 3);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Senha incorreta. Tente novamente.")));
+    EXPECT_FALSE(s.err.contains(QStringLiteral("segredo9")) ||
+                 s.out.contains(QStringLiteral("segredo9")));
+    EXPECT_FALSE(s.err.contains(QStringLiteral("plovnduxe")));
+
+    QStringList semUsuario = kRelatorio.mid(0, 6);
+    s = p.roda(semUsuario, {}, QStringLiteral("abc"));
+    EXPECT_EQ(s.codigo, 3);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Não foi informado o Nome do Usuário.")));
+}
+
+TEST(Lote, UsageDatesAndMissingFiles) {
+    Programa p;
+    EXPECT_EQ(p.roda({QStringLiteral("relatorio")}).codigo, 2);
+    EXPECT_EQ(
+        p.roda({QStringLiteral("report"), QStringLiteral("999"), QStringLiteral("--from"),
+                QStringLiteral("01/01/24"), QStringLiteral("--to"), QStringLiteral("01/01/24")},
+               {}, QStringLiteral("abc"))
+            .codigo,
+        2);
+    QStringList dataRuim = kRelatorio;
+    dataRuim[3] = QStringLiteral("31/02/24");
+    Saida s = p.roda(dataRuim, {}, QStringLiteral("abc"));
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(
+        s.err.contains(QStringLiteral("Data Inicial incorreta. Corrija e tente novamente.")));
+
+    QFile::remove(p.pasta.iniPath());
+    s = p.roda(kRelatorio, {}, QStringLiteral("abc"));
+    EXPECT_EQ(s.codigo, 4);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Arquivo TORVENIX.INI não encontrado.")));
+}
+
+TEST(Lote, MissingDatabaseIsNamed) {
+    Programa p;
+    QFile::remove(p.pasta.sharedDatabase());
+    const Saida s = p.roda(kRelatorio, {}, QStringLiteral("abc"));
+    EXPECT_EQ(s.codigo, 4);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("TORVENIX.BD"))) << s.err.toStdString();
+    EXPECT_FALSE(s.err.contains(QStringLiteral("plovnduxe")));
+}

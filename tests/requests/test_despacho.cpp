@@ -1,0 +1,93 @@
+#include "construtoresgravados.h"
+#include "requests/despacho.h"
+
+#include <gtest/gtest.h>
+
+TEST(Despacho, EveryKindReachesItsBuilderWithItsArguments) {
+    const QDateTime ini(QDate(2024, 1, 1), QTime(0, 0));
+    const QDateTime fim(QDate(2024, 12, 31), QTime(0, 0));
+    const QString p = QStringLiteral("|2024-01-01|2024-12-31");
+    const std::pair<int, QStringList> casos[] = {
+        {1, {QStringLiteral("Prepara_Entregas_FB()") + p}},
+        {29, {QStringLiteral("Prepara_Entregas_FB(nas Unid. de Saude)") + p}},
+        {30, {QStringLiteral("Prepara_Entregas_FB(na Farmacia)") + p}},
+        {2, {QStringLiteral("Prepara_Entregas_FB()") + p}},
+        {31, {QStringLiteral("Prepara_Entregas_FB(nas Unid. de Saude)") + p}},
+        {32, {QStringLiteral("Prepara_Entregas_FB(na Farmacia)") + p}},
+        {3, {QStringLiteral("Prepara_QdePedidos_US()") + p}},
+        {23, {QStringLiteral("Grafico_QdePedidos_US()") + p}},
+        {4, {QStringLiteral("Prepara_QdePedidos_Especialidade()") + p}},
+        {24, {QStringLiteral("Grafico_QdePedidos_Especialidade()") + p}},
+        {5, {QStringLiteral("Prepara_QdeMedicamentos_US(nas Unid. de Saude)") + p}},
+        {51, {QStringLiteral("Prepara_QdeMedicamentos_US(Todas)") + p}},
+        {25, {QStringLiteral("Grafico_QdeMedicamentos_US(nas Unid. de Saude)") + p}},
+        {6, {QStringLiteral("Prepara_QdeMedicamentos_Especialidade()") + p}},
+        {26, {QStringLiteral("Grafico_QdeMedicamentos_Especialidade()") + p}},
+        {13, {QStringLiteral("Prepara_QdeMedicamentos_Profissional()") + p}},
+        {27, {QStringLiteral("Prepara_QdeCadaMedicamento_US(Gráfico)") + p}},
+        {8, {QStringLiteral("Prepara_QdeCadaMedicamento_Periodo(Gráfico)") + p}},
+        {81,
+         {QStringLiteral("Maximiza_Janela"),
+          QStringLiteral("Grafico_PrincipaisMedicamentos(Gráfico)") + p}},
+        {10, {QStringLiteral("Prepara_QdeHomeopaticos_US(nas Unid. de Saude)") + p}},
+        {101, {QStringLiteral("Prepara_QdeHomeopaticos_US(Todas)") + p}},
+        {11, {QStringLiteral("Prepara_QdeHomeopaticos_Prescritor()") + p}},
+        {12, {QStringLiteral("Prepara_QdeCadaMedicamento_Periodo(Relatório)") + p}},
+        {14, {QStringLiteral("Prepara_Medicamentos_Decrescente(Relatório)") + p}},
+        {16,
+         {QStringLiteral("Preenche_Especialidades"), QStringLiteral("Monta_Producao_Anual()") + p}},
+    };
+    for (const auto& [tipo, esperado] : casos) {
+        ConstrutoresGravados c;
+        EXPECT_TRUE(Despacha(tipo, ini, fim, c)) << tipo;
+        EXPECT_EQ(c.chamadas, esperado) << tipo;
+        EXPECT_NE(entradaDoTipo(tipo), nullptr) << "kind without menu entry: " << tipo;
+    }
+    for (int semConstrutor : {0, 7, 99}) {
+        ConstrutoresGravados c;
+        EXPECT_FALSE(Despacha(semConstrutor, ini, fim, c));
+        EXPECT_TRUE(c.chamadas.isEmpty());
+    }
+}
+
+TEST(Despacho, MenuEntriesOpenEveryDispatchedKindOnce) {
+    QList<int> tipos;
+    for (const auto* lista : {&entradasRelatorios(), &entradasGraficos()})
+        for (const EntradaPedido& e : *lista)
+            tipos << e.tipo;
+    EXPECT_EQ(tipos.size(), 25);
+    for (int t : tipos)
+        EXPECT_EQ(tipos.count(t), 1) << t;
+    for (const EntradaPedido& e : entradasGraficos()) {
+        EXPECT_FALSE(e.reiniciaPeriodo) << e.item;
+        EXPECT_TRUE(e.grafico && e.ocultaTipoGrafico && !e.editaPeriodo) << e.item;
+    }
+}
+
+TEST(ConverteData, TwoDigitYearsAndInvalidDates) {
+    const QDate hoje(2026, 12, 13);
+    const std::pair<const char*, QDate> casos[] = {
+        {"01/02/24", QDate(2024, 2, 1)}, {"31/12/76", QDate(1976, 12, 31)},
+        {"01/01/75", QDate(2075, 1, 1)}, {"29/02/24", QDate(2024, 2, 29)},
+        {"5/3/2001", QDate(2001, 3, 5)}, {"29/02/23", QDate()},
+        {"32/01/24", QDate()},           {"01/13/24", QDate()},
+        {"  /  /  ", QDate()},           {"", QDate()},
+        {"01-02-24", QDate()},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        const auto d = Converte_Data(QString::fromUtf8(texto), hoje);
+        if (esperado.isValid()) {
+            ASSERT_TRUE(d.has_value()) << texto;
+            EXPECT_EQ(*d, esperado) << texto;
+        } else {
+            EXPECT_FALSE(d.has_value()) << texto;
+        }
+    }
+}
+
+TEST(MontaPedido, SqlDatesAreMonthFirst) {
+    const Pedido p = Monta_Pedido(QDate(2024, 3, 9), QDate(2024, 1, 2), QStringLiteral("UBS"));
+    EXPECT_EQ(p.DataInicialSQL, QStringLiteral("03/09/24"));
+    EXPECT_EQ(p.DataFinalSQL, QStringLiteral("01/02/24"));
+    EXPECT_EQ(p.UnidadeSaudeEscolhida, QStringLiteral("UBS"));
+}
