@@ -1,5 +1,7 @@
 #include "batch/lote.h"
 
+#include "batch/csv.h"
+
 #include "app/construtoresprograma.h"
 #include "app/login.h"
 #include "app/startup.h"
@@ -172,7 +174,11 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
     platform::NoProgress progresso;
     app::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, nullptr);
     Despacha(tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
-    return dialogos.interrompido ? Interrompido : Concluido;
+    if (dialogos.interrompido)
+        return Interrompido;
+    if (a.opcoes.contains(QStringLiteral("--csv")))
+        escreveCsv(*tabelaDoTipo(tipo, *m.DM, *m.DM2), a.opcoes.value(QStringLiteral("--csv")));
+    return Concluido;
 }
 
 } // namespace

@@ -15,7 +15,7 @@ struct ProgramSettings {
     QString databaseUser = QStringLiteral("SYSDBA");
     QString databasePassword = QStringLiteral("plovnduxe"); ///< never logged or shown
     QString encodingTable = QStringLiteral("ABCDEFGHIJKLMNOP");
-    int accessOffset = 5; ///< 0-based position of this program's mark in ACESSO
+    int accessOffset = 5; ///< subtracted from the sixth character of ACESSO to give the initial
     DatabaseMode databaseMode = DatabaseMode::Embedded;
     QString serverRoot; ///< server-side folder standing for C:\torvenix (non-Windows server)
     int lockTimeoutSeconds = 0; ///< 0: wait for locks without limit

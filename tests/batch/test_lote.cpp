@@ -103,6 +103,26 @@ TEST(Lote, UsageDatesAndMissingFiles) {
     EXPECT_TRUE(s.err.contains(QStringLiteral("Arquivo TORVENIX.INI não encontrado.")));
 }
 
+TEST(Lote, CsvHoldsTheWorkTableAsTheReportReadsIt)
+{
+    Programa p;
+    fixtures::TorvenixFolder::runSql(
+        p.pasta.stationDatabase(QStringLiteral("01")),
+        QStringLiteral("insert into QDEPEUS (CODIGO, UNIDADEDESAUDE, QDEPEDIDOS, DATAINICIAL) values "
+                       "(1, 'UBS \"Centro\", Sul', 7, '2024-01-31');\n"));
+    const QString csv = p.pasta.root() + QStringLiteral("/saida.csv");
+    QStringList args = kRelatorio;
+    args << QStringLiteral("--csv") << csv;
+    const Saida s = p.roda(args, {}, QStringLiteral("abc"));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(linhas.at(0).startsWith(QStringLiteral("CODIGO,UNIDADEDESAUDE,QDEPEDIDOS,")));
+    EXPECT_TRUE(linhas.at(1).startsWith(QStringLiteral("1,\"UBS \"\"Centro\"\", Sul\",7,,31/01/24,")))
+        << linhas.at(1).toStdString();
+}
+
 TEST(Lote, MissingDatabaseIsNamed) {
     Programa p;
     QFile::remove(p.pasta.sharedDatabase());

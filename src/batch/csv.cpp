@@ -1,0 +1,78 @@
+#include "batch/csv.h"
+
+#include "data/dm.h"
+#include "data/dm2.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace batch {
+
+namespace {
+
+QString campo(const QString& valor)
+{
+    if (!valor.contains(QLatin1Char(',')) && !valor.contains(QLatin1Char('"')) &&
+        !valor.contains(QLatin1Char('\n')) && !valor.contains(QLatin1Char('\r')))
+        return valor;
+    QString v = valor;
+    v.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+} // namespace
+
+data::Dataset* tabelaDoTipo(int tipo, data::TDM& dm, data::TDM2& dm2)
+{
+    switch (tipo) {
+    case 1:
+    case 2:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+        return &dm.RelEntr;
+    case 27:
+    case 8:
+    case 81:
+    case 12:
+    case 14:
+        return &dm2.QdeMedUS;
+    case 16:
+        return &dm.ProdAno;
+    default:
+        return &dm2.QdePedUS;
+    }
+}
+
+void escreveCsv(data::Dataset& ds, const QString& arquivo)
+{
+    const bool aberto = ds.active();
+    const int linha = ds.recNo();
+    if (!aberto)
+        ds.open();
+    QByteArray texto;
+    QStringList cabecalho;
+    for (const QString& f : ds.fieldNames())
+        cabecalho << campo(f);
+    texto += cabecalho.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        QStringList valores;
+        for (int c = 0; c < ds.fieldNames().size(); ++c)
+            valores << campo(ds.displayText(r, c));
+        texto += valores.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    }
+    if (aberto) {
+        if (linha >= 0)
+            ds.moveTo(linha);
+    } else {
+        ds.close();
+    }
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, f.errorString()).toStdString());
+}
+
+} // namespace batch
