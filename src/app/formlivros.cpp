@@ -86,6 +86,15 @@ TFormLivros::TFormLivros(data::Contexto& ctx, Modulos& modulos, QWidget* parent)
     criaMenus();
     criaPainelLivro();
     criaPainelLogin();
+
+    m_rastreamento = new PainelRastreamentoControle(
+        {PainelRastreamento, Memo1, BitBtn23, FecharMemo1, Memo2, PopupMenu1, PopupMenu3}, m_ctx,
+        m_modulos, this);
+    m_rastreamento->conectaMenus(acao(QStringLiteral("Rastreamentodelotes1")),
+                                 acao(QStringLiteral("Rastreamentodemedicamentosporlote1")),
+                                 acao(QStringLiteral("HomeopMatrizesHomeopticas1")),
+                                 acao(QStringLiteral("PreencherPrescritor1")),
+                                 acao(QStringLiteral("CorrigirTipoPedidodePEDIDOparaPRPRIO1")));
 }
 
 TFormLivros::~TFormLivros() = default;

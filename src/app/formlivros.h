@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/login.h"
+#include "app/painelrastreamento.h"
 #include "app/startup.h"
 #include "platform/progress.h"
 #include "requests/despacho.h"
@@ -164,6 +165,7 @@ private:
     Login m_login;
     PainelEspera m_espera;
     Construtores* m_construtores = nullptr;
+    PainelRastreamentoControle* m_rastreamento = nullptr;
     Pedido m_pedido;
     std::map<QString, QAction*> m_acoes;
     QWidget* m_cliente = nullptr;

@@ -5,6 +5,8 @@
 #include "batch/lote.h"
 
 #include <QDir>
+#include <QFile>
+#include <unistd.h>
 #include <QMessageBox>
 
 namespace {
@@ -34,6 +36,15 @@ int main(int argc, char* argv[]) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt wants a private runtime folder; make it quietly when the session has none.
+        const QString dir =
+            QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(getuid());
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+    }
     if (batch::ehLote(args)) {
         // Charts and reports still need a GUI application, but never a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

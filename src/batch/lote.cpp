@@ -9,12 +9,15 @@
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
 #include "requests/periodo.h"
+#include "tracking/rastreamento.h"
+#include "utilities/correcoes.h"
 
 #include <QCoreApplication>
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 #include <iostream>
 #include <termios.h>
 #include <unistd.h>
@@ -101,6 +104,9 @@ void uso() {
              "     torvenix-relatorios report KIND --from DD/MM/YY --to DD/MM/YY [--unit NOME]\n"
              "         [--medication NOME] [--specialty NOME] [--pdf ARQ] [--png ARQ] [--csv ARQ]\n"
              "         [--yes|--no]\n"
+             "     torvenix-relatorios trace-lot LOTE [--supplier NOME]\n"
+             "     torvenix-relatorios trace-medication LOTE\n"
+             "     torvenix-relatorios matrices | fix-prescriber | fix-order-type\n"
              "opções comuns: --user NOME (senha em TORVENIX_PASSWORD ou pela entrada padrão)\n";
     err().flush();
 }
@@ -181,6 +187,32 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
     return Concluido;
 }
 
+int comando(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, DialogosLote& dialogos) {
+    if (a.comando == QLatin1String("report"))
+        return relatorio(a, ctx, m, dialogos);
+    const QString supplier = QStringLiteral("--supplier");
+    if (a.comando == QLatin1String("trace-lot")) {
+        Inicia_Periodo(*m.DM2);
+        const std::optional<QString> fornecedor =
+            a.opcoes.contains(supplier) ? std::optional<QString>(a.opcoes.value(supplier))
+                                        : std::nullopt;
+        return tracking::rastreiaLoteMateriaPrima(*m.DM, a.posicionais.value(0), fornecedor,
+                                                  dialogos, out());
+    }
+    if (a.comando == QLatin1String("trace-medication")) {
+        Inicia_Periodo(*m.DM2);
+        return tracking::rastreiaLoteMedicamento(*m.DM, a.posicionais.value(0), dialogos, out());
+    }
+    if (a.comando == QLatin1String("matrices")) {
+        Inicia_Periodo(*m.DM2);
+        return tracking::listaMatrizes(*m.DM, out());
+    }
+    const auto correcao = a.comando == QLatin1String("fix-prescriber")
+                              ? utilities::Correcao::PreencherPrescritor
+                              : utilities::Correcao::CorrigirTipoPedido;
+    return utilities::corrigePedidos(*m.DM, ctx.mapper, correcao, dialogos, out());
+}
+
 } // namespace
 
 bool ehLote(const QStringList& args) {
@@ -195,7 +227,11 @@ int executa(const QStringList& args) {
         uso();
         return Uso;
     }
-    static const QStringList comandos = {QStringLiteral("list"), QStringLiteral("report")};
+    static const QStringList comandos = {
+        QStringLiteral("list"),          QStringLiteral("report"),
+        QStringLiteral("trace-lot"),     QStringLiteral("trace-medication"),
+        QStringLiteral("matrices"),      QStringLiteral("fix-prescriber"),
+        QStringLiteral("fix-order-type")};
     if (!comandos.contains(a.comando)) {
         err() << "sub-comando desconhecido: " << a.comando << Qt::endl;
         uso();
@@ -203,8 +239,15 @@ int executa(const QStringList& args) {
     }
     if (a.comando == QLatin1String("list"))
         return lista();
-    if (!relatorioValido(a))
+    if (a.comando == QLatin1String("report") && !relatorioValido(a))
         return Uso;
+    const bool comLote =
+        a.comando == QLatin1String("trace-lot") || a.comando == QLatin1String("trace-medication");
+    if (comLote && (a.posicionais.size() != 1 || a.posicionais.first().isEmpty())) {
+        err() << a.comando << ": informe o lote" << Qt::endl;
+        uso();
+        return Uso;
+    }
 
     DialogosLote dialogos;
     dialogos.resposta = a.sim;
@@ -240,7 +283,7 @@ int executa(const QStringList& args) {
             if (r == app::ResultadoLogin::Encerrar)
                 return LoginRecusado;
         }
-        return relatorio(a, ctx, m, dialogos);
+        return comando(a, ctx, m, dialogos);
     } catch (const std::exception& e) {
         err() << QString::fromUtf8(e.what()) << Qt::endl;
         return ErroBanco;

@@ -1,0 +1,314 @@
+#include "app/painelrastreamento.h"
+
+#include "platform/dialogs.h"
+#include "requests/periodo.h"
+#include "tracking/rastreamento.h"
+#include "utilities/correcoes.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTextCursor>
+
+namespace app {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <typename W> W* cria(const char* nome, QWidget* pai) {
+    auto* w = new W(pai);
+    w->setObjectName(QString::fromLatin1(nome));
+    return w;
+}
+
+QFont fonteListagem() {
+    QFont f;
+    f.setFamilies({u"Consolas"_s, u"DejaVu Sans Mono"_s});
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(13);
+    return f;
+}
+
+void botaoFechar(QPushButton* b) {
+    b->setText(u"Fechar"_s);
+    b->setStyleSheet(u"color: red; font-weight: bold;"_s);
+    b->resize(90, 30);
+}
+
+QAction* entradaUnica(QMenu* menu, const char* nome) {
+    QAction* a = menu->actions().value(0);
+    if (a && a->objectName().isEmpty())
+        a->setObjectName(QString::fromLatin1(nome));
+    return a;
+}
+
+void menuDeContexto(QPlainTextEdit* pane, QMenu* menu) {
+    pane->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(pane, &QWidget::customContextMenuRequested, menu,
+                     [pane, menu](QPoint p) { menu->popup(pane->viewport()->mapToGlobal(p)); });
+}
+
+/// Handlers that let the window process messages must not be re-entered.
+struct Ocupado {
+    bool& flag;
+    explicit Ocupado(bool& f) : flag(f) { flag = true; }
+    ~Ocupado() { flag = false; }
+};
+
+} // namespace
+
+PainelRastreamentoControle::PainelRastreamentoControle(const WidgetsRastreamento& w,
+                                                       data::Contexto& ctx, Modulos& m,
+                                                       QObject* parent)
+    : QObject(parent), PainelRastreamento(w.PainelRastreamento), Memo1(w.Memo1),
+      BitBtn23(w.BitBtn23), FecharMemo1(w.FecharMemo1), Memo2(w.Memo2), PopupMenu1(w.PopupMenu1),
+      PopupMenu3(w.PopupMenu3), m_ctx(ctx), m_m(m) {
+    criaPainel();
+
+    for (QPlainTextEdit* pane : {Memo1, Memo2}) {
+        pane->setReadOnly(true);
+        pane->setFont(fonteListagem());
+        // Fixed-width columns: a long line scrolls instead of wrapping.
+        pane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    }
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setStyleSheet(u"QPlainTextEdit { background-color: white; }"_s);
+    botaoFechar(BitBtn23);
+    botaoFechar(FecharMemo1);
+    connect(BitBtn23, &QPushButton::clicked, this, &PainelRastreamentoControle::BitBtn23Click);
+    connect(FecharMemo1, &QPushButton::clicked, this,
+            &PainelRastreamentoControle::FecharMemo1Click);
+
+    Fecharrelatrio1 = entradaUnica(PopupMenu1, "Fecharrelatrio1");
+    Ocultarmatrizeshomeopticas1 = entradaUnica(PopupMenu3, "Ocultarmatrizeshomeopticas1");
+    if (Fecharrelatrio1)
+        connect(Fecharrelatrio1, &QAction::triggered, this,
+                &PainelRastreamentoControle::Fecharrelatrio1Click);
+    if (Ocultarmatrizeshomeopticas1)
+        connect(Ocultarmatrizeshomeopticas1, &QAction::triggered, this,
+                &PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click);
+    menuDeContexto(Memo1, PopupMenu1);
+    menuDeContexto(Memo2, PopupMenu3);
+}
+
+void PainelRastreamentoControle::criaPainel() {
+    QFrame* p = PainelRastreamento;
+    Panel2 = cria<QLabel>("Panel2", p);
+    Panel2->setText(u"Informe o lote a ser rastreado"_s);
+    Panel2->setAlignment(Qt::AlignCenter);
+    Panel2->setStyleSheet(u"background-color: navy; color: white; font-family: Arial; "
+                          "font-weight: bold; padding: 3px;"_s);
+    Panel2->setGeometry(1, 1, 559, 26);
+
+    Label15 = cria<QLabel>("Label15", p);
+    Label15->setText(u"Lote"_s);
+    Label15->setGeometry(40, 58, 300, 22);
+    Edit13 = cria<QLineEdit>("Edit13", p);
+    Edit13->setGeometry(40, 82, 481, 28);
+    Edit13->installEventFilter(this);
+    ComboBox5 = cria<QComboBox>("ComboBox5", p);
+    ComboBox5->setEditable(true);
+    ComboBox5->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox5->setGeometry(40, 82, 481, 28);
+    ComboBox5->hide();
+
+    BitBtn13 = cria<QPushButton>("BitBtn13", p);
+    BitBtn13->setText(u"OK"_s);
+    BitBtn13->setGeometry(220, 150, 121, 34);
+    connect(BitBtn13, &QPushButton::clicked, this, &PainelRastreamentoControle::BitBtn13Click);
+}
+
+void PainelRastreamentoControle::conectaMenus(QAction* Rastreamentodelotes1,
+                                              QAction* Rastreamentodemedicamentosporlote1,
+                                              QAction* HomeopMatrizesHomeopticas1,
+                                              QAction* PreencherPrescritor1,
+                                              QAction* CorrigirTipoPedidodePEDIDOparaPRPRIO1) {
+    using C = PainelRastreamentoControle;
+    connect(Rastreamentodelotes1, &QAction::triggered, this, &C::Rastreamentodelotes1Click);
+    connect(Rastreamentodemedicamentosporlote1, &QAction::triggered, this,
+            &C::Rastreamentodemedicamentosporlote1Click);
+    connect(HomeopMatrizesHomeopticas1, &QAction::triggered, this,
+            &C::HomeopMatrizesHomeopticas1Click);
+    connect(PreencherPrescritor1, &QAction::triggered, this, &C::PreencherPrescritor1Click);
+    connect(CorrigirTipoPedidodePEDIDOparaPRPRIO1, &QAction::triggered, this,
+            &C::CorrigirTipoPedidodePEDIDOparaPRPRIO1Click);
+}
+
+bool PainelRastreamentoControle::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit13 && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            QChar key(13);
+            Edit13KeyPress(key);
+            return key.isNull();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PainelRastreamentoControle::abrePainel(int tag) {
+    // Opening again starts over in the lot-typing state, whatever a former
+    // supplier choice left.
+    Edit13->show();
+    ComboBox5->hide();
+    Label15->setText(u"Lote"_s);
+    Panel2->setText(u"Informe o lote a ser rastreado"_s);
+    Tag = tag;
+    PainelRastreamento->setGeometry(144, 80, 561, 225);
+    PainelRastreamento->show();
+    PainelRastreamento->raise();
+    Edit13->setFocus();
+}
+
+void PainelRastreamentoControle::Rastreamentodelotes1Click() {
+    if (m_ocupado)
+        return;
+    Inicia_Periodo(*m_m.DM2);
+    abrePainel(1);
+}
+
+void PainelRastreamentoControle::Rastreamentodemedicamentosporlote1Click() {
+    if (m_ocupado)
+        return;
+    Inicia_Periodo(*m_m.DM2);
+    abrePainel(2);
+}
+
+void PainelRastreamentoControle::Edit13KeyPress(QChar& key) {
+    if (key != QChar(13))
+        return;
+    key = QChar();
+    BitBtn13Click();
+}
+
+void PainelRastreamentoControle::BitBtn13Click() {
+    if (m_ocupado)
+        return;
+    if (Tag == 2) {
+        Lista_Lote_Medicamento(Edit13->text());
+        return;
+    }
+    if (Tag != 1)
+        return;
+    if (!ComboBox5->isHidden()) {
+        Lista_Lote_Materia_Prima(ComboBox5->currentText());
+        return;
+    }
+    Edit13->show();
+    ComboBox5->hide();
+    const tracking::Fornecedores f =
+        tracking::procuraFornecedores(*m_m.DM, Edit13->text(), *m_ctx.dialogs);
+    ComboBox5->clear();
+    ComboBox5->addItems(f.nomes);
+    switch (f.caso) {
+    case tracking::CasoFornecedor::Nenhum:
+        PainelRastreamento->hide();
+        break;
+    case tracking::CasoFornecedor::Um:
+        Edit13->hide();
+        ComboBox5->show();
+        ComboBox5->setCurrentIndex(0);
+        ComboBox5->setFocus();
+        Lista_Lote_Materia_Prima(ComboBox5->currentText());
+        break;
+    case tracking::CasoFornecedor::Varios:
+        Label15->setText(u"Fornecedor"_s);
+        Panel2->setText(u"Selecione o Fornecedor"_s);
+        Edit13->hide();
+        ComboBox5->show();
+        ComboBox5->setCurrentIndex(0);
+        ComboBox5->setFocus();
+        break;
+    }
+}
+
+void PainelRastreamentoControle::mostraMemo1(const QStringList& linhas) {
+    Memo1->clear();
+    Memo1->show();
+    Memo1->raise();
+    Memo1->setPlainText(linhas.join(u'\n'));
+    Memo1->moveCursor(QTextCursor::Start);
+}
+
+void PainelRastreamentoControle::Lista_Lote_Materia_Prima(const QString& Fornecedor) {
+    Memo1->setGeometry(8, 8, 867, 537);
+    PainelRastreamento->hide();
+    Edit13->show();
+    ComboBox5->hide();
+    mostraMemo1(tracking::Lista_Lote_Materia_Prima(*m_m.DM, Edit13->text(), Fornecedor));
+    BitBtn23->move(Memo1->width() - 100, Memo1->height() - 39);
+    BitBtn23->show();
+    BitBtn23->raise();
+}
+
+void PainelRastreamentoControle::Lista_Lote_Medicamento(const QString& Lote) {
+    Memo1->setGeometry(8, 8, 867, 537);
+    const auto linhas = tracking::Lista_Lote_Medicamento(*m_m.DM, Lote, *m_ctx.dialogs);
+    if (!linhas) {
+        Edit13->setFocus();
+        return;
+    }
+    PainelRastreamento->hide();
+    mostraMemo1(*linhas);
+    BitBtn23->move(Memo1->width() - 130, Memo1->height() - 39);
+    BitBtn23->show();
+    BitBtn23->raise();
+}
+
+void PainelRastreamentoControle::Fecharrelatrio1Click() {
+    BitBtn23->hide();
+    Memo1->hide();
+}
+
+void PainelRastreamentoControle::BitBtn23Click() {
+    Memo1->hide();
+    BitBtn23->hide();
+}
+
+void PainelRastreamentoControle::FecharMemo1Click() {
+    Memo1->hide();
+    FecharMemo1->hide();
+}
+
+void PainelRastreamentoControle::HomeopMatrizesHomeopticas1Click() {
+    if (m_ocupado)
+        return;
+    Inicia_Periodo(*m_m.DM2);
+    Memo2->setGeometry(30, 9, 829, 554);
+    Memo2->show();
+    Memo2->raise();
+    Memo2->clear();
+    Memo2->setPlainText(tracking::listaMatrizesHomeopaticas(*m_m.DM).join(u'\n'));
+    Memo2->moveCursor(QTextCursor::Start);
+}
+
+void PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click() {
+    Memo2->hide();
+}
+
+void PainelRastreamentoControle::corrige(utilities::Correcao c) {
+    if (m_ocupado)
+        return;
+    Ocupado ocupado(m_ocupado);
+    utilities::gravaInstrucao(utilities::arquivoTeste(m_ctx.mapper),
+                              utilities::instrucaoSelecao(c));
+    Memo1->clear();
+    Memo1->setGeometry(8, 8, 705, 553);
+    Memo1->show();
+    Memo1->raise();
+    QApplication::processEvents();
+    Memo1->setPlainText(utilities::corrigeSelecionados(*m_m.DM, c).join(u'\n'));
+    Memo1->hide();
+    QApplication::processEvents();
+    m_ctx.dialogs->showMessage(u"Pronto"_s);
+}
+
+void PainelRastreamentoControle::PreencherPrescritor1Click() {
+    corrige(utilities::Correcao::PreencherPrescritor);
+}
+
+void PainelRastreamentoControle::CorrigirTipoPedidodePEDIDOparaPRPRIO1Click() {
+    corrige(utilities::Correcao::CorrigirTipoPedido);
+}
+
+} // namespace app
