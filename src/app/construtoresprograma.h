@@ -3,9 +3,11 @@
 #include "app/startup.h"
 #include "platform/progress.h"
 #include "platform/reportoutput.h"
+#include "requests/ambiente.h"
 #include "requests/pedido.h"
 
 #include <functional>
+#include <memory>
 
 namespace app {
 
@@ -17,6 +19,8 @@ public:
                          platform::Progress& progresso, platform::ReportOutput* relatorios)
         : m_ctx(ctx), m_m(m), m_pedido(pedido), m_progresso(progresso), m_relatorios(relatorios) {}
 
+    /// The kind code of the request being built (the window's Tag, batch's KIND).
+    std::function<int()> tipoDoPedido;
     std::function<void()> maximiza;
     std::function<void(const QStringList&)> preencheEspecialidades;
 
@@ -51,12 +55,14 @@ public:
 
 private:
     void indisponivel();
+    Ambiente ambiente();
 
     data::Contexto& m_ctx;
     Modulos& m_m;
     const Pedido& m_pedido;
     platform::Progress& m_progresso;
     platform::ReportOutput* m_relatorios;
+    std::unique_ptr<platform::ReportOutput> m_semRelatorio;
 };
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "app/formlivros.h"
 #include "app/startup.h"
 #include "batch/lote.h"
+#include "reports/rm.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,11 @@ int main(int argc, char* argv[]) {
     } catch (const std::exception& e) {
         app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
     }
-    app::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), nullptr);
+    reports::TRM RM(ctx, *modulos.DM, *modulos.DM2);
+    RM.setInteractive(&form);
+    form.configurarImpressora = [&RM, &form] { RM.printerSetup(&form); };
+    app::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
+    construtores.tipoDoPedido = [&form] { return form.Tag; };
     construtores.maximiza = [&form] {
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     };

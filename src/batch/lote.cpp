@@ -8,6 +8,7 @@
 #include "data/listascampos.h"
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
+#include "reports/rm.h"
 #include "requests/periodo.h"
 #include "tracking/rastreamento.h"
 #include "utilities/correcoes.h"
@@ -17,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <iostream>
 #include <termios.h>
@@ -178,7 +180,13 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
     pedido.EspecialidadeEscolhida = a.opcoes.value(QStringLiteral("--specialty"));
 
     platform::NoProgress progresso;
-    app::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, nullptr);
+    std::unique_ptr<reports::TRM> RM;
+    if (a.opcoes.contains(QStringLiteral("--pdf"))) {
+        RM = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
+        RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")));
+    }
+    app::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
+    construtores.tipoDoPedido = [tipo] { return tipo; };
     Despacha(tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
     if (dialogos.interrompido)
         return Interrompido;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "requests/ambiente.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace entregas {
+
+/// Which list a request kind builds: 1, 29, 30 phytotherapy (one line per
+/// ready-made item); 2, 31, 32 homeopathy (one line per 'HOM' formula).
+enum class Familia { Nenhuma, Fitoterapia, Homeopatia };
+Familia familiaDoTipo(int tipo);
+
+/// What a build of RELENTR did.
+struct ResultadoMontagem {
+    enum class Situacao {
+        Montada,    ///< committed: RELENTR holds this company's new list
+        SemPedidos, ///< no order in the period: warned, RELENTR untouched
+        Falhou      ///< rolled back: told the user, RELENTR as it was
+    };
+    Situacao situacao = Situacao::Falhou;
+    int pedidos = 0;        ///< orders that passed the query's filters
+    qint64 linhasLidas = 0; ///< rows read from the orders' join
+    int linhasGravadas = 0; ///< RELENTR lines written
+};
+
+/// Replaces this company's lines of RELENTR (LOJA = CnpjEstacao) with the
+/// delivery list of the period, in one transaction that reserves RELENTR.
+/// `local` is "", "nas Unid. de Saude" or "na Farmacia". Prints nothing.
+ResultadoMontagem Monta_Entregas(Ambiente& amb, int tipo, const QString& local,
+                                 const QDateTime& dataInicial, const QDateTime& dataFinal);
+
+/// Builds the delivery list and runs "rpt_EntregasPorUS" on it.
+void Prepara_Entregas_FB(Ambiente& amb, int tipo, const QString& local,
+                         const QDateTime& dataInicial, const QDateTime& dataFinal);
+
+} // namespace entregas

@@ -1,0 +1,154 @@
+#include "reports/outputoptionsdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace reports {
+
+OutputOptionsDialog::OutputOptionsDialog(ReportSystem& settings, QPrinter& printer, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_printer(printer) {
+    setObjectName(QStringLiteral("OutputOptions"));
+    setWindowTitle(settings.setupTitle);
+
+    auto* destination = new QGroupBox(QStringLiteral("Report Destination"), this);
+    m_preview = new QRadioButton(QStringLiteral("&Preview"), destination);
+    m_preview->setObjectName(QStringLiteral("Preview"));
+    m_toPrinter = new QRadioButton(QStringLiteral("P&rinter"), destination);
+    m_toPrinter->setObjectName(QStringLiteral("Printer"));
+    m_file = new QRadioButton(QStringLiteral("&File"), destination);
+    m_file->setObjectName(QStringLiteral("File"));
+    auto* format = new QLabel(settings.fileFormat, destination);
+    auto* destinationLayout = new QVBoxLayout(destination);
+    destinationLayout->addWidget(m_preview);
+    destinationLayout->addWidget(m_toPrinter);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_file);
+    fileRow->addWidget(format, 1);
+    destinationLayout->addLayout(fileRow);
+
+    auto* options = new QGroupBox(QStringLiteral("Printer"), this);
+    m_copies = new QSpinBox(options);
+    m_copies->setObjectName(QStringLiteral("Copies"));
+    m_copies->setRange(1, 999);
+    m_collate = new QCheckBox(QStringLiteral("&Collate"), options);
+    m_collate->setObjectName(QStringLiteral("Collate"));
+    m_duplex = new QComboBox(options);
+    m_duplex->setObjectName(QStringLiteral("Duplex"));
+    m_duplex->addItem(QStringLiteral("None"), QPrinter::DuplexNone);
+    m_duplex->addItem(QStringLiteral("Long edge"), QPrinter::DuplexLongSide);
+    m_duplex->addItem(QStringLiteral("Short edge"), QPrinter::DuplexShortSide);
+    auto* optionsLayout = new QFormLayout(options);
+    optionsLayout->addRow(QStringLiteral("Copies:"), m_copies);
+    optionsLayout->addRow(QString(), m_collate);
+    optionsLayout->addRow(QStringLiteral("Duplex:"), m_duplex);
+
+    m_printerName = new QLabel(this);
+    m_printerName->setObjectName(QStringLiteral("PrinterName"));
+    auto* printerSetup = new QPushButton(QStringLiteral("Printer &Setup..."), this);
+    printerSetup->setObjectName(QStringLiteral("PrinterSetup"));
+    auto* previewSetup = new QPushButton(QStringLiteral("Pre&view Setup..."), this);
+    previewSetup->setObjectName(QStringLiteral("PreviewSetup"));
+    connect(printerSetup, &QPushButton::clicked, this, [this] {
+        if (setupPrinter(m_printer, this))
+            showPrinter();
+    });
+    connect(previewSetup, &QPushButton::clicked, this, [this] { setupPreview(m_settings, this); });
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(destination, 1);
+    top->addWidget(options, 1);
+    auto* setupRow = new QHBoxLayout;
+    setupRow->addWidget(m_printerName, 1);
+    setupRow->addWidget(printerSetup);
+    setupRow->addWidget(previewSetup);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(setupRow);
+    layout->addWidget(buttons);
+
+    switch (settings.destination) {
+    case ReportSystem::Destination::Preview:
+        m_preview->setChecked(true);
+        break;
+    case ReportSystem::Destination::Printer:
+        m_toPrinter->setChecked(true);
+        break;
+    case ReportSystem::Destination::File:
+        m_file->setChecked(true);
+        break;
+    }
+    m_copies->setValue(settings.copies);
+    m_collate->setChecked(settings.collate);
+    m_duplex->setCurrentIndex(std::max(0, m_duplex->findData(settings.duplex)));
+    // Copies and duplex mean nothing for the preview or a file.
+    const auto enableOptions = [options, this] { options->setEnabled(m_toPrinter->isChecked()); };
+    connect(m_toPrinter, &QRadioButton::toggled, this, enableOptions);
+    enableOptions();
+    showPrinter();
+}
+
+void OutputOptionsDialog::showPrinter() {
+    const QString name = m_printer.printerName();
+    m_printerName->setText(QStringLiteral("Printer: ") +
+                           (name.isEmpty() ? QStringLiteral("(none)") : name));
+}
+
+void OutputOptionsDialog::accept() {
+    m_settings.destination = m_toPrinter->isChecked() ? ReportSystem::Destination::Printer
+                             : m_file->isChecked()    ? ReportSystem::Destination::File
+                                                      : ReportSystem::Destination::Preview;
+    m_settings.copies = m_copies->value();
+    m_settings.collate = m_collate->isChecked();
+    m_settings.duplex = static_cast<QPrinter::DuplexMode>(m_duplex->currentData().toInt());
+    QDialog::accept();
+}
+
+bool OutputOptionsDialog::setupPrinter(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    dialog.setWindowTitle(QStringLiteral("Configurar Impressora"));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool OutputOptionsDialog::setupPreview(ReportSystem& settings, QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("PreviewSetup"));
+    dialog.setWindowTitle(QStringLiteral("Preview Setup"));
+    auto* zoom = new QSpinBox(&dialog);
+    zoom->setRange(10, 400);
+    zoom->setSuffix(QStringLiteral(" %"));
+    zoom->setValue(settings.previewZoom);
+    auto* maximized = new QCheckBox(QStringLiteral("&Maximized"), &dialog);
+    maximized->setChecked(settings.previewMaximized);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QFormLayout(&dialog);
+    layout->addRow(QStringLiteral("Zoom:"), zoom);
+    layout->addRow(QString(), maximized);
+    layout->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings.previewZoom = zoom->value();
+    settings.previewMaximized = maximized->isChecked();
+    return true;
+}
+
+} // namespace reports

@@ -1,0 +1,210 @@
+#include "reports/rm.h"
+
+#include "data/contexto.h"
+#include "data/dm.h"
+#include "data/dm2.h"
+#include "data/listascampos.h"
+#include "reports/layoutengine.h"
+#include "reports/outputoptionsdialog.h"
+#include "reports/pageoutput.h"
+#include "reports/projectreader.h"
+#include "reports/reporterror.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProgressDialog>
+
+namespace reports {
+
+TRM::TRM(data::Contexto& ctx, data::TDM& dm, data::TDM2& dm2)
+    : rvpj1{QStringLiteral("rvpj1"), QStringLiteral("C:\\TORVENIX\\rpt\\rptRadezAvu.rav"), {}, {}},
+      RvPj2{QStringLiteral("RvPj2"), QStringLiteral("C:\\TORVENIX\\rpt\\rptOlmaHom.rav"), {}, {}},
+      RvPjPS{QStringLiteral("RvPjPS"), QStringLiteral("C:\\TORVENIX\\rpt\\rptLivroPS.rav"), {}, {}},
+      // The layouts see only this company's row and this company's delivery lines.
+      rvdsDadosGer(dm.DadosGer,
+                   [&dm, &ctx] {
+                       dm.DadosGer.setCommandText(
+                           QStringLiteral("select ") + listas::DadosGer +
+                               QStringLiteral(" from DADOSGER where CGC = ?"),
+                           {ctx.sessao.CnpjEstacao});
+                   }),
+      rvdsLivroSC(dm.sqlLivroSC),
+      rvdsEntregas(dm.RelEntr,
+                   [&dm, &ctx] {
+                       dm.RelEntr.setCommandText(
+                           QStringLiteral("select ") + listas::RelEntr +
+                               QStringLiteral(" from RELENTR where LOJA = ? order by NUMERO"),
+                           {ctx.sessao.CnpjEstacao});
+                   }),
+      RvDSQP(dm2.QdePedUS), RvDSQCM(dm2.QdePedUS), RvDSQMUS(dm2.QdeMedUS), m_ctx(ctx) {}
+
+TRM::~TRM() = default;
+
+ProjectFile* TRM::project(const QString& name) {
+    for (ProjectFile* p : {&rvpj1, &RvPj2, &RvPjPS})
+        if (p->name.compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    return nullptr;
+}
+
+ProjectFile& TRM::requireProject(const QString& name) {
+    ProjectFile* p = project(name);
+    if (!p)
+        throw ReportError(QStringLiteral("Projeto de relatórios desconhecido: %1").arg(name));
+    return *p;
+}
+
+DataSource* TRM::connection(const QString& name) {
+    const std::pair<const char16_t*, DataSource*> connections[] = {
+        {u"rvdsDadosGer", &rvdsDadosGer}, {u"rvdsLivroSC", &rvdsLivroSC},
+        {u"rvdsEntregas", &rvdsEntregas}, {u"RvDSQP", &RvDSQP},
+        {u"RvDSQCM", &RvDSQCM},           {u"RvDSQMUS", &RvDSQMUS},
+        {u"RvDSCabQP", &RvDSCabQP}};
+    for (const auto& [n, source] : connections)
+        if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0)
+            return source;
+    return nullptr;
+}
+
+void TRM::closeProject(const QString& project) {
+    requireProject(project).unload();
+}
+
+void TRM::setProjectFile(const QString& project, const QString& path) {
+    ProjectFile& p = requireProject(project);
+    // Any '.' in the path counts as an extension, as the program has always had it.
+    const QString file = path.contains(u'.') ? path : path + QStringLiteral(".rav");
+    if (file != p.fileName)
+        p.unload();
+    p.fileName = file;
+}
+
+void TRM::load(ProjectFile& p) {
+    if (p.loaded())
+        return;
+    const QString local = m_ctx.mapper.toLocal(p.fileName);
+    if (!QFileInfo::exists(local))
+        throw ReportError(
+            local == p.fileName
+                ? QStringLiteral("Arquivo de relatórios não encontrado: %1").arg(p.fileName)
+                : QStringLiteral("Arquivo de relatórios não encontrado: %1 (%2)")
+                      .arg(p.fileName, local));
+    ReportProject read = readProjectFile(local);
+    p.fonts.emplace(read);
+    p.project = std::move(read);
+}
+
+std::optional<RenderedReport> TRM::render(const QString& project, const QString& report) {
+    ProjectFile& p = requireProject(project);
+    load(p);
+    const ReportDef* def = p.project->find(report);
+    if (!def)
+        return std::nullopt;
+    QElapsedTimer timer;
+    timer.start();
+    RenderedReport out =
+        layoutReport(*def, *p.fonts, [this](const QString& name) { return connection(name); });
+    lastRun = Run{p.name, def->name, out.pageCount(), timer.elapsed(), {}};
+    return out;
+}
+
+void TRM::executeReport(const QString& project, const QString& report) {
+    const std::optional<RenderedReport> rendered = render(project, report);
+    if (rendered)
+        send(*rendered);
+}
+
+void TRM::setPdfDestination(const QString& path) {
+    m_pdfPath = path;
+}
+
+void TRM::setInteractive(QWidget* parent) {
+    m_pdfPath.clear();
+    m_parent = parent;
+}
+
+QPrinter& TRM::printer() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void TRM::printerSetup(QWidget* parent) {
+    OutputOptionsDialog::setupPrinter(printer(), parent ? parent : m_parent);
+}
+
+void TRM::send(const RenderedReport& report) {
+    if (!interactive()) {
+        writePdf(report, m_pdfPath);
+        lastRun->pdf = m_pdfPath;
+        return;
+    }
+    OutputOptionsDialog options(rvstm1, printer(), m_parent);
+    if (options.exec() != QDialog::Accepted)
+        return;
+    switch (rvstm1.destination) {
+    case ReportSystem::Destination::Preview:
+        preview(report);
+        break;
+    case ReportSystem::Destination::Printer:
+        print(report);
+        break;
+    case ReportSystem::Destination::File:
+        saveAs(report);
+        break;
+    }
+}
+
+void TRM::preview(const RenderedReport& report) {
+    QPrinter& p = printer();
+    p.setDocName(rvstm1.jobTitle);
+    preparePrinter(report, p);
+    QPrintPreviewDialog dialog(&p, m_parent);
+    dialog.setWindowTitle(rvstm1.previewTitle);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&report](QPrinter* target) { printPages(report, *target); });
+    if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
+        view->setZoomFactor(rvstm1.previewZoom / 100.0);
+    if (rvstm1.previewMaximized)
+        dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    dialog.exec();
+}
+
+void TRM::print(const RenderedReport& report) {
+    QPrinter& p = printer();
+    p.setDocName(rvstm1.jobTitle);
+    p.setCopyCount(rvstm1.copies);
+    p.setCollateCopies(rvstm1.collate);
+    p.setDuplex(rvstm1.duplex);
+    preparePrinter(report, p);
+    QProgressDialog status(m_parent);
+    status.setWindowTitle(rvstm1.statusTitle);
+    status.setRange(0, report.pageCount());
+    status.setMinimumDuration(500);
+    printPages(report, p, [&](int page) {
+        status.setLabelText(
+            QString(rvstm1.statusPrinting).replace(QLatin1String("%p"), QString::number(page)));
+        status.setValue(page - 1);
+        QApplication::processEvents();
+        return !status.wasCanceled();
+    });
+}
+
+void TRM::saveAs(const RenderedReport& report) {
+    QString path = QFileDialog::getSaveFileName(
+        m_parent, rvstm1.setupTitle, report.name + QStringLiteral(".pdf"),
+        QStringLiteral("%1 (%2)").arg(rvstm1.fileFormat, rvstm1.fileExtension));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    writePdf(report, path);
+    lastRun->pdf = path;
+}
+
+} // namespace reports

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/reportoutput.h"
+#include "reports/datasetsource.h"
+#include "reports/datasource.h"
+#include "reports/fonttable.h"
+#include "reports/renderedreport.h"
+#include "reports/reportdefinition.h"
+#include "reports/reportsystem.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace data {
+struct Contexto;
+class TDM;
+class TDM2;
+} // namespace data
+
+namespace reports {
+
+/// A report project the module runs: its file, as the program names it, and
+/// its layouts once read.
+struct ProjectFile {
+    QString name;
+    QString fileName;
+    std::optional<ReportProject> project;
+    std::optional<FontTable> fonts;
+
+    bool loaded() const { return project.has_value(); }
+    void unload() {
+        fonts.reset();
+        project.reset();
+    }
+};
+
+/// The report module: three projects, the data connections their layouts
+/// read, and where the reports go (the "Output Options" dialog in the
+/// window, or a PDF file for batch runs and tests).
+class TRM : public platform::ReportOutput {
+public:
+    TRM(data::Contexto& ctx, data::TDM& dm, data::TDM2& dm2);
+    ~TRM() override;
+    TRM(const TRM&) = delete;
+    TRM& operator=(const TRM&) = delete;
+
+    void closeProject(const QString& project) override;
+    void setProjectFile(const QString& project, const QString& path) override;
+    /// Reads the project when not loaded (a missing file throws ReportError
+    /// naming it), lays the report out and sends it to the destination.
+    void executeReport(const QString& project, const QString& report) override;
+
+    /// "Configurar Impressora": the printer chosen serves the rest of the session.
+    void printerSetup(QWidget* parent = nullptr);
+
+    /// Every report from now on is written to this PDF file, without dialogs.
+    void setPdfDestination(const QString& path);
+    /// Every report from now on asks with the "Output Options" dialog.
+    void setInteractive(QWidget* parent = nullptr);
+    bool interactive() const { return m_pdfPath.isEmpty(); }
+
+    /// Lays a report out without sending it anywhere; nullopt when the
+    /// project has no report of that name.
+    std::optional<RenderedReport> render(const QString& project, const QString& report);
+
+    /// The source behind a connection name; nullptr when there is none.
+    DataSource* connection(const QString& name);
+    ProjectFile* project(const QString& name);
+
+    /// The session's printer, created on first use.
+    QPrinter& printer();
+
+    /// What the last report did (for the log and the tests).
+    struct Run {
+        QString project;
+        QString report;
+        int pages = 0;
+        qint64 layoutMs = 0;
+        QString pdf; ///< the file written, when one was
+    };
+    std::optional<Run> lastRun;
+
+    ReportSystem rvstm1;
+    ProjectFile rvpj1;
+    ProjectFile RvPj2;
+    ProjectFile RvPjPS;
+
+    DatasetSource rvdsDadosGer;
+    DatasetSource rvdsLivroSC;
+    DatasetSource rvdsEntregas;
+    DatasetSource RvDSQP;
+    DatasetSource RvDSQCM;
+    DatasetSource RvDSQMUS;
+    MemorySource RvDSCabQP; ///< offered to the layouts, bound to no dataset
+
+private:
+    ProjectFile& requireProject(const QString& name);
+    void load(ProjectFile& project);
+    void send(const RenderedReport& report);
+    void preview(const RenderedReport& report);
+    void print(const RenderedReport& report);
+    void saveAs(const RenderedReport& report);
+
+    data::Contexto& m_ctx;
+    QString m_pdfPath;
+    QWidget* m_parent = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace reports

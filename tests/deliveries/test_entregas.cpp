@@ -1,0 +1,520 @@
+#include "app/startup.h"
+#include "data/displayformat.h"
+#include "data/listascampos.h"
+#include "deliveries/entregas.h"
+#include "../data/testcontext.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using testing_support::TestContext;
+
+namespace {
+
+const QString kCnpj = QStringLiteral("11222333000144");
+const QString kOutraLoja = QStringLiteral("99888777000166");
+const QString kTodas = QStringLiteral("Todas as Unidades de Saúde");
+
+/// A SQL literal: a null QString is NULL, anything else a quoted text.
+QString lit(const QString& s) {
+    if (s.isNull())
+        return QStringLiteral("NULL");
+    QString q = s;
+    return QLatin1Char('\'') + q.replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
+}
+
+/// An order row with the values the lists read; tests change what they need.
+struct Ped {
+    int npedido = 1;
+    QString nome = QStringLiteral("UBS Centro");
+    QString data = QStringLiteral("2024-03-05");
+    QString entrega = QStringLiteral("US");
+    QString paciente = QStringLiteral("Maria Souza");
+    QString medico = QStringLiteral("Dra. Ana Lima");
+    QString crm = QStringLiteral("1234");
+    QString uf = QStringLiteral("MG");
+    QString ender1 = QStringLiteral("Rua das Flores, 10");
+    QString ender2 = QStringLiteral("Centro");
+    QString tipo = QStringLiteral("Pedido");
+    QString estacao = QStringLiteral("01");
+
+    QString sql() const {
+        return QStringLiteral("insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, "
+                              "CODENTREGA, PACIENTE, FONEPACIENTE, MEDICO, CONSELHOPROFISSIONAL, "
+                              "CRM, UFCONSELHO, ENDER1, ENDER2, TIPOPEDIDO) values (%1, %2, %3, "
+                              "'%4', %5, %6, '3333-0000', %7, 'CRM', %8, %9, %10, %11, %12);\n")
+            .arg(lit(estacao), QString::number(npedido), lit(nome), data, lit(entrega),
+                 lit(paciente), lit(medico), lit(crm), lit(uf))
+            .arg(lit(ender1), lit(ender2), lit(tipo));
+    }
+};
+
+QString item(int npedido, const QString& cod, const QString& descricao, const QString& qde,
+             const QString& unidade, const QString& lote,
+             const QString& estacao = QStringLiteral("01")) {
+    return QStringLiteral("insert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, QDE, UNIDADE, "
+                          "NUMLOTEMEDICAM) values (%1, %2, %3, %4, %5, %6, %7);\n")
+        .arg(lit(estacao), QString::number(npedido), lit(cod), lit(descricao), qde, lit(unidade),
+             lit(lote));
+}
+
+QString formula(int npedido, int nformula, const QString& tamRotulo, int rotulos = 1,
+                const QString& nome = QString()) {
+    return QStringLiteral("insert into PEDIFORM (ESTACAO, NPEDIDO, NFORMULA, TAMROTULO, "
+                          "QDEROTULOS, FORMAFARMA, VOLUMETOTAL, UNIDADE, NOMEFORMULA) values "
+                          "('01', %1, %2, %3, %4, 'Gotas', 30, 'ml', %5);\n")
+        .arg(QString::number(npedido), QString::number(nformula), lit(tamRotulo),
+             QString::number(rotulos), lit(nome));
+}
+
+QString componente(int npedido, int nformula, const QString& grupo, const QString& nome,
+                   const QString& qde, const QString& unid,
+                   const QString& estacao = QStringLiteral("01")) {
+    return QStringLiteral("insert into COMPEDID (ESTACAO, NPEDIDO, NFORMULA, COMPONENTE, "
+                          "COMPONENTEDIG, GRUPO, QDEDIG, UNIDDIG) values (%1, %2, %3, %4, %4, "
+                          "%5, %6, %7);\n")
+        .arg(lit(estacao), QString::number(npedido), QString::number(nformula), lit(nome),
+             lit(grupo), qde, lit(unid));
+}
+
+QString dadosGer(const QString& cgc, const QString& codigo, const QString& numero) {
+    return QStringLiteral("insert into DADOSGER (CGC, CODIGOLIVRO, NUMEROINICIAL, FIRMA, FARMACIA) "
+                          "values (%1, %2, %3, 'Prefeitura', 'Farmácia Olma');\n")
+        .arg(lit(cgc), lit(codigo), numero);
+}
+
+QString linhaAntiga(const QString& loja, int numero) {
+    return QStringLiteral("insert into RELENTR (LOJA, CODLIVRO, NUMERO, NOMECLIENTE) values (%1, "
+                          "'A7', %2, 'lista anterior');\n")
+        .arg(lit(loja), QString::number(numero));
+}
+
+class RelatoriosGravados : public platform::ReportOutput {
+public:
+    QStringList chamadas;
+    data::Dataset* relEntr = nullptr;
+    int linhasNaImpressao = -1;
+
+    void closeProject(const QString& p) override { chamadas << QStringLiteral("close ") + p; }
+    void setProjectFile(const QString& p, const QString& path) override {
+        chamadas << QStringLiteral("file ") + p + QLatin1Char(' ') + path;
+    }
+    void executeReport(const QString& p, const QString& r) override {
+        chamadas << QStringLiteral("run ") + p + QLatin1Char(' ') + r;
+        linhasNaImpressao = relEntr->active() ? relEntr->recordCount() : -1;
+    }
+};
+
+class ProgressoGravado : public platform::Progress {
+public:
+    QString legenda;
+    int maximo = -1;
+    QList<int> posicoes;
+    int fins = 0;
+
+    void start(const QString& c, int m) override {
+        legenda = c;
+        maximo = m;
+    }
+    void step(int p, const QString&) override { posicoes << p; }
+    void finish() override { ++fins; }
+};
+
+/// A started program on a seeded shared database, logged in for kCnpj.
+struct Entregas : TestContext {
+    app::Modulos m;
+    Pedido pedido;
+    ProgressoGravado progresso;
+    RelatoriosGravados relatorios;
+
+    explicit Entregas(const QString& semente) {
+        fixtures::TorvenixFolder::runSql(folder.sharedDatabase(), semente);
+        EXPECT_TRUE(app::Cria_Modulos(ctx, m));
+        app::Configura_Conexoes(ctx, m);
+        Atribui_Listas_Campos();
+        ctx.sessao.EstacaoAtual = QStringLiteral("01");
+        ctx.sessao.CnpjEstacao = kCnpj;
+        pedido.UnidadeSaudeEscolhida = kTodas;
+        relatorios.relEntr = &m.DM->RelEntr;
+    }
+
+    void monta(int tipo, const QString& local = {}, const QDate& ini = QDate(2024, 3, 1),
+               const QDate& fim = QDate(2024, 3, 31)) {
+        Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, relatorios};
+        entregas::Prepara_Entregas_FB(amb, tipo, local, QDateTime(ini, QTime()),
+                                      QDateTime(fim, QTime()));
+    }
+
+    /// Rows of a query, each as its values formatted and joined by " | ".
+    std::vector<std::string> consulta(const QString& sql, const QVariantList& valores = {}) {
+        data::fb::TransactionOptions opcoes;
+        opcoes.readOnly = true;
+        data::SqlConnection::Transaction tra(m.DM->sqlcon1, opcoes);
+        data::fb::Statement st(tra, sql);
+        auto c = st.open(valores);
+        std::vector<std::string> linhas;
+        while (c->next()) {
+            QStringList valoresLinha;
+            for (int i = 0; i < c->columnCount(); ++i)
+                valoresLinha << data::formatValue(c->value(i));
+            linhas.push_back(valoresLinha.join(QStringLiteral(" | ")).toStdString());
+        }
+        return linhas;
+    }
+
+    /// Every RELENTR line of every company.
+    std::vector<std::string> relEntr() {
+        return consulta(QStringLiteral("select ") + listas::RelEntr +
+                        QStringLiteral(" from RELENTR order by LOJA, NUMERO"));
+    }
+
+    /// One column of this company's lines, in the order of NUMERO.
+    std::vector<std::string> coluna(const char* nome) {
+        return consulta(QStringLiteral("select ") + QString::fromLatin1(nome) +
+                            QStringLiteral(" from RELENTR where LOJA = ? order by NUMERO"),
+                        {kCnpj});
+    }
+};
+
+using Linhas = std::vector<std::string>;
+
+} // namespace
+
+TEST(Entregas, PhytotherapyWritesOneLinePerItemInDateOrderAndPrintsIt) {
+    Ped cedo;
+    cedo.npedido = 3;
+    cedo.nome = QStringLiteral("UBS Norte");
+    cedo.data = QStringLiteral("2024-03-02");
+    cedo.paciente = QStringLiteral("João Neto");
+    cedo.medico = QStringLiteral("Dr. Bento");
+    cedo.crm = QStringLiteral("999");
+    cedo.uf = QStringLiteral("SP");
+    Ped tarde; // number 1, later in the month
+    tarde.entrega = QStringLiteral("FA");
+    Ped foraDoPeriodo;
+    foraDoPeriodo.npedido = 4;
+    foraDoPeriodo.data = QStringLiteral("2024-04-01");
+    Ped semMedico;
+    semMedico.npedido = 5;
+    semMedico.medico = QStringLiteral("");
+    Ped medicoNulo;
+    medicoNulo.npedido = 6;
+    medicoNulo.medico = QString();
+    Ped proprio;
+    proprio.npedido = 8;
+    proprio.tipo = QStringLiteral("Próprio");
+
+    Entregas t(dadosGer(kCnpj, QStringLiteral("A7"), QStringLiteral("100")) + cedo.sql() +
+               tarde.sql() + foraDoPeriodo.sql() + semMedico.sql() + medicoNulo.sql() +
+               proprio.sql() +
+               // Stored out of key order: the list keeps the order they were stored in.
+               item(1, QStringLiteral("P2"), QStringLiteral("Guaco xarope"), QStringLiteral("2.5"),
+                    QStringLiteral("fr"), QStringLiteral("L-77")) +
+               item(1, QStringLiteral("P1"), QStringLiteral("Passiflora cápsulas"),
+                    QStringLiteral("30"), QStringLiteral("cp"), QStringLiteral("L-12")) +
+               item(3, QStringLiteral("P1"), QStringLiteral("Espinheira santa"),
+                    QStringLiteral("3.5"), QStringLiteral("fr"), QString()) +
+               [] {
+                   QString s;
+                   for (int n : {4, 5, 6, 8})
+                       s += item(n, QStringLiteral("P1"), QStringLiteral("Nunca listado"),
+                                 QStringLiteral("1"), QStringLiteral("fr"), QStringLiteral("X"));
+                   return s;
+               }());
+    t.monta(1);
+
+    EXPECT_EQ(
+        t.relEntr(),
+        (Linhas{"11222333000144 | A7 | 101 | 02/03/24 | João Neto | Relação de Entregas | "
+                "3333-0000 | Espinheira santa    Qde: 4 fr    Lote:  | Dr. Bento (CRM: "
+                "999/SP) | 999 / SP | 01.0003 | S |   | (Locais de entrega: Todos)",
+                "11222333000144 | A7 | 102 | 05/03/24 | Maria Souza | Relação de Entregas | "
+                "3333-0000 | Guaco xarope    Qde: 2 fr    Lote: L-77 | Dra. Ana Lima (CRM: "
+                "1234/MG) | 1234 / MG | 01.0001 | S |   | (Locais de entrega: Todos)",
+                "11222333000144 | A7 | 103 | 05/03/24 | Maria Souza | Relação de Entregas | "
+                "3333-0000 | Passiflora cápsulas    Qde: 30 cp    Lote: L-12 | Dra. Ana Lima "
+                "(CRM: 1234/MG) | 1234 / MG | 01.0001 | S |   | (Locais de entrega: Todos)"}));
+
+    EXPECT_EQ(t.progresso.legenda, QStringLiteral("Preparando relatório"));
+    EXPECT_EQ(t.progresso.maximo, 2);
+    EXPECT_EQ(t.progresso.posicoes, (QList<int>{1, 2}));
+    EXPECT_EQ(t.progresso.fins, 1);
+    EXPECT_EQ(
+        t.relatorios.chamadas,
+        (QStringList{QStringLiteral("close rvpj1"),
+                     QStringLiteral("file rvpj1 \\\\127.0.0.1\\Torvenix\\rpt\\rptRadezAvu.rav"),
+                     QStringLiteral("run rvpj1 rpt_EntregasPorUS")}));
+    EXPECT_EQ(t.relatorios.linhasNaImpressao, 3) << "the report reads the reopened lines";
+    EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(t.m.DM->cdsPedidos.active());
+}
+
+TEST(Entregas, OneUnitListsOnlyItsOrdersUnderItsName) {
+    Ped posto;
+    posto.nome = QStringLiteral("Posto D'Ajuda");
+    Ped outra;
+    outra.npedido = 2;
+    Entregas t(posto.sql() + outra.sql() +
+               item(1, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
+                    QStringLiteral("fr"), QStringLiteral("L")) +
+               item(2, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
+                    QStringLiteral("fr"), QStringLiteral("L")));
+    t.pedido.UnidadeSaudeEscolhida = QStringLiteral("Posto D'Ajuda");
+    t.monta(29, QStringLiteral("nas Unid. de Saude"));
+    EXPECT_EQ(t.coluna("NPEDIDO || ' ' || ENDERECO"), (Linhas{"01.0001 Para: Posto D'Ajuda"}));
+    EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();
+}
+
+TEST(Entregas, PlaceOfDeliveryFiltersAndNamesTheList) {
+    Ped naUnidade;
+    Ped naFarmacia;
+    naFarmacia.npedido = 2;
+    naFarmacia.entrega = QStringLiteral("FA");
+    QString semente = naUnidade.sql() + naFarmacia.sql();
+    for (int n : {1, 2})
+        semente += item(n, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
+                        QStringLiteral("fr"), QStringLiteral("L")) +
+                   formula(n, 1, QStringLiteral("HOM")) +
+                   componente(n, 1, QStringLiteral("HOM"), QStringLiteral("Arnica"),
+                              QStringLiteral("6"), QStringLiteral("CH"));
+    Entregas t(semente);
+
+    struct Caso {
+        int tipo;
+        const char* local;
+        Linhas esperado;
+    };
+    const Caso casos[] = {
+        {1, "", {"01.0001 (Locais de entrega: Todos)", "01.0002 (Locais de entrega: Todos)"}},
+        {29, "nas Unid. de Saude", {"01.0001 (Entregar nas Unid. de Saude)"}},
+        {30, "na Farmacia", {"01.0002 (Entregar na Farmacia)"}},
+        {2, "", {"01.0001 (Locais de entrega: Todos)", "01.0002 (Locais de entrega: Todos)"}},
+        {31, "nas Unid. de Saude", {"01.0001 (Entregar nas Unid. de Saude)"}},
+        {32, "na Farmacia", {"01.0002 (Entregar na Farmacia)"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        t.monta(c.tipo, QString::fromUtf8(c.local));
+        EXPECT_EQ(t.coluna("NPEDIDO || ' ' || LOTE"), c.esperado);
+    }
+    EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();
+}
+
+TEST(Entregas, AddressFilterFollowsSoEnderCompleto) {
+    Ped completo;
+    Ped ender2Curto;
+    ender2Curto.npedido = 2;
+    ender2Curto.ender2 = QStringLiteral("X");
+    Ped ender1Nulo;
+    ender1Nulo.npedido = 3;
+    ender1Nulo.ender1 = QString();
+    QString semente = completo.sql() + ender2Curto.sql() + ender1Nulo.sql();
+    for (int n : {1, 2, 3})
+        semente += item(n, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
+                        QStringLiteral("fr"), QStringLiteral("L"));
+    Entregas t(semente);
+
+    const std::pair<const char*, Linhas> casos[] = {
+        {"Sim", {"01.0001"}},
+        {"sim", {"01.0001"}},
+        {"Nao", {"01.0001", "01.0002", "01.0003"}},
+        {"", {"01.0001", "01.0002", "01.0003"}},
+    };
+    for (const auto& [valor, esperado] : casos) {
+        SCOPED_TRACE(valor);
+        t.ctx.cfg.SoEnderCompleto = QString::fromUtf8(valor);
+        t.monta(1);
+        EXPECT_EQ(t.coluna("NPEDIDO"), esperado);
+        EXPECT_EQ(t.progresso.posicoes.size(), 3) << "every order advances the gauge";
+        t.progresso.posicoes.clear();
+    }
+}
+
+TEST(Entregas, HomeopathyDescribesEachHomFormulaInStoredOrder) {
+    Ped comFormulas;
+    Ped soAlopatica;
+    soAlopatica.npedido = 2;
+    Ped pacienteCurto;
+    pacienteCurto.npedido = 3;
+    pacienteCurto.paciente = QStringLiteral("J");
+    Entregas t(comFormulas.sql() + soAlopatica.sql() + pacienteCurto.sql() +
+               formula(1, 1, QStringLiteral("HOM"), 2) +
+               componente(1, 1, QStringLiteral("VEI"), QStringLiteral("Agua"), QStringLiteral("10"),
+                          QStringLiteral("ml")) +
+               componente(1, 1, QStringLiteral("HOM"), QStringLiteral("Nux vomica"),
+                          QStringLiteral("30"), QStringLiteral("CH")) +
+               componente(1, 1, QStringLiteral("HOM"), QStringLiteral("Arnica montana"),
+                          QStringLiteral("6"), QStringLiteral("CH")) +
+               componente(1, 1, QStringLiteral("VEI"), QStringLiteral("Alcool 70%"),
+                          QStringLiteral("0"), QStringLiteral("QSP")) +
+               formula(1, 2, QStringLiteral("ALO")) +
+               componente(1, 2, QStringLiteral("MP"), QStringLiteral("Guaco"), QStringLiteral("5"),
+                          QStringLiteral("g")) +
+               formula(1, 3, QStringLiteral("HOM"), 1, QStringLiteral("Calmante")) +
+               componente(1, 3, QStringLiteral("HOM"), QStringLiteral("Passiflora"),
+                          QStringLiteral("6"), QStringLiteral("CH")) +
+               componente(1, 3, QStringLiteral("FLO"), QStringLiteral("Rescue"),
+                          QStringLiteral("4"), QStringLiteral("gt")) +
+               formula(2, 1, QStringLiteral("ALO")) +
+               componente(2, 1, QStringLiteral("MP"), QStringLiteral("Guaco"), QStringLiteral("5"),
+                          QStringLiteral("g")) +
+               formula(3, 1, QStringLiteral("HOM")));
+    // The switches of TORVENIX.INI reach the description (IncluiExcVei is "SIM" there).
+    t.ctx.cfg.NomePreDef = QStringLiteral("Sim");
+    t.monta(2);
+    EXPECT_EQ(t.coluna("NUMERO || ' ' || NPEDIDO || ' ' || NOMECLIENTE || ' | ' || PRESCRICOES"),
+              (Linhas{"2 01.0001 UBS Centro.  Paciente: Maria Souza | , Agua, Nux vomica 30CH, "
+                      "Arnica montana 6CH, Alcool 70% QSP 30ml, Gotas 30 ml   Qde: 2 un",
+                      "3 01.0001 UBS Centro.  Paciente: Maria Souza | Calmante, Rescue 4gt, Gotas "
+                      "30 ml   Qde: 1 un",
+                      "4 01.0003 UBS Centro | , Gotas 30 ml   Qde: 1 un"}));
+    EXPECT_EQ(t.progresso.posicoes, (QList<int>{1, 2, 3}));
+}
+
+TEST(Entregas, OrderNumberPatientAndCouncilColumns) {
+    Ped curto;
+    curto.npedido = 42;
+    curto.paciente = QStringLiteral("J");
+    curto.uf = QStringLiteral("");
+    Ped longo;
+    longo.npedido = 12345;
+    longo.paciente = QString();
+    longo.uf = QStringLiteral("M");
+    Ped duasLetras;
+    duasLetras.npedido = 7;
+    duasLetras.estacao = QStringLiteral("AB");
+    duasLetras.paciente = QStringLiteral("Jo");
+    duasLetras.crm = QStringLiteral("12345678");
+    QString semente = curto.sql() + longo.sql() + duasLetras.sql();
+    for (int n : {42, 12345})
+        semente += item(n, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
+                        QStringLiteral("fr"), QStringLiteral("L"));
+    semente += item(7, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
+                    QStringLiteral("fr"), QStringLiteral("L"), QStringLiteral("AB"));
+    Entregas t(semente);
+    t.monta(1);
+    EXPECT_EQ(t.coluna("NPEDIDO || ' | ' || NOMECLIENTE || ' | ' || CRM || ' | ' || MEDICO"),
+              (Linhas{"01.0042 | UBS Centro | 1234 | Dra. Ana Lima (CRM: 1234/)",
+                      "01.12345 | UBS Centro | 1234 | Dra. Ana Lima (CRM: 1234/M)",
+                      "AB.0007 | Jo | 12345678 / | Dra. Ana Lima (CRM: 12345678/MG)"}));
+}
+
+TEST(Entregas, BookCodeAndFirstNumberComeFromThisCompanysGeneralData) {
+    struct Caso {
+        const char* nome;
+        QString semente;
+        Linhas esperado;
+    };
+    const Caso casos[] = {
+        {"own row",
+         dadosGer(kCnpj, QStringLiteral("A7"), QStringLiteral("100")),
+         {"A7 101", "A7 102"}},
+        {"no row", QString(), {"1 2", "1 3"}},
+        {"only another company's row",
+         dadosGer(kOutraLoja, QStringLiteral("B9"), QStringLiteral("50")),
+         {"1 2", "1 3"}},
+        {"empty code and zero", dadosGer(kCnpj, QString(), QStringLiteral("0")), {"1 2", "1 3"}},
+    };
+    Ped p;
+    const QString pedidos = p.sql() +
+                            item(1, QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("1"),
+                                 QStringLiteral("fr"), QStringLiteral("L")) +
+                            item(1, QStringLiteral("P2"), QStringLiteral("B"), QStringLiteral("1"),
+                                 QStringLiteral("fr"), QStringLiteral("L"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Entregas t(c.semente + pedidos);
+        t.monta(1);
+        EXPECT_EQ(t.coluna("CODLIVRO || ' ' || NUMERO"), c.esperado);
+    }
+}
+
+TEST(Entregas, EmptyPeriodWarnsAndKeepsTheListAsItWas) {
+    Ped semMedico;
+    semMedico.medico = QStringLiteral("");
+    Entregas t(semMedico.sql() + linhaAntiga(kCnpj, 5) + linhaAntiga(kOutraLoja, 1));
+    const Linhas antes = t.relEntr();
+    t.monta(1);
+    ASSERT_EQ(t.dialogs.warnings.size(), 1);
+    EXPECT_EQ(t.dialogs.warnings[0].first,
+              QStringLiteral("RadezAvu: Não há pedidos neste período!!!"));
+    EXPECT_EQ(
+        t.dialogs.warnings[0].second,
+        QStringLiteral("(2) Não há pedidos neste período para a Unidade de Saúde especificada"));
+    EXPECT_EQ(t.relEntr(), antes);
+    EXPECT_TRUE(t.relatorios.chamadas.isEmpty());
+    EXPECT_EQ(t.progresso.maximo, -1) << "no wait panel without orders";
+}
+
+TEST(Entregas, OnlyThisCompanysLinesAreReplaced) {
+    Ped p;
+    Entregas t(p.sql() +
+               item(1, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
+                    QStringLiteral("fr"), QStringLiteral("L")) +
+               linhaAntiga(kCnpj, 7) + linhaAntiga(kCnpj, 8) + linhaAntiga(kOutraLoja, 1));
+    t.monta(1);
+    EXPECT_EQ(t.consulta(QStringLiteral("select LOJA, NUMERO, NOMECLIENTE from RELENTR order by "
+                                        "LOJA, NUMERO")),
+              (Linhas{"11222333000144 | 2 | Maria Souza", "99888777000166 | 1 | lista anterior"}));
+    EXPECT_EQ(t.relatorios.linhasNaImpressao, 1);
+}
+
+TEST(Entregas, FailureHalfWayKeepsTheListAsItWasAndSaysSo) {
+    // The database refuses the second line of the build.
+    const QString recusa = QStringLiteral(
+        "alter table RELENTR add constraint CK_RECUSA check (NPEDIDO <> '01.0002');\n");
+    QString pedidos;
+    for (int n : {1, 2, 3}) {
+        Ped p;
+        p.npedido = n;
+        pedidos += p.sql() +
+                   item(n, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
+                        QStringLiteral("fr"), QStringLiteral("L")) +
+                   formula(n, 1, QStringLiteral("HOM"));
+    }
+    const std::pair<int, const char*> casos[] = {
+        {1, "(1) Erro tentando salvar registro na tabela RelEntr."},
+        {2, "(2) Erro tentando salvar registro na tabela RelEntr."},
+    };
+    for (const auto& [tipo, mensagem] : casos) {
+        SCOPED_TRACE(tipo);
+        Entregas t(recusa + pedidos + linhaAntiga(kCnpj, 1) + linhaAntiga(kOutraLoja, 1));
+        const Linhas antes = t.relEntr();
+        t.monta(tipo);
+        EXPECT_EQ(t.relEntr(), antes);
+        ASSERT_EQ(t.dialogs.messages.size(), 1);
+        const QString texto = t.dialogs.messages[0];
+        EXPECT_TRUE(texto.startsWith(QString::fromUtf8(mensagem))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("anterior foi mantida"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("CK_RECUSA"))) << texto.toStdString();
+        EXPECT_TRUE(t.relatorios.chamadas.isEmpty()) << "a half list is never printed";
+        EXPECT_EQ(t.progresso.fins, 1);
+        EXPECT_EQ(t.errors.size(), 1);
+    }
+}
+
+TEST(Entregas, AnotherWorkstationBuildingMakesThisOneWaitThenGiveUp) {
+    Ped p;
+    Entregas t(p.sql() +
+               item(1, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
+                    QStringLiteral("fr"), QStringLiteral("L")) +
+               linhaAntiga(kCnpj, 1));
+    const Linhas antes = t.relEntr();
+    t.ctx.settings.lockTimeoutSeconds = 1;
+    {
+        data::fb::Attachment outra(t.m.DM->sqlcon1.resolve());
+        data::fb::TransactionOptions reserva;
+        reserva.reserveForWrite = {QStringLiteral("RELENTR")};
+        data::fb::Transaction montando(outra, reserva);
+        t.monta(1);
+    }
+    ASSERT_EQ(t.dialogs.messages.size(), 1);
+    EXPECT_TRUE(t.dialogs.messages[0].startsWith(
+        QStringLiteral("A lista de entregas está sendo montada em outra estação.")))
+        << t.dialogs.messages[0].toStdString();
+    EXPECT_TRUE(t.relatorios.chamadas.isEmpty());
+    EXPECT_EQ(t.relEntr(), antes);
+}

@@ -1,0 +1,172 @@
+#include "programfixture.h"
+#include "reports/fonttable.h"
+#include "reports/outputoptionsdialog.h"
+#include "reports/pageoutput.h"
+#include "reporttesting.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <functional>
+
+using namespace reports_testing;
+using reports::MemorySource;
+
+namespace {
+
+/// Runs `act` on the next modal dialog of type T, once it is up.
+template <typename T> void whenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start(20);
+}
+
+/// Two rows of QDEPEUS, ready for QdePedUS.
+void seed(Program& p) {
+    fixtures::TorvenixFolder::runSql(
+        p.station(),
+        qdepeusRows({{QStringLiteral("UBS Norte"), 5}, {QStringLiteral("UBS Centro"), 12}},
+                    QStringLiteral("Quantidade de Pedidos por Unid. de Saúde"), false));
+    p.rm->setInteractive();
+}
+
+} // namespace
+
+TEST(Interactive, PreviewIsMaximisedAtFullSize) {
+    Program p;
+    seed(p);
+    QString optionsTitle;
+    whenModal<reports::OutputOptionsDialog>([&](reports::OutputOptionsDialog* d) {
+        optionsTitle = d->windowTitle();
+        d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
+        d->accept();
+    });
+    QString title;
+    bool maximized = false;
+    qreal zoom = 0;
+    int pages = 0;
+    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        title = d->windowTitle();
+        maximized = d->windowState().testFlag(Qt::WindowMaximized);
+        const auto* view = d->findChild<QPrintPreviewWidget*>();
+        zoom = view->zoomFactor();
+        pages = view->pageCount();
+        d->reject();
+    });
+    p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    EXPECT_EQ(optionsTitle, QStringLiteral("Output Options"));
+    EXPECT_EQ(title, QStringLiteral("Receituário Médico Geral"));
+    EXPECT_TRUE(maximized);
+    EXPECT_DOUBLE_EQ(zoom, 1.0);
+    EXPECT_EQ(pages, 1);
+    EXPECT_FALSE(p.m.DM2->QdePedUS.active());
+}
+
+TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
+    Program p;
+    seed(p);
+    const QString path = p.out.filePath(QStringLiteral("escolhido"));
+    whenModal<reports::OutputOptionsDialog>([](reports::OutputOptionsDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("File"))->setChecked(true);
+        d->findChild<QSpinBox*>(QStringLiteral("Copies"))->setValue(3);
+        d->findChild<QCheckBox*>(QStringLiteral("Collate"))->setChecked(true);
+        d->accept();
+    });
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        d->selectFile(path);
+        static_cast<QDialog*>(d)->accept();
+    });
+    p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    ASSERT_TRUE(QFile::exists(path + QStringLiteral(".pdf")));
+    expectInOrder(pdfText(path + QStringLiteral(".pdf")),
+                  {QStringLiteral("UBS Norte"), QStringLiteral("UBS Centro")});
+    EXPECT_EQ(p.rm->rvstm1.destination, reports::ReportSystem::Destination::File);
+    EXPECT_EQ(p.rm->rvstm1.copies, 3);
+    EXPECT_TRUE(p.rm->rvstm1.collate);
+
+    // The next report starts from those choices; cancelling sends it nowhere.
+    bool fileChecked = false;
+    int copies = 0;
+    whenModal<reports::OutputOptionsDialog>([&](reports::OutputOptionsDialog* d) {
+        fileChecked = d->findChild<QRadioButton*>(QStringLiteral("File"))->isChecked();
+        copies = d->findChild<QSpinBox*>(QStringLiteral("Copies"))->value();
+        d->reject();
+    });
+    QFile::remove(path + QStringLiteral(".pdf"));
+    p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    EXPECT_TRUE(fileChecked);
+    EXPECT_EQ(copies, 3);
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".pdf")));
+}
+
+TEST(Interactive, PrinterSetupKeepsOnePrinterForTheSession) {
+    Program p;
+    QPrinter* first = &p.rm->printer();
+    QString title;
+    whenModal<QPrintDialog>([&](QPrintDialog* d) {
+        title = d->windowTitle();
+        EXPECT_EQ(d->printer(), first);
+        d->reject();
+    });
+    p.rm->printerSetup();
+    EXPECT_EQ(title, QStringLiteral("Configurar Impressora"));
+    EXPECT_EQ(&p.rm->printer(), first);
+}
+
+TEST(PrinterOutput, CopiesAreCollatedAndRangesHonoured) {
+    MemorySource src({QStringLiteral("N")}, {{QStringLiteral("um")}, {QStringLiteral("dois")}});
+    const reports::ReportProject proj = project(wrapReport(QStringLiteral(
+        "<Report name=\"R\" connection=\"C\"><Detail height=\"250\"><Text x=\"0\" y=\"0\" "
+        "w=\"50\" h=\"6\">$F{N}</Text></Detail></Report>")));
+    const reports::FontTable fonts(proj);
+    const reports::RenderedReport r =
+        reports::layoutReport(proj.reports.first(), fonts, [&](const QString&) { return &src; });
+    ASSERT_EQ(r.pageCount(), 2);
+
+    struct Case {
+        int copies;
+        bool collate;
+        int from, to;
+        const char* pages;
+    };
+    const Case cases[] = {
+        {2, true, 0, 0, "um dois um dois"},
+        {2, false, 0, 0, "um um dois dois"},
+        {1, false, 2, 2, "dois"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages);
+        const QString file = dir.filePath(QStringLiteral("copias.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setCopyCount(c.copies);
+        printer.setCollateCopies(c.collate);
+        if (c.from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(c.from, c.to);
+        }
+        reports::preparePrinter(r, printer);
+        reports::printPages(r, printer);
+        QStringList pages = pdfText(file).split(u'\f', Qt::SkipEmptyParts);
+        for (QString& page : pages)
+            page = page.trimmed();
+        pages.removeAll(QString());
+        EXPECT_EQ(pages.join(u' '), QString::fromUtf8(c.pages));
+    }
+}
