@@ -42,6 +42,9 @@ ProgramSettings ProgramSettings::load(const QString& folder) {
             ini.value(QStringLiteral("database/password"), s.databasePassword).toString();
         mode = ini.value(QStringLiteral("database/mode")).toString();
         s.serverRoot = ini.value(QStringLiteral("database/server_root")).toString();
+        if (ini.contains(QStringLiteral("database/server_port")))
+            s.serverPort = parseInt(ini.value(QStringLiteral("database/server_port")).toString(),
+                                    "database/server_port");
         if (ini.contains(QStringLiteral("database/lock_timeout")))
             s.lockTimeoutSeconds =
                 parseInt(ini.value(QStringLiteral("database/lock_timeout")).toString(),
@@ -69,6 +72,9 @@ ProgramSettings ProgramSettings::load(const QString& folder) {
     if (env.contains(QStringLiteral("TORVENIX_ACCESS_OFFSET")))
         s.accessOffset =
             parseInt(env.value(QStringLiteral("TORVENIX_ACCESS_OFFSET")), "TORVENIX_ACCESS_OFFSET");
+    if (env.contains(QStringLiteral("TORVENIX_SERVER_PORT")))
+        s.serverPort =
+            parseInt(env.value(QStringLiteral("TORVENIX_SERVER_PORT")), "TORVENIX_SERVER_PORT");
     if (env.contains(QStringLiteral("TORVENIX_LOCK_TIMEOUT")))
         s.lockTimeoutSeconds =
             parseInt(env.value(QStringLiteral("TORVENIX_LOCK_TIMEOUT")), "TORVENIX_LOCK_TIMEOUT");

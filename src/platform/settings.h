@@ -18,6 +18,7 @@ struct ProgramSettings {
     int accessOffset = 5; ///< subtracted from the sixth character of ACESSO to give the initial
     DatabaseMode databaseMode = DatabaseMode::Embedded;
     QString serverRoot; ///< server-side folder standing for C:\torvenix (non-Windows server)
+    int serverPort = 0; ///< the server's port; 0 for Firebird's default (3050)
     int lockTimeoutSeconds = 0; ///< 0: wait for locks without limit
     /// Besides root, the account allowed to own the login-skipping marker file.
     QString administratorAccount;

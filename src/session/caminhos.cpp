@@ -56,6 +56,8 @@ QString alvoDaConexao(const QString& caminho, const platform::ProgramSettings& s
         return mapper.toLocal(local);
     if (host.isEmpty())
         host = ipServidorCentral;
+    if (settings.serverPort > 0)
+        host += QLatin1Char('/') + QString::number(settings.serverPort);
     QString remoto = local;
     if (!settings.serverRoot.isEmpty())
         remoto = platform::PathMapper(settings.serverRoot).toLocal(local);

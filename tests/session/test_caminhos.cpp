@@ -51,6 +51,10 @@ TEST(AlvoDaConexao, EmbeddedMapsLocallyServerKeepsHost) {
     EXPECT_EQ(alvoDaConexao(QStringLiteral(":C:\\torvenix\\Dados\\TORVENIX.BD"), s, mapper,
                             QStringLiteral("srv")),
               QStringLiteral("srv:C:\\torvenix\\Dados\\TORVENIX.BD"));
+    s.serverPort = 30500;
+    EXPECT_EQ(alvoDaConexao(caminho, s, mapper, QStringLiteral("srv")),
+              QStringLiteral("127.0.0.1/30500:C:\\torvenix\\Dados\\TORVENIX.BD"));
+    s.serverPort = 0;
     s.serverRoot = QStringLiteral("/srv/torvenix");
     EXPECT_EQ(alvoDaConexao(caminho, s, mapper, QStringLiteral("srv")),
               QStringLiteral("127.0.0.1:/srv/torvenix/Dados/TORVENIX.BD"));
