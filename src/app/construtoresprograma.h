@@ -4,6 +4,8 @@
 #include "platform/progress.h"
 #include "platform/reportoutput.h"
 #include "requests/ambiente.h"
+#include "statistics/medicamentos.h"
+#include "statistics/saidas.h"
 #include "requests/pedido.h"
 
 #include <functional>
@@ -21,6 +23,14 @@ public:
 
     /// The kind code of the request being built (the window's Tag, batch's KIND).
     std::function<int()> tipoDoPedido;
+    /// Where chart builders end (the window's panels 01-06, or a file).
+    estatisticas::SaidaGraficos* graficos = nullptr;
+    /// The prescriber memo of the homeopathic statistics.
+    estatisticas::SaidaTexto* memo = nullptr;
+    /// "Recalcular" of the main-medications chart.
+    estatisticas::SaidaPrincipais* principais = nullptr;
+    /// The annual production, built and charted (panel 07, or a file).
+    std::function<void(const QString&, const QDateTime&, const QDateTime&)> producaoAnual;
     std::function<void()> maximiza;
     std::function<void(const QStringList&)> preencheEspecialidades;
 
@@ -54,7 +64,6 @@ public:
     void Preenche_Especialidades() override;
 
 private:
-    void indisponivel();
     Ambiente ambiente();
 
     data::Contexto& m_ctx;

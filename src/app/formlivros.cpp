@@ -87,6 +87,18 @@ TFormLivros::TFormLivros(data::Contexto& ctx, Modulos& modulos, QWidget* parent)
     criaPainelLivro();
     criaPainelLogin();
 
+    m_paineis =
+        new graficos::PaineisGraficos({Painel_Grafico_01, Painel_Grafico_02, Painel_Grafico_03,
+                                       Painel_Grafico_04, Painel_Grafico_05, Painel_Grafico_06},
+                                      ComboBox3, m_ctx, *m_modulos.DM2, m_pedido, this);
+    m_painel07 = std::make_unique<graficos::PainelGrafico07>(
+        Painel_Grafico_07, qobject_cast<QChartView*>(DBChart7), ComboBox6, *m_modulos.DM, m_ctx,
+        m_pedido);
+    m_painel08 = std::make_unique<graficos::PainelGrafico08>(
+        Painel_Grafico_08, qobject_cast<QChartView*>(DBChart8), PopupMenu2, *m_modulos.DM2, m_ctx,
+        m_pedido);
+    m_saidaMemo = std::make_unique<graficos::SaidaMemo>(Memo1, FecharMemo1);
+
     m_rastreamento = new PainelRastreamentoControle(
         {PainelRastreamento, Memo1, BitBtn23, FecharMemo1, Memo2, PopupMenu1, PopupMenu3}, m_ctx,
         m_modulos, this);
@@ -403,9 +415,9 @@ void TFormLivros::FormActivate() {
 void TFormLivros::FormResize() {
     const QRect janela = frameGeometry();
     Painel_Grafico_07->resize(janela.width() - 8, janela.height() - 40);
-    DBChart7->resize(Painel_Grafico_07->width(), Painel_Grafico_07->height() - 41);
+    DBChart7->resize(DBChart7->width(), Painel_Grafico_07->height() - 41);
     Painel_Grafico_08->resize(janela.width() - 11, janela.height() - 40);
-    DBChart8->resize(Painel_Grafico_08->width(), Painel_Grafico_08->height() - 41);
+    DBChart8->resize(DBChart8->width(), Painel_Grafico_08->height() - 41);
 }
 
 void TFormLivros::EditNomeExit() {
@@ -534,6 +546,7 @@ void TFormLivros::BotDesfPrepClick() {
     }
     Grava_Periodo(*m_modulos.DM2, *ini, *fim);
     m_pedido = Monta_Pedido(*ini, *fim, unidade);
+    m_pedido.MedicamentoEscolhido = ComboBox2->currentText();
     if (!m_construtores)
         return;
 

@@ -2,6 +2,10 @@
 
 #include "app/login.h"
 #include "app/painelrastreamento.h"
+#include "charts/paineisgraficos.h"
+#include "charts/painelgrafico07.h"
+#include "charts/painelgrafico08.h"
+#include "charts/saidamemo.h"
 #include "app/startup.h"
 #include "platform/progress.h"
 #include "requests/despacho.h"
@@ -69,6 +73,12 @@ public:
     void BotDesfPrepClick();
     void BotCancelaDesfazerClick();
     const Pedido& pedido() const { return m_pedido; }
+
+    // The chart panels and the memo pane, as the builders reach them.
+    graficos::PaineisGraficos* paineisGraficos() const { return m_paineis; }
+    graficos::PainelGrafico07* painel07() const { return m_painel07.get(); }
+    graficos::PainelGrafico08* painel08() const { return m_painel08.get(); }
+    estatisticas::SaidaTexto* saidaMemo() { return m_saidaMemo.get(); }
     bool construindo() const { return m_construindo; }
 
     void Sair1Click();
@@ -166,6 +176,11 @@ private:
     PainelEspera m_espera;
     Construtores* m_construtores = nullptr;
     PainelRastreamentoControle* m_rastreamento = nullptr;
+    graficos::PaineisGraficos* m_paineis = nullptr;
+    // No QObject parent: destroyed before the frames they draw in.
+    std::unique_ptr<graficos::PainelGrafico07> m_painel07;
+    std::unique_ptr<graficos::PainelGrafico08> m_painel08;
+    std::unique_ptr<graficos::SaidaMemo> m_saidaMemo;
     Pedido m_pedido;
     std::map<QString, QAction*> m_acoes;
     QWidget* m_cliente = nullptr;

@@ -91,10 +91,17 @@ int main(int argc, char* argv[]) {
     construtores.maximiza = [&form] {
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     };
-    construtores.preencheEspecialidades = [&form](const QStringList& lista) {
-        form.ComboBox6->clear();
-        form.ComboBox6->addItems(lista);
+    construtores.graficos = form.paineisGraficos();
+    construtores.memo = form.saidaMemo();
+    construtores.principais = form.painel08();
+    construtores.producaoAnual = [&form](const QString& e, const QDateTime& i, const QDateTime& f) {
+        form.painel07()->Monta_Producao_Anual(e, i, f);
     };
+    construtores.preencheEspecialidades = [&form](const QStringList& lista) {
+        form.painel07()->preencheEspecialidades(lista);
+    };
+    form.paineisGraficos()->impressora = [&RM] { return &RM.printer(); };
+    form.painel07()->impressora = [&RM] { return &RM.printer(); };
     form.setConstrutores(&construtores);
 
     form.show();

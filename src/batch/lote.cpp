@@ -10,6 +10,10 @@
 #include "requests/despacho.h"
 #include "reports/rm.h"
 #include "requests/periodo.h"
+#include "charts/gravagrafico.h"
+#include "charts/painelgrafico07.h"
+#include "charts/painelgrafico08.h"
+#include "statistics/producaoanual.h"
 #include "tracking/rastreamento.h"
 #include "utilities/correcoes.h"
 
@@ -142,6 +146,40 @@ int lista() {
     return Concluido;
 }
 
+/// Chart builders without a window: the chart drawn into a file when one
+/// was asked for, nothing otherwise.
+class GraficoSemJanela : public estatisticas::SaidaGraficos {
+public:
+    GraficoSemJanela(data::TDM2& dm2, QString arquivo, QString medicamento)
+        : m_dm2(dm2), m_arquivo(std::move(arquivo)), m_medicamento(std::move(medicamento)) {}
+    std::pair<QString, QString> faixa(int) const override {
+        return {QStringLiteral("0"), QStringLiteral("10000")};
+    }
+    QString medicamento() const override { return m_medicamento; }
+    void mostraPainel(int painel, const QStringList& titulo) override {
+        if (!m_arquivo.isEmpty())
+            graficos::Grava_Grafico(m_dm2, painel, titulo, m_arquivo);
+    }
+
+private:
+    data::TDM2& m_dm2;
+    QString m_arquivo;
+    QString m_medicamento;
+};
+
+/// The prescriber memo goes to stderr with the other messages.
+class MemoLote : public estatisticas::SaidaTexto {
+public:
+    void limpa() override {}
+    void adicionaLinha(const QString& linha) override { err() << linha << Qt::endl; }
+    void mostra() override {}
+};
+
+bool ehGrafico(int tipo) {
+    const EntradaPedido* e = entradaDoTipo(tipo);
+    return e && e->grafico;
+}
+
 /// Usage errors come before any database work.
 bool relatorioValido(const Argumentos& a) {
     bool ok = false;
@@ -180,16 +218,36 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
     pedido.EspecialidadeEscolhida = a.opcoes.value(QStringLiteral("--specialty"));
 
     platform::NoProgress progresso;
+    // Charts go to --png, or to --pdf for the kinds that end in a chart.
+    QString arquivoGrafico = a.opcoes.value(QStringLiteral("--png"));
+    if (arquivoGrafico.isEmpty() && ehGrafico(tipo))
+        arquivoGrafico = a.opcoes.value(QStringLiteral("--pdf"));
     std::unique_ptr<reports::TRM> RM;
-    if (a.opcoes.contains(QStringLiteral("--pdf"))) {
+    if (a.opcoes.contains(QStringLiteral("--pdf")) && !ehGrafico(tipo)) {
         RM = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
         RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")));
     }
     app::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
     construtores.tipoDoPedido = [tipo] { return tipo; };
+    GraficoSemJanela saidaGraficos(*m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
+    MemoLote memo;
+    graficos::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
+    construtores.graficos = &saidaGraficos;
+    construtores.memo = &memo;
+    construtores.principais = &principais;
+    construtores.producaoAnual = [&](const QString& especialidade, const QDateTime& i,
+                                     const QDateTime& f) {
+        const QString e =
+            pedido.EspecialidadeEscolhida.isEmpty() ? especialidade : pedido.EspecialidadeEscolhida;
+        const auto r = estatisticas::Monta_Producao_Anual(*m.DM, ctx, e, i, f);
+        if (!arquivoGrafico.isEmpty())
+            graficos::Grava_Producao_Anual(*m.DM, r.titulo, arquivoGrafico);
+    };
     Despacha(tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
     if (dialogos.interrompido)
         return Interrompido;
+    if (tipo == 81 && !arquivoGrafico.isEmpty())
+        graficos::Grava_Principais_Medicamentos(*m.DM2, principais.titulo, arquivoGrafico);
     if (a.opcoes.contains(QStringLiteral("--csv")))
         escreveCsv(*tabelaDoTipo(tipo, *m.DM, *m.DM2), a.opcoes.value(QStringLiteral("--csv")));
     return Concluido;

@@ -21,7 +21,9 @@ struct Programa {
             pasta.sharedDatabase(),
             testing_support::usuario(QStringLiteral("ANA"), QStringLiteral("abc")) +
                 QStringLiteral("insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
-                               "('01', 'b', 'ANA', '11222333000181');\n"));
+                               "('01', 'b', 'ANA', '11222333000181');\n"
+                               "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, TIPOPEDIDO) "
+                               "values ('01', 1, 'UBS \"Centro\", Sul', '2024-06-01', 'Pedido');\n"));
     }
 
     Saida roda(const QStringList& args, const QByteArray& entrada = {},
@@ -106,10 +108,6 @@ TEST(Lote, UsageDatesAndMissingFiles) {
 TEST(Lote, CsvHoldsTheWorkTableAsTheReportReadsIt)
 {
     Programa p;
-    fixtures::TorvenixFolder::runSql(
-        p.pasta.stationDatabase(QStringLiteral("01")),
-        QStringLiteral("insert into QDEPEUS (CODIGO, UNIDADEDESAUDE, QDEPEDIDOS, DATAINICIAL) values "
-                       "(1, 'UBS \"Centro\", Sul', 7, '2024-01-31');\n"));
     const QString csv = p.pasta.root() + QStringLiteral("/saida.csv");
     QStringList args = kRelatorio;
     args << QStringLiteral("--csv") << csv;
@@ -119,8 +117,18 @@ TEST(Lote, CsvHoldsTheWorkTableAsTheReportReadsIt)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
     EXPECT_TRUE(linhas.at(0).startsWith(QStringLiteral("CODIGO,UNIDADEDESAUDE,QDEPEDIDOS,")));
-    EXPECT_TRUE(linhas.at(1).startsWith(QStringLiteral("1,\"UBS \"\"Centro\"\", Sul\",7,,31/01/24,")))
+    EXPECT_TRUE(linhas.at(1).startsWith(QStringLiteral("1,\"UBS \"\"Centro\"\", Sul\",1,,01/01/24,31/12/24,1,")))
         << linhas.at(1).toStdString();
+}
+
+TEST(Lote, AnEmptyPeriodStopsWithTheBuildersWarning)
+{
+    Programa p;
+    QStringList args = kRelatorio;
+    args[3] = QStringLiteral("01/01/20");
+    args[5] = QStringLiteral("31/12/20");
+    const Saida s = p.roda(args, {}, QStringLiteral("abc"));
+    EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
 }
 
 TEST(Lote, MissingDatabaseIsNamed) {

@@ -1,0 +1,77 @@
+#include "charts/gravagrafico.h"
+
+#include "charts/graficopizza.h"
+
+#include <QCoreApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPixmap>
+#include <QWidget>
+#include <stdexcept>
+
+namespace graficos {
+
+namespace {
+
+struct Campos {
+    bool qdeMedUS;
+    const char* rotulo;
+    const char* valor;
+};
+
+Campos camposDoPainel(int painel) {
+    switch (painel) {
+    case 1:
+    case 2:
+    case 3:
+        return {false, "UNIDADEDESAUDE", "QDEPEDIDOS"};
+    case 4:
+        return {false, "ESPECIALIDADE", "QDEPEDIDOS"};
+    case 5:
+        return {true, "UNIDADEDESAUDE", "QDEDOMEDICAMENTO"};
+    case 6:
+        return {true, "MEDICAMENTO", "QDEDOMEDICAMENTO"};
+    }
+    throw std::invalid_argument("painel de gráfico inexistente");
+}
+
+[[noreturn]] void falha(const QString& arquivo) {
+    throw std::runtime_error(
+        (QStringLiteral("Não foi possível gravar o gráfico em ") + arquivo).toStdString());
+}
+
+} // namespace
+
+void Grava_Grafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
+                   const QSize& tamanho) {
+    const Campos c = camposDoPainel(painel);
+    data::Dataset& ds = c.qdeMedUS ? dm2.QdeMedUS : dm2.QdePedUS;
+    QWidget folha;
+    folha.setAttribute(Qt::WA_DontShowOnScreen);
+    folha.resize(tamanho);
+    GraficoPizza g(ds.model(), QString::fromLatin1(c.rotulo), QString::fromLatin1(c.valor), &folha);
+    g.defineTitulo(titulo);
+    g.defineRaioFixo(painel != 6);
+    g.posiciona(QRect(QPoint(), tamanho));
+    // The chart lays itself out on resize and layout events; grab() delivers them.
+    QCoreApplication::sendPostedEvents();
+    const QPixmap imagem = g.view->grab();
+
+    if (arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        QPdfWriter pdf(arquivo);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        pdf.setTitle(titulo.join(u' '));
+        QPainter p;
+        if (!p.begin(&pdf))
+            falha(arquivo);
+        g.view->render(&p, QRectF(p.viewport()), g.view->viewport()->rect(), Qt::KeepAspectRatio);
+        p.end();
+        return;
+    }
+    if (!imagem.save(arquivo, "PNG"))
+        falha(arquivo);
+}
+
+} // namespace graficos

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/dm2.h"
+#include "statistics/saidas.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace graficos {
+
+/// Draws a chart panel's pie (1 to 6) from its dataset as it stands, with
+/// the given title, into a PNG, or a PDF when the file name ends in ".pdf".
+/// Needs a QApplication (the offscreen platform will do). Throws when the
+/// file cannot be written.
+void Grava_Grafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
+                   const QSize& tamanho = QSize(888, 560));
+
+/// Where the chart builders end in batch mode: the panel's chart drawn into
+/// a file instead of shown. The range boxes hold what the window starts with.
+class GraficoEmArquivo : public estatisticas::SaidaGraficos {
+public:
+    GraficoEmArquivo(data::TDM2& dm2, QString arquivo,
+                     QString medicamento = QStringLiteral("Todos os medicamentos"))
+        : m_dm2(dm2), m_arquivo(std::move(arquivo)), m_medicamento(std::move(medicamento)) {}
+
+    std::pair<QString, QString> faixa(int) const override {
+        return {QStringLiteral("0"), QStringLiteral("10000")};
+    }
+    QString medicamento() const override { return m_medicamento; }
+    void mostraPainel(int painel, const QStringList& titulo) override {
+        Grava_Grafico(m_dm2, painel, titulo, m_arquivo);
+        m_painel = painel;
+    }
+    /// The panel drawn, 0 while none was.
+    int painel() const { return m_painel; }
+
+private:
+    data::TDM2& m_dm2;
+    QString m_arquivo;
+    QString m_medicamento;
+    int m_painel = 0;
+};
+
+} // namespace graficos

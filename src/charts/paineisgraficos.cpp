@@ -1,0 +1,294 @@
+#include "charts/paineisgraficos.h"
+
+#include "statistics/faixas.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpressionValidator>
+#include <stdexcept>
+
+namespace graficos {
+
+namespace {
+
+struct Definicao {
+    const char* grafico;
+    const char* serie;
+    bool qdeMedUS;
+    const char* rotulo;
+    const char* valor;
+    const char* inferior;
+    const char* superior;
+    const char* ok;
+    const char* imprimir;
+    const char* fechar;
+};
+
+const Definicao kPaineis[6] = {
+    {"DBChart4", "Series1", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit1", "Edit2", "Button1",
+     "BitBtn2", "BitBtn1"},
+    {"DBChart1", "PieSeries1", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit3", "Edit4", "Button2",
+     "BitBtn4", "BitBtn3"},
+    {"DBChart2", "PieSeries2", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit5", "Edit6", "Button3",
+     "BitBtn6", "BitBtn5"},
+    {"DBChart3", "PieSeries3", false, "ESPECIALIDADE", "QDEPEDIDOS", "Edit7", "Edit8", "Button4",
+     "BitBtn8", "BitBtn7"},
+    {"DBChart5", "PieSeries4", true, "UNIDADEDESAUDE", "QDEDOMEDICAMENTO", "Edit9", "Edit10",
+     "Button5", "BitBtn10", "BitBtn9"},
+    {"DBChart6", "PieSeries5", true, "MEDICAMENTO", "QDEDOMEDICAMENTO", "Edit11", "Edit12",
+     "Button6", "BitBtn12", "BitBtn11"},
+};
+
+/// Where the top bar's controls sit, per panel (left, top; the range boxes
+/// and buttons have fixed sizes).
+struct Barra {
+    QString legenda;
+    QPoint legendaEm, inferiorEm, eEm, superiorEm, okEm, imprimirEm, fecharEm;
+    int larguraCaixa;
+    QSize imprimirTam, fecharTam;
+};
+
+Barra barraDoPainel(int n) {
+    const QSize largo(154, 27);
+    if (n <= 2)
+        return {QStringLiteral("Mostrar somente quantidade de pedidos entre  "),
+                {11, 12},
+                {232, 8},
+                {282, 12},
+                {293, 8},
+                {347, 6},
+                {563, 5},
+                {728, 5},
+                46,
+                largo,
+                largo};
+    if (n <= 4)
+        return {QStringLiteral("Mostrar somente quantidade de medicamentos entre  "),
+                {11, 12},
+                {264, 8},
+                {314, 12},
+                {325, 8},
+                {379, 6},
+                {563, 5},
+                {728, 5},
+                46,
+                largo,
+                largo};
+    if (n == 5)
+        return {QStringLiteral("Quantidades entre  "),
+                {446, 12},
+                {538, 8},
+                {583, 12},
+                {594, 8},
+                {642, 6},
+                {704, 5},
+                {800, 5},
+                40,
+                {91, 27},
+                {82, 27}};
+    return {QStringLiteral("Quantidades entre  "),
+            {411, 12},
+            {503, 8},
+            {548, 12},
+            {559, 8},
+            {607, 6},
+            {704, 5},
+            {800, 5},
+            40,
+            {91, 27},
+            {82, 27}};
+}
+
+/// A label of the top bar; `largura`, when given, is the room it has
+/// before the next control, and the font shrinks until the text fits.
+QLabel* rotulo(QWidget* pai, const QString& texto, QPoint em, int largura = 0) {
+    auto* l = new QLabel(texto, pai);
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(12);
+    if (largura > 0) {
+        for (int px = 12; px >= 9; --px) {
+            f.setPixelSize(px);
+            if (QFontMetrics(f).horizontalAdvance(texto.trimmed()) < largura)
+                break;
+        }
+    }
+    l->setFont(f);
+    l->move(em);
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& onde,
+                   const QString& estilo) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setGeometry(onde);
+    b->setStyleSheet(estilo);
+    return b;
+}
+
+constexpr int kAlturaDaBarra = 40;
+
+} // namespace
+
+PaineisGraficos::PaineisGraficos(const std::array<QFrame*, 6>& paineis, QComboBox* comboBox3,
+                                 data::Contexto& ctx, data::TDM2& dm2, const Pedido& pedido,
+                                 QObject* parent)
+    : QObject(parent), m_comboBox3(comboBox3), m_ctx(ctx), m_dm2(dm2), m_pedido(pedido) {
+    for (int n = 1; n <= 6; ++n) {
+        m_paineis[static_cast<size_t>(n - 1)].frame = paineis[static_cast<size_t>(n - 1)];
+        criaPainel(n);
+    }
+}
+
+PaineisGraficos::~PaineisGraficos() = default;
+
+void PaineisGraficos::criaPainel(int n) {
+    const Definicao& d = kPaineis[n - 1];
+    const Barra b = barraDoPainel(n);
+    Painel& p = m_paineis[static_cast<size_t>(n - 1)];
+    QFrame* f = p.frame;
+
+    if (n == 5) {
+        rotulo(f, QStringLiteral("Medicamento"), {8, 12});
+        m_comboBox3->setGeometry(77, 9, 345, 21);
+        connect(m_comboBox3, &QComboBox::activated, this, [this] { ComboBox3Change(); });
+    }
+    rotulo(f, b.legenda, b.legendaEm, b.inferiorEm.x() - b.legendaEm.x() - 2);
+    rotulo(f, QStringLiteral("e"), b.eEm);
+    const auto caixa = [&](const char* nome, const QString& texto, QPoint em) {
+        auto* e = new QLineEdit(texto, f);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setGeometry(QRect(em, QSize(b.larguraCaixa, 21)));
+        e->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), e));
+        e->installEventFilter(this);
+        return e;
+    };
+    p.inferior = caixa(d.inferior, QStringLiteral("0"), b.inferiorEm);
+    p.superior = caixa(d.superior, QStringLiteral("10000"), b.superiorEm);
+    p.ok = botao(f, d.ok, QStringLiteral("Ok"), QRect(b.okEm, QSize(38, 25)),
+                 QStringLiteral("color: navy; font-weight: bold; font-size: 12px;"));
+    p.imprimir =
+        botao(f, d.imprimir, QStringLiteral("Imprimir"), QRect(b.imprimirEm, b.imprimirTam),
+              QStringLiteral("color: navy; font-weight: bold; font-size: 15px;"));
+    p.fechar = botao(f, d.fechar, QStringLiteral("Fechar"), QRect(b.fecharEm, b.fecharTam),
+                     QStringLiteral("color: red; font-weight: bold; font-size: 15px;"));
+    if (n == 5)
+        QWidget::setTabOrder(m_comboBox3, p.inferior);
+    QWidget::setTabOrder(p.inferior, p.superior);
+    QWidget::setTabOrder(p.superior, p.ok);
+
+    connect(p.ok, &QPushButton::clicked, this, [this, n] { aplicaFaixa(n); });
+    connect(p.imprimir, &QPushButton::clicked, this, [this, n] { imprimir(n); });
+    connect(p.fechar, &QPushButton::clicked, this, [this, n] { fecha(n); });
+
+    data::Dataset& ds = d.qdeMedUS ? m_dm2.QdeMedUS : m_dm2.QdePedUS;
+    p.grafico = std::make_unique<GraficoPizza>(ds.model(), QString::fromLatin1(d.rotulo),
+                                               QString::fromLatin1(d.valor), f);
+    p.grafico->view->setObjectName(QString::fromLatin1(d.grafico));
+    p.grafico->serie->setObjectName(QString::fromLatin1(d.serie));
+    p.grafico->defineRaioFixo(n != 6);
+    f->installEventFilter(this);
+    redimensiona(n);
+}
+
+std::pair<QString, QString> PaineisGraficos::faixa(int painel) const {
+    const Painel& p = this->painel(painel);
+    return {p.inferior->text(), p.superior->text()};
+}
+
+QString PaineisGraficos::medicamento() const {
+    return m_comboBox3->currentText();
+}
+
+void PaineisGraficos::mostraPainel(int painel, const QStringList& titulo) {
+    const Painel& p = this->painel(painel);
+    if (!titulo.isEmpty())
+        p.grafico->defineTitulo(titulo);
+    p.frame->show();
+    p.frame->raise();
+}
+
+void PaineisGraficos::aplicaFaixa(int painel) {
+    const std::optional<QStringList> titulo =
+        estatisticas::Aplica_Faixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
+    if (titulo && !titulo->isEmpty())
+        this->painel(painel).grafico->defineTitulo(*titulo);
+}
+
+void PaineisGraficos::imprimir(int painel) {
+    QPrinter* destino = impressora ? impressora() : nullptr;
+    if (!destino) {
+        if (!m_impressoraPadrao)
+            m_impressoraPadrao = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        destino = m_impressoraPadrao.get();
+    }
+    imprime(painel, *destino);
+}
+
+void PaineisGraficos::imprime(int painel, QPrinter& destino) {
+    QChartView* v = this->painel(painel).grafico->view;
+    QPainter pintor;
+    if (!pintor.begin(&destino))
+        throw std::runtime_error("Não foi possível iniciar a impressão do gráfico.");
+    v->render(&pintor, QRectF(pintor.viewport()), v->viewport()->rect(), Qt::KeepAspectRatio);
+    pintor.end();
+}
+
+void PaineisGraficos::fecha(int painel) {
+    (kPaineis[painel - 1].qdeMedUS ? m_dm2.QdeMedUS : m_dm2.QdePedUS).close();
+    this->painel(painel).frame->hide();
+}
+
+void PaineisGraficos::redimensiona(int painel) {
+    const Painel& p = this->painel(painel);
+    const QRect r = p.frame->rect();
+    p.grafico->posiciona(
+        QRect(0, kAlturaDaBarra, r.width(), std::max(0, r.height() - kAlturaDaBarra)));
+}
+
+int PaineisGraficos::painelDoFrame(const QObject* o) const {
+    for (int n = 1; n <= 6; ++n)
+        if (painel(n).frame == o)
+            return n;
+    return 0;
+}
+
+bool PaineisGraficos::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (const int n = painelDoFrame(watched))
+            redimensiona(n);
+        return false;
+    }
+    for (int n = 1; n <= 6; ++n) {
+        const Painel& p = painel(n);
+        if (watched != p.inferior && watched != p.superior)
+            continue;
+        if (event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // Enter moves on as Tab does.
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                QApplication::sendEvent(watched, &tab);
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && watched == p.superior) {
+            // Leaving the upper box applies the range; a message box or a
+            // menu taking the focus for a moment does not count as leaving.
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(event)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason &&
+                p.frame->isVisible())
+                aplicaFaixa(n);
+        }
+        return false;
+    }
+    return false;
+}
+
+} // namespace graficos

@@ -1,0 +1,183 @@
+#include "charts/painelgrafico07.h"
+
+#include "statistics/producaoanual.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <stdexcept>
+#include <tuple>
+
+namespace graficos {
+
+namespace {
+
+constexpr int kAlturaDaBarra = 41;
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& onde,
+                   const QString& estilo) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setGeometry(onde);
+    b->setStyleSheet(estilo);
+    return b;
+}
+
+const QString kNavy = QStringLiteral("color: navy; font-weight: bold; font-size: 13px;");
+const QString kVerMedia = QStringLiteral("Ver média mensal");
+
+/// The yearly totals in red and, beside them when switched on, the monthly means in green.
+std::pair<QBarSet*, QBarSet*> seriesDaProducao(GraficoBarras& g, bool mediaMensal) {
+    QBarSet* totais = g.adicionaSerie(QStringLiteral("TOTALANO"), QStringLiteral("Produção anual"),
+                                      QColor(210, 30, 30), true);
+    QBarSet* medias =
+        g.adicionaSerie(QStringLiteral("MEDIAMENSAL"), QString(), QColor(20, 160, 60), mediaMensal);
+    g.eixoValores->setTitleText(QStringLiteral("Quantidade medicamentos"));
+    g.eixoValores->setTitleBrush(QColor(10, 30, 70));
+    return {totais, medias};
+}
+
+} // namespace
+
+PainelGrafico07::PainelGrafico07(QFrame* painel, QChartView* dbChart7, QComboBox* comboBox6,
+                                 data::TDM& dm, data::Contexto& ctx, const Pedido& pedido,
+                                 QObject* parent)
+    : QObject(parent), Painel_Grafico_07(painel), ComboBox6(comboBox6), DBChart7(dbChart7),
+      m_dm(dm), m_ctx(ctx), m_pedido(pedido) {
+    Label16 = new QLabel(QStringLiteral("Especificar Especialidade "), painel);
+    Label16->setObjectName(QStringLiteral("Label16"));
+    Label16->move(8, 12);
+    Label16->adjustSize();
+    ComboBox6->setEditable(true);
+    ComboBox6->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox6->setGeometry(176, 9, 224, 23);
+    Button7 = botao(painel, "Button7", QStringLiteral("Refazer gráfico"), {408, 5, 124, 27}, kNavy);
+    BitBtn16 = botao(painel, "BitBtn16", kVerMedia, {540, 5, 168, 27}, kNavy);
+    BitBtn15 = botao(painel, "BitBtn15", QStringLiteral("Imprimir"), {716, 5, 80, 27},
+                     QStringLiteral("color: navy; font-weight: bold; font-size: 15px;"));
+    BitBtn14 = botao(painel, "BitBtn14", QStringLiteral("Fechar"), {802, 5, 80, 27},
+                     QStringLiteral("color: red; font-weight: bold; font-size: 15px;"));
+    QWidget::setTabOrder(ComboBox6, Button7);
+    QWidget::setTabOrder(Button7, BitBtn16);
+    QWidget::setTabOrder(BitBtn16, BitBtn15);
+    QWidget::setTabOrder(BitBtn15, BitBtn14);
+
+    grafico = std::make_unique<GraficoBarras>(dm.ProdAno.model(), QStringLiteral("ANO"), DBChart7);
+    std::tie(Series2, Series3) = seriesDaProducao(*grafico, false);
+    Series2->setObjectName(QStringLiteral("Series2"));
+    Series3->setObjectName(QStringLiteral("Series3"));
+
+    connect(Button7, &QPushButton::clicked, this, &PainelGrafico07::Button7Click);
+    connect(BitBtn16, &QPushButton::clicked, this, &PainelGrafico07::BitBtn16Click);
+    connect(BitBtn15, &QPushButton::clicked, this, &PainelGrafico07::BitBtn15Click);
+    connect(BitBtn14, &QPushButton::clicked, this, &PainelGrafico07::BitBtn14Click);
+    // The panel's exit: the focus going from one of its controls to another
+    // control of the window. A list's drop-down or a message box is not leaving.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        const auto dentro = [this](const QWidget* w) {
+            return w && (w == Painel_Grafico_07 || Painel_Grafico_07->isAncestorOf(w));
+        };
+        if (dentro(antes) && agora && !dentro(agora) &&
+            agora->window() == Painel_Grafico_07->window())
+            Painel_Grafico_07Exit();
+    });
+    painel->installEventFilter(this);
+    dimensionaGrafico();
+}
+
+PainelGrafico07::~PainelGrafico07() = default;
+
+void PainelGrafico07::Monta_Producao_Anual(const QString& especialidade, const QDateTime& ini,
+                                           const QDateTime& fim) {
+    const estatisticas::ProducaoAnual r =
+        estatisticas::Monta_Producao_Anual(m_dm, m_ctx, especialidade, ini, fim);
+    grafico->defineTitulo(r.titulo);
+    posiciona();
+    Painel_Grafico_07->show();
+    Painel_Grafico_07->raise();
+    dimensionaGrafico();
+}
+
+void PainelGrafico07::preencheEspecialidades(const QStringList& especialidades) {
+    ComboBox6->clear();
+    ComboBox6->addItems(especialidades);
+    ComboBox6->setCurrentIndex(-1);
+    ComboBox6->clearEditText();
+}
+
+void PainelGrafico07::Button7Click() {
+    Monta_Producao_Anual(ComboBox6->currentText(), m_pedido.DataInicialRel, m_pedido.DataFinalRel);
+}
+
+void PainelGrafico07::BitBtn16Click() {
+    const bool mostra = BitBtn16->text() == kVerMedia;
+    BitBtn16->setText(mostra ? QStringLiteral("Ocultar média mensal") : kVerMedia);
+    grafico->defineAtiva(Series3, mostra);
+}
+
+void PainelGrafico07::BitBtn15Click() {
+    QPrinter* destino = impressora ? impressora() : nullptr;
+    if (!destino) {
+        if (!m_impressoraPadrao)
+            m_impressoraPadrao = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        destino = m_impressoraPadrao.get();
+    }
+    imprime(*destino);
+}
+
+void PainelGrafico07::imprime(QPrinter& destino) {
+    QPainter pintor;
+    if (!pintor.begin(&destino))
+        throw std::runtime_error("Não foi possível iniciar a impressão do gráfico.");
+    grafico->pinta(pintor);
+    pintor.end();
+}
+
+void PainelGrafico07::BitBtn14Click() {
+    m_dm.ProdAno.close();
+    Painel_Grafico_07->hide();
+}
+
+void PainelGrafico07::Painel_Grafico_07Exit() {
+    m_dm.ProdAno.close();
+}
+
+void PainelGrafico07::posiciona() {
+    // Without a window around it (batch mode) the panel keeps its size.
+    if (!Painel_Grafico_07->parentWidget())
+        return;
+    const QRect janela = Painel_Grafico_07->window()->frameGeometry();
+    Painel_Grafico_07->setGeometry(2, 3, janela.width() - 8, janela.height() - 40);
+}
+
+void PainelGrafico07::dimensionaGrafico() {
+    const QRect r = Painel_Grafico_07->rect();
+    DBChart7->setGeometry(0, kAlturaDaBarra, std::max(0, r.width() - 8),
+                          std::max(0, r.height() - kAlturaDaBarra));
+    // "Imprimir" and "Fechar" stay at the bar's right end on a wide window.
+    const int direita = std::max(882, r.width() - 10);
+    BitBtn14->move(direita - 80, 5);
+    BitBtn15->move(direita - 166, 5);
+}
+
+bool PainelGrafico07::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Painel_Grafico_07 && event->type() == QEvent::Resize)
+        dimensionaGrafico();
+    return false;
+}
+
+void Grava_Producao_Anual(data::TDM& dm, const QStringList& titulo, const QString& arquivo,
+                          bool mediaMensal, const QSize& tamanho) {
+    QFrame folha;
+    folha.setAttribute(Qt::WA_DontShowOnScreen);
+    folha.resize(tamanho.width() + 8, tamanho.height() + kAlturaDaBarra);
+    auto* view = new QChartView(&folha);
+    GraficoBarras g(dm.ProdAno.model(), QStringLiteral("ANO"), view);
+    seriesDaProducao(g, mediaMensal);
+    g.defineTitulo(titulo);
+    view->setGeometry(QRect(QPoint(), tamanho));
+    g.grava(arquivo);
+}
+
+} // namespace graficos

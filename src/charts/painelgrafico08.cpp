@@ -1,0 +1,384 @@
+#include "charts/painelgrafico08.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace graficos {
+
+namespace {
+
+constexpr int kAlturaDaBarra = 41;
+const QString kVerMedia = QStringLiteral("Ver média anual");
+const QString kNavy = QStringLiteral("color: navy; font-weight: bold; font-size: 13px;");
+
+QPushButton* botao(QWidget* pai, const char* nome, const QString& texto,
+                   const QString& estilo = kNavy) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setStyleSheet(estilo);
+    return b;
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto) {
+    auto* l = new QLabel(texto, pai);
+    l->setObjectName(QString::fromLatin1(nome));
+    return l;
+}
+
+QLineEdit* caixa(QWidget* pai, const char* nome, const QString& texto) {
+    auto* e = new QLineEdit(texto, pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), e));
+    return e;
+}
+
+/// The quantities in one colour with their values on the bars, and beside
+/// them, when switched on, the annual averages in green.
+std::pair<QBarSet*, QBarSet*> seriesDosMedicamentos(GraficoBarras& g, bool mediaAnual) {
+    QBarSet* quantidades =
+        g.adicionaSerie(QStringLiteral("QDEDOMEDICAMENTO"), QStringLiteral("Qde de Medicamentos"),
+                        QColor(245, 166, 35), true);
+    QBarSet* medias = g.adicionaSerie(QStringLiteral("QDETOTMEDICAMENTOS"), QString(),
+                                      QColor(20, 160, 60), mediaAnual);
+    QFont fonte = g.chart->titleFont();
+    fonte.setBold(true);
+    g.chart->setTitleFont(fonte);
+    g.eixoCategorias->setLabelsAngle(-90);
+    return {quantidades, medias};
+}
+
+} // namespace
+
+PainelGrafico08::PainelGrafico08(QFrame* painel, QChartView* dbChart8, QMenu* popupMenu2,
+                                 data::TDM2& dm2, data::Contexto& ctx, const Pedido& pedido,
+                                 QObject* parent)
+    : QObject(parent), Painel_Grafico_08(painel), DBChart8(dbChart8), PopupMenu2(popupMenu2),
+      m_dm2(dm2), m_ctx(ctx), m_pedido(pedido) {
+    criaBarra();
+    grafico = std::make_unique<GraficoBarras>(dm2.QdeMedUS.model(), QStringLiteral("MEDICAMENTO"),
+                                              DBChart8);
+    std::tie(PieSeries6, Series4) = seriesDosMedicamentos(*grafico, false);
+    PieSeries6->setObjectName(QStringLiteral("PieSeries6"));
+    Series4->setObjectName(QStringLiteral("Series4"));
+    criaRevisao();
+
+    // The pop-up menu serves the panel and its chart.
+    Editarquantidades1 = PopupMenu2->actions().value(0);
+    if (!Editarquantidades1)
+        Editarquantidades1 = PopupMenu2->addAction(QStringLiteral("Editar quantidades"));
+    Editarquantidades1->setObjectName(QStringLiteral("Editarquantidades1"));
+    connect(Editarquantidades1, &QAction::triggered, this,
+            &PainelGrafico08::Editarquantidades1Click);
+    for (QWidget* w : {static_cast<QWidget*>(Painel_Grafico_08), static_cast<QWidget*>(DBChart8)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& p) { PopupMenu2->popup(w->mapToGlobal(p)); });
+    }
+
+    m_dm2.painelRevisaoVisivel = [this] { return !Panel1->isHidden(); };
+    m_dm2.mostraQuantidades = [this](const QString& quantidade, const QString& media) {
+        Edit16->setText(quantidade);
+        Edit17->setText(media);
+        acompanhaDataset();
+    };
+    painel->installEventFilter(this);
+    dimensionaGrafico();
+}
+
+PainelGrafico08::~PainelGrafico08() {
+    m_dm2.painelRevisaoVisivel = nullptr;
+    m_dm2.mostraQuantidades = nullptr;
+}
+
+void PainelGrafico08::criaBarra() {
+    QFrame* f = Painel_Grafico_08;
+    Label17 = rotulo(f, "Label17", QStringLiteral("Quantidades entre  "));
+    Label17->move(8, 12);
+    Label17->adjustSize();
+    Edit14 = caixa(f, "Edit14", QStringLiteral("0"));
+    Edit14->setGeometry(122, 8, 70, 23);
+    Label18 = rotulo(f, "Label18", QStringLiteral("e"));
+    Label18->move(198, 12);
+    Label18->adjustSize();
+    Edit15 = caixa(f, "Edit15", QStringLiteral("10000"));
+    Edit15->setGeometry(212, 8, 80, 23);
+    Button8 = botao(f, "Button8", QStringLiteral("Recalcular"));
+    Button8->setGeometry(302, 5, 110, 27);
+    BitBtn20 = botao(f, "BitBtn20", kVerMedia);
+    BitBtn20->setGeometry(420, 5, 160, 27);
+    BitBtn17 = botao(f, "BitBtn17", QStringLiteral("Fechar"),
+                     QStringLiteral("color: red; font-weight: bold; font-size: 15px;"));
+    BitBtn17->setGeometry(800, 5, 82, 27);
+    QWidget::setTabOrder(Edit14, Edit15);
+    QWidget::setTabOrder(Edit15, Button8);
+    QWidget::setTabOrder(Button8, BitBtn20);
+    QWidget::setTabOrder(BitBtn20, BitBtn17);
+    for (QLineEdit* e : {Edit14, Edit15})
+        e->installEventFilter(this);
+
+    connect(Button8, &QPushButton::clicked, this, &PainelGrafico08::Button8Click);
+    connect(BitBtn20, &QPushButton::clicked, this, &PainelGrafico08::BitBtn20Click);
+    connect(BitBtn17, &QPushButton::clicked, this, &PainelGrafico08::BitBtn17Click);
+}
+
+void PainelGrafico08::criaRevisao() {
+    Panel1 = new QFrame(Painel_Grafico_08);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    Panel1->setAutoFillBackground(true);
+    Panel1->hide();
+
+    Panel3 = rotulo(Panel1, "Panel3",
+                    QStringLiteral("Quantidade de medicamentos produzidos no período"));
+    Panel3->setAlignment(Qt::AlignCenter);
+    Panel3->setMinimumHeight(28);
+    Panel3->setStyleSheet(
+        QStringLiteral("background: navy; color: white; font-weight: bold; font-size: 14px;"));
+
+    DBGrid1 = new QTableView(Panel1);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_grade =
+        new ColunasDoModelo(m_dm2.QdeMedUS.model(),
+                            {{QStringLiteral("MEDICAMENTO"), QStringLiteral("Medicamento")},
+                             {QStringLiteral("QDEDOMEDICAMENTO"), QStringLiteral("Quantidade")},
+                             {QStringLiteral("QDETOTMEDICAMENTOS"), QStringLiteral("Média Anual")}},
+                            this);
+    DBGrid1->setModel(m_grade);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setAlternatingRowColors(true);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->verticalHeader()->setDefaultSectionSize(22);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    const auto larguras = [this] {
+        DBGrid1->setColumnWidth(0, 457);
+        DBGrid1->setColumnWidth(1, 90);
+        DBGrid1->setColumnWidth(2, 90);
+    };
+    larguras();
+
+    DBText1 = rotulo(Panel1, "DBText1", QString());
+    DBText1->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
+    Label19 = rotulo(Panel1, "Label19", QStringLiteral("Quantidade"));
+    Edit16 = caixa(Panel1, "Edit16", QString());
+    Label20 = rotulo(Panel1, "Label20", QStringLiteral("Média Anual"));
+    Edit17 = caixa(Panel1, "Edit17", QString());
+    BitBtn19 = botao(Panel1, "BitBtn19", QStringLiteral("Alterar"));
+    BitBtn18 = botao(Panel1, "BitBtn18", QStringLiteral("Voltar"));
+    BitBtn21 = botao(Panel1, "BitBtn21", QStringLiteral("Mostrar todos os medicamentos"));
+    BitBtn22 = botao(Panel1, "BitBtn22", QStringLiteral("Mostrar somente os mais significativos"));
+    for (QLineEdit* e : {Edit16, Edit17}) {
+        e->setFixedWidth(90);
+        e->installEventFilter(this);
+    }
+
+    auto* edicao = new QHBoxLayout;
+    edicao->addWidget(Label19);
+    edicao->addWidget(Edit16);
+    edicao->addSpacing(16);
+    edicao->addWidget(Label20);
+    edicao->addWidget(Edit17);
+    edicao->addSpacing(16);
+    edicao->addWidget(BitBtn19);
+    edicao->addStretch();
+    edicao->addWidget(BitBtn18);
+    auto* vistas = new QHBoxLayout;
+    vistas->addWidget(BitBtn21);
+    vistas->addWidget(BitBtn22);
+    vistas->addStretch();
+    auto* coluna = new QVBoxLayout(Panel1);
+    coluna->setContentsMargins(6, 6, 6, 8);
+    coluna->addWidget(Panel3);
+    coluna->addWidget(DBGrid1, 1);
+    coluna->addWidget(DBText1);
+    coluna->addLayout(edicao);
+    coluna->addLayout(vistas);
+    QWidget::setTabOrder(DBGrid1, Edit16);
+    QWidget::setTabOrder(Edit16, Edit17);
+    QWidget::setTabOrder(Edit17, BitBtn19);
+
+    connect(BitBtn19, &QPushButton::clicked, this, &PainelGrafico08::BitBtn19Click);
+    connect(BitBtn18, &QPushButton::clicked, this, &PainelGrafico08::BitBtn18Click);
+    connect(BitBtn21, &QPushButton::clicked, this, &PainelGrafico08::BitBtn21Click);
+    connect(BitBtn22, &QPushButton::clicked, this, &PainelGrafico08::BitBtn22Click);
+    connect(DBGrid1, &QTableView::clicked, this, &PainelGrafico08::DBGrid1CellClick);
+    // The grid's row is the dataset's: moving in one moves the other.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                data::Dataset& ds = m_dm2.QdeMedUS;
+                if (atual.isValid() && ds.active() && atual.row() != ds.recNo())
+                    ds.moveTo(atual.row());
+                DBText1->setText(medicamentoAtual());
+            });
+    connect(m_grade, &QAbstractItemModel::modelReset, this, [this, larguras] {
+        larguras();
+        acompanhaDataset();
+    });
+}
+
+void PainelGrafico08::acompanhaDataset() {
+    const data::Dataset& ds = m_dm2.QdeMedUS;
+    if (ds.active() && !ds.isEmpty())
+        DBGrid1->selectionModel()->setCurrentIndex(m_grade->index(ds.recNo(), 0),
+                                                   QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    DBText1->setText(medicamentoAtual());
+}
+
+QString PainelGrafico08::medicamentoAtual() const {
+    const data::Dataset& ds = m_dm2.QdeMedUS;
+    if (!ds.active() || ds.isEmpty())
+        return {};
+    const QVariant v = ds.fieldByName(QStringLiteral("MEDICAMENTO"));
+    return v.isNull() ? QString() : v.toString();
+}
+
+std::optional<estatisticas::Faixa> PainelGrafico08::faixa() {
+    const std::optional<int> inferior = estatisticas::Le_Inteiro(Edit14->text(), *m_ctx.dialogs);
+    if (!inferior)
+        return std::nullopt;
+    const std::optional<int> superior = estatisticas::Le_Inteiro(Edit15->text(), *m_ctx.dialogs);
+    if (!superior)
+        return std::nullopt;
+    return estatisticas::Faixa{*inferior, *superior};
+}
+
+void PainelGrafico08::recalcula(const QString& inferior, const QString& superior) {
+    Edit14->setText(inferior);
+    Edit15->setText(superior);
+    Button8Click();
+}
+
+void PainelGrafico08::Button8Click() {
+    const std::optional<estatisticas::Faixa> f = faixa();
+    if (!f)
+        return;
+    grafico->defineTitulo({estatisticas::Recalcula_Principais(m_dm2, m_pedido, *f)});
+    posiciona();
+    Painel_Grafico_08->show();
+    Painel_Grafico_08->raise();
+    dimensionaGrafico();
+}
+
+void PainelGrafico08::BitBtn20Click() {
+    const bool mostra = BitBtn20->text() == kVerMedia;
+    BitBtn20->setText(mostra ? QStringLiteral("Ocultar média anual") : kVerMedia);
+    grafico->defineAtiva(Series4, mostra);
+}
+
+void PainelGrafico08::BitBtn17Click() {
+    m_dm2.QdeMedUS.close();
+    Painel_Grafico_08->hide();
+}
+
+void PainelGrafico08::Editarquantidades1Click() {
+    // Kept inside the panel when the window is smaller than the review panel.
+    Panel1->setGeometry(184, 4, 705, std::min(597, std::max(200, Painel_Grafico_08->height() - 8)));
+    Panel1->show();
+    Panel1->raise();
+    acompanhaDataset();
+    DBGrid1->setFocus();
+}
+
+void PainelGrafico08::DBGrid1CellClick() {
+    const data::Dataset& ds = m_dm2.QdeMedUS;
+    if (!ds.active() || ds.isEmpty())
+        return;
+    Edit16->setText(ds.fieldByName(QStringLiteral("QDEDOMEDICAMENTO")).toString());
+    Edit17->setText(ds.fieldByName(QStringLiteral("QDETOTMEDICAMENTOS")).toString());
+}
+
+void PainelGrafico08::BitBtn19Click() {
+    const std::optional<int> quantidade = estatisticas::Le_Inteiro(Edit16->text(), *m_ctx.dialogs);
+    if (!quantidade)
+        return;
+    const std::optional<int> media = estatisticas::Le_Inteiro(Edit17->text(), *m_ctx.dialogs);
+    if (!media)
+        return;
+    estatisticas::Altera_Quantidades(m_dm2, medicamentoAtual(), *quantidade, *media);
+}
+
+void PainelGrafico08::BitBtn18Click() {
+    Panel1->hide();
+    Button8Click();
+}
+
+void PainelGrafico08::BitBtn21Click() {
+    estatisticas::Mostra_Todos_Medicamentos(m_dm2);
+}
+
+void PainelGrafico08::BitBtn22Click() {
+    if (const std::optional<estatisticas::Faixa> f = faixa())
+        estatisticas::Mostra_Mais_Significativos(m_dm2, *f);
+}
+
+void PainelGrafico08::posiciona() {
+    // Without a window around it (batch mode) the panel keeps its size.
+    if (!Painel_Grafico_08->parentWidget())
+        return;
+    const QRect janela = Painel_Grafico_08->window()->frameGeometry();
+    Painel_Grafico_08->setGeometry(3, 3, janela.width() - 11, janela.height() - 40);
+}
+
+void PainelGrafico08::dimensionaGrafico() {
+    const QRect r = Painel_Grafico_08->rect();
+    DBChart8->setGeometry(0, kAlturaDaBarra, r.width(), std::max(0, r.height() - kAlturaDaBarra));
+    // "Fechar" stays at the bar's right end on a maximised window.
+    BitBtn17->move(std::max(600, r.width() - 92), 5);
+}
+
+bool PainelGrafico08::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Painel_Grafico_08) {
+        if (event->type() == QEvent::Resize)
+            dimensionaGrafico();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
+        return false;
+    // Enter moves on instead of acting: in the range as Tab does, between
+    // the two corrections back and forth.
+    if (watched == Edit16) {
+        Edit17->setFocus(Qt::TabFocusReason);
+    } else if (watched == Edit17) {
+        Edit16->setFocus(Qt::TabFocusReason);
+    } else {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(watched, &tab);
+    }
+    return true;
+}
+
+void PrincipaisSemJanela::recalcula(const QString& inferior, const QString& superior) {
+    const std::optional<int> a = estatisticas::Le_Inteiro(inferior, m_dialogos);
+    const std::optional<int> b = a ? estatisticas::Le_Inteiro(superior, m_dialogos) : std::nullopt;
+    if (!a || !b)
+        return;
+    titulo = QStringList{estatisticas::Recalcula_Principais(m_dm2, m_pedido, {*a, *b})};
+}
+
+void Grava_Principais_Medicamentos(data::TDM2& dm2, const QStringList& titulo,
+                                   const QString& arquivo, bool mediaAnual, const QSize& tamanho) {
+    QFrame folha;
+    folha.setAttribute(Qt::WA_DontShowOnScreen);
+    folha.resize(tamanho);
+    auto* view = new QChartView(&folha);
+    GraficoBarras g(dm2.QdeMedUS.model(), QStringLiteral("MEDICAMENTO"), view);
+    seriesDosMedicamentos(g, mediaAnual);
+    g.defineTitulo(titulo);
+    view->setGeometry(QRect(QPoint(), tamanho));
+    g.grava(arquivo);
+}
+
+} // namespace graficos

@@ -1,0 +1,162 @@
+#include "statistics/faixas.h"
+
+#include "data/displayformat.h"
+
+namespace estatisticas {
+
+namespace {
+
+const QString kColunasQdeMedUS = QStringLiteral(
+    "select CODIGO, UNIDADEDESAUDE, QDEDOMEDICAMENTO, MEDICAMENTO, DATAINICIAL, DATAFINAL, "
+    "QDETOTMEDICAMENTOS, TITULORELATORIO, LOGOMARCA, ESPECIALIDADE, PERCENTUALPORUS, "
+    "PERCENTUALSOBRETOTAL from QDEMEDUS");
+const QString kTodosOsMedicamentos = QStringLiteral("Todos os medicamentos");
+
+std::optional<qint64> inteiro(const QString& texto) {
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+QString data(const QDateTime& d) {
+    return d.date().toString(QStringLiteral("dd/MM/yy"));
+}
+
+qint64 somaDaTabela(data::TDM2& dm2, const QString& sql, const QVariantList& params) {
+    data::SqlQuery& q = dm2.SQLQuery1;
+    q.close();
+    q.setSql(sql, params);
+    q.open();
+    const QVariant total = q.eof() ? QVariant() : q.fieldByName(QStringLiteral("TOTAL"));
+    q.close();
+    return total.isNull() ? 0 : total.toLongLong();
+}
+
+/// QDETOTMEDICAMENTOS of the first row shown, 0 when none is.
+QString totalMostrado(data::TDM2& dm2) {
+    data::Dataset& ds = dm2.QdeMedUS;
+    if (ds.isEmpty())
+        return QStringLiteral("0");
+    ds.first();
+    const QVariant v = ds.fieldByName(QStringLiteral("QDETOTMEDICAMENTOS"));
+    return data::formatValue(v.isNull() ? QVariant(0) : v, QStringLiteral("0"));
+}
+
+void reabreQdeMedUS(data::TDM2& dm2, const QString& sql, const QVariantList& params) {
+    dm2.QdeMedUS.close();
+    dm2.QdeMedUS.setCommandText(sql, params);
+    dm2.QdeMedUS.open();
+}
+
+} // namespace
+
+const QString kSaidaQdePedUS = QStringLiteral(
+    "select CODIGO, UNIDADEDESAUDE, QDEPEDIDOS, PROFISSIONALDESAUDE, DATAINICIAL, DATAFINAL, "
+    "QDETOTPEDIDOS, TITULODORELATORIO, LOGOMARCA, ESPECIALIDADE, MEDICAMENTO, QDEDOMEDICAMENTO "
+    "from QDEPEUS order by QDEPEDIDOS");
+const QString kSaidaQdePedUSFaixa = QStringLiteral(
+    "select CODIGO, UNIDADEDESAUDE, QDEPEDIDOS, PROFISSIONALDESAUDE, DATAINICIAL, DATAFINAL, "
+    "QDETOTPEDIDOS, TITULODORELATORIO, LOGOMARCA, ESPECIALIDADE, MEDICAMENTO, QDEDOMEDICAMENTO "
+    "from QDEPEUS where QDEPEDIDOS BETWEEN ? AND ? order by QDEPEDIDOS");
+
+std::optional<Faixa> Le_Faixa(const QString& inferior, const QString& superior,
+                              platform::Dialogs& dialogos) {
+    Faixa f;
+    for (const auto& [texto, valor] :
+         {std::pair{&inferior, &f.inferior}, {&superior, &f.superior}}) {
+        const std::optional<qint64> n = inteiro(*texto);
+        if (!n) {
+            dialogos.showMessage(
+                QStringLiteral("Quantidade inválida: \"%1\". Digite um número inteiro.")
+                    .arg(*texto));
+            return std::nullopt;
+        }
+        *valor = *n;
+    }
+    return f;
+}
+
+void Reabre_QdePedUS(data::TDM2& dm2, const std::optional<Faixa>& faixa) {
+    dm2.QdePedUS.close();
+    if (faixa)
+        dm2.QdePedUS.setCommandText(kSaidaQdePedUSFaixa, {faixa->inferior, faixa->superior});
+    else
+        dm2.QdePedUS.setCommandText(kSaidaQdePedUS);
+    dm2.QdePedUS.open();
+}
+
+QStringList Faixa_Medicamentos_US(data::TDM2& dm2, const Pedido& pedido, const QString& medicamento,
+                                  const Faixa& faixa) {
+    // The total and the rows shown test the choice differently; both kept.
+    const bool umNoTotal = medicamento.left(5) != QStringLiteral("Todos");
+    const bool umNaLista = medicamento != kTodosOsMedicamentos;
+    qint64 total = 0;
+    if (umNoTotal) {
+        total = somaDaTabela(dm2,
+                             QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus "
+                                            "where medicamento = ?"),
+                             {medicamento});
+        dm2.SQLConnection1.execute(
+            QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ? where MEDICAMENTO = ?"),
+            {total, medicamento});
+    } else {
+        total = somaDaTabela(
+            dm2, QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus"), {});
+        dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ?"),
+                                   {total});
+    }
+    if (umNaLista)
+        reabreQdeMedUS(dm2,
+                       kColunasQdeMedUS +
+                           QStringLiteral(" where (QDEDOMEDICAMENTO BETWEEN ? AND ?) and "
+                                          "(MEDICAMENTO = ?) order by UNIDADEDESAUDE, "
+                                          "QDEDOMEDICAMENTO"),
+                       {faixa.inferior, faixa.superior, medicamento});
+    else
+        reabreQdeMedUS(dm2,
+                       kColunasQdeMedUS +
+                           QStringLiteral(" where QDEDOMEDICAMENTO BETWEEN ? AND ? order by "
+                                          "UNIDADEDESAUDE, MEDICAMENTO, QDEDOMEDICAMENTO"),
+                       {faixa.inferior, faixa.superior});
+    const QString periodo =
+        data(pedido.DataInicialRel) + QStringLiteral(" a ") + data(pedido.DataFinalRel);
+    if (umNaLista)
+        return {u'"' + medicamento + QStringLiteral("\" no período de ") + periodo +
+                QStringLiteral("  Qde. total: ") + totalMostrado(dm2)};
+    return {QStringLiteral("Medicamentos / Unidades de Saúde no período de ") + periodo +
+            QStringLiteral("   Qde total: ") + totalMostrado(dm2)};
+}
+
+QStringList Faixa_Medicamentos_Periodo(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa) {
+    const qint64 total = somaDaTabela(
+        dm2, QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus"), {});
+    dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ?"),
+                               {total});
+    reabreQdeMedUS(dm2,
+                   kColunasQdeMedUS +
+                       QStringLiteral(" where QDEDOMEDICAMENTO BETWEEN ? AND ? order by "
+                                      "MEDICAMENTO, QDEDOMEDICAMENTO"),
+                   {faixa.inferior, faixa.superior});
+    return {QStringLiteral("Medicamentos produzidos no período de ") + data(pedido.DataInicialRel) +
+            QStringLiteral(" a ") + data(pedido.DataFinalRel) + QStringLiteral("   Qde total: ") +
+            totalMostrado(dm2)};
+}
+
+std::optional<QStringList> Aplica_Faixa(data::TDM2& dm2, platform::Dialogs& dialogos,
+                                        const Pedido& pedido, const SaidaGraficos& graficos,
+                                        int painel) {
+    const auto [inferior, superior] = graficos.faixa(painel);
+    const std::optional<Faixa> faixa = Le_Faixa(inferior, superior, dialogos);
+    if (!faixa)
+        return std::nullopt;
+    if (painel == 5)
+        return Faixa_Medicamentos_US(dm2, pedido, graficos.medicamento(), *faixa);
+    if (painel == 6)
+        return Faixa_Medicamentos_Periodo(dm2, pedido, *faixa);
+    Reabre_QdePedUS(dm2, faixa);
+    return QStringList();
+}
+
+} // namespace estatisticas

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "requests/ambiente.h"
+#include "statistics/faixas.h"
+#include "statistics/saidas.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+/// The per-medication builders: each empties QDEMEDUS, writes one row per
+/// medication (or health unit and medication) of the period's items and ends
+/// in a report or a chart. A build that fails leaves QDEMEDUS as it was and
+/// throws saying so.
+namespace estatisticas {
+
+/// The mode the dispatch passes for a chart; anything else prints a report.
+extern const QString kModoGrafico;
+
+/// The main-medications bar chart, as its builder ends in it.
+class SaidaPrincipais {
+public:
+    virtual ~SaidaPrincipais() = default;
+    /// Writes the range into the panel's boxes, runs its "Recalcular" and
+    /// shows the panel.
+    virtual void recalcula(const QString& inferior, const QString& superior) = 0;
+};
+
+/// How a build groups the items and what it leaves out.
+enum class Agrupamento {
+    UnidadeEMedicamento, ///< per health unit and medication, every order
+    Periodo,             ///< per medication, no cancelled orders or quotations, no homeopathics
+    Principais,          ///< per medication, no cancelled orders or quotations; annual averages
+    Decrescente          ///< per medication, every order, no homeopathics
+};
+
+/// What a build wrote.
+struct MontagemQdeMedUS {
+    int linhas = 0;    ///< QDEMEDUS rows
+    qint64 grupos = 0; ///< groups read, the unwritten empty names included
+    qint64 total = 0;  ///< the total written into every row (not for Principais)
+};
+
+/// Empties QDEMEDUS and writes the groups of the period, in one transaction
+/// of the workstation database; the wait panel's gauge moves per group,
+/// cycling at 1000. Leaves DM2.QdeMedUS closed. Throws when the build
+/// fails, QDEMEDUS then as it was.
+MontagemQdeMedUS Monta_QdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QDateTime& ini,
+                                const QDateTime& fim);
+
+/// Quantity of each medication per health unit (kind 27): chart panel 05 on
+/// its range and medication, then a hint to chart one medication at a time.
+void Prepara_QdeCadaMedicamento_US(Ambiente& amb, SaidaGraficos& graficos, const QString& modo,
+                                   const QDateTime& ini, const QDateTime& fim);
+/// Quantity of each medication in the period: report "QdeCMedUS" (kind 12)
+/// or chart panel 06 on its range (kind 8).
+void Prepara_QdeCadaMedicamento_Periodo(Ambiente& amb, SaidaGraficos& graficos, const QString& modo,
+                                        const QDateTime& ini, const QDateTime& fim);
+/// The main medications with their annual averages (kind 81): asks whether
+/// to rebuild or only reopen the last table, then charts 5000 to 1000000.
+void Grafico_PrincipaisMedicamentos(Ambiente& amb, SaidaPrincipais& principais, const QString& modo,
+                                    const QDateTime& ini, const QDateTime& fim);
+/// The medications dispensed, largest first: report "QdeMedDisp" (kind 14).
+void Prepara_Medicamentos_Decrescente(Ambiente& amb, const QString& modo, const QDateTime& ini,
+                                      const QDateTime& fim);
+
+/// n / d to the nearest whole number, halves to the even neighbour (d > 0).
+qint64 Divide_Par(qint64 n, qint64 d);
+/// A quantity of the period per year of 365 days, halves to even. The
+/// period's length is its whole days; a period shorter than a day counts as
+/// the one day whose orders it holds.
+qint64 Media_Anual(qint64 soma, const QDate& ini, const QDate& fim);
+
+/// A whole number typed in a box (it goes into INTEGER columns); anything
+/// else is refused with a message naming the text, and gives nothing.
+std::optional<int> Le_Inteiro(const QString& texto, platform::Dialogs& dialogos);
+
+/// QDEMEDUS rows inside the range, largest first, as the bar chart shows them.
+void Mostra_Mais_Significativos(data::TDM2& dm2, const Faixa& faixa);
+/// Every QDEMEDUS row, by name.
+void Mostra_Todos_Medicamentos(data::TDM2& dm2);
+/// "Recalcular": the total of the range, DM2.QdeMedUS reopened on it, and
+/// the chart's title line.
+QString Recalcula_Principais(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa);
+/// "Alterar": the quantity and annual average of every row of a medication;
+/// DM2.QdeMedUS re-read when open.
+void Altera_Quantidades(data::TDM2& dm2, const QString& medicamento, int quantidade,
+                        int mediaAnual);
+
+} // namespace estatisticas

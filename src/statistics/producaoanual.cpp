@@ -1,0 +1,115 @@
+#include "statistics/producaoanual.h"
+
+#include "statistics/medicamentos.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace estatisticas {
+
+namespace {
+
+using data::fb::Statement;
+
+data::Decimal decimal(const QVariant& v) {
+    if (v.metaType().id() == qMetaTypeId<data::Decimal>())
+        return v.value<data::Decimal>();
+    return data::Decimal::fromString(v.toString());
+}
+
+qint64 potenciaDeDez(int expoente) {
+    qint64 p = 1;
+    for (int i = 0; i < expoente; ++i)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+QStringList Titulo_Producao_Anual(const QString& especialidade) {
+    QStringList linhas{QStringLiteral("Produção Anual de Medicamentos da Farmácia Olma")};
+    if (!especialidade.isEmpty())
+        linhas.append(QStringLiteral("Especialidade: ") + especialidade);
+    return linhas;
+}
+
+qint64 Total_Anual(const data::Decimal& soma) {
+    return soma.roundHalfEven();
+}
+
+std::optional<qint64> Media_Mensal(const data::Decimal& soma) {
+    if (soma.units <= 0)
+        return std::nullopt;
+    return Divide_Par(soma.units, 12 * potenciaDeDez(soma.scale));
+}
+
+ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
+                                   const QString& especialidade, const QDateTime& ini,
+                                   const QDateTime& fim) {
+    QString sql;
+    QVariantList parametros;
+    if (especialidade.isEmpty()) {
+        sql = QStringLiteral(
+            "Select Extract(Year from b.datapedido) as ANO, SUM(a.qde) AS TOTAL from itens a, "
+            "pedidos b, componen c where a.estacao=b.estacao and a.npedido=b.npedido and "
+            "a.descricao=c.componente and c.grupo='REV' and b.datapedido between ? and ? "
+            "GROUP BY ANO");
+        parametros = {ini.date(), fim.date()};
+    } else {
+        sql = QStringLiteral(
+            "Select Extract(Year from b.datapedido) as ANO, SUM(a.qde) AS TOTAL from itens a, "
+            "pedidos b, componen c, medicos d where a.estacao=b.estacao and "
+            "a.npedido=b.npedido and a.descricao=c.componente and c.grupo='REV' and "
+            "d.crm=b.crm and d.especialidade=? and b.datapedido between ? and ?  GROUP BY ANO");
+        parametros = {especialidade, ini.date(), fim.date()};
+    }
+
+    ProducaoAnual r;
+    r.titulo = Titulo_Producao_Anual(especialidade);
+    const bool estavaAberto = dm.ProdAno.active();
+    dm.ProdAno.close();
+    try {
+        // PRODANO is shared: another workstation's build waits for this one.
+        data::fb::TransactionOptions opcoes;
+        opcoes.reserveForWrite = {QStringLiteral("PRODANO")};
+        opcoes.lockTimeout = ctx.settings.lockTimeoutSeconds;
+        data::SqlConnection::Transaction tra(dm.sqlcon1, opcoes);
+        Statement consulta(tra, sql);
+        const std::unique_ptr<data::fb::Cursor> anos = consulta.open(parametros);
+        data::fb::execute(tra, QStringLiteral("DELETE FROM PRODANO"));
+        Statement insere(tra, QStringLiteral("insert into PRODANO (ANO, ESPECIALIDADE, "
+                                             "TOTALANO, MEDIAMENSAL) values (?, ?, ?, ?)"));
+        while (anos->next()) {
+            const QVariant total = anos->value(1);
+            QVariant totalAno, media;
+            if (!total.isNull()) {
+                const data::Decimal soma = decimal(total);
+                totalAno = Total_Anual(soma);
+                if (const std::optional<qint64> m = Media_Mensal(soma))
+                    media = *m;
+            }
+            insere.execute({anos->value(0).toString(), QString(), totalAno, media});
+            ++r.anos;
+        }
+        tra.commit();
+    } catch (const data::fb::Error& e) {
+        if (estavaAberto) {
+            try {
+                dm.ProdAno.open();
+            } catch (const std::exception&) {
+                // The error below says enough.
+            }
+        }
+        const QString motivo =
+            e.isLockConflict()
+                ? QStringLiteral("A produção anual está sendo montada em outra estação. "
+                                 "Tente de novo em instantes.")
+                : QStringLiteral(
+                      "A montagem foi interrompida e a tabela PRODANO ficou como estava.");
+        throw std::runtime_error((motivo + u'\n' + e.message()).toStdString());
+    }
+    dm.ProdAno.open();
+    return r;
+}
+
+} // namespace estatisticas

@@ -1,0 +1,468 @@
+#include "charts/gravagrafico.h"
+#include "charts/paineisgraficos.h"
+#include "reports/rm.h"
+#include "statistics/estatisticas.h"
+#include "statistics/montagem.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPieSlice>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using namespace testing_support;
+namespace e = estatisticas;
+
+namespace {
+
+const QString kGuaco = QStringLiteral("Guaco xarope");
+const QString kMalva = QStringLiteral("Malva tintura");
+
+/// Orders per unit of a small town's pharmacy in March.
+QString pedidosDoMes() {
+    const std::pair<const char*, int> unidades[] = {
+        {"UBS Centro", 5},         {"UBS Norte", 2},      {"UBS Vila Nova", 9},
+        {"ESF Jardim América", 4}, {"UBS São José", 7},   {"Policlínica Municipal", 12},
+        {"ESF Santa Rita", 3},     {"CAPS Esperança", 6},
+    };
+    QString sql;
+    int n = 0;
+    for (const auto& [nome, quantos] : unidades) {
+        for (int i = 0; i < quantos; ++i) {
+            Ped p;
+            p.npedido = ++n;
+            p.nome = QString::fromUtf8(nome);
+            sql += p.sql();
+            sql += item(n, i % 2 ? kGuaco : kMalva, QStringLiteral("2"));
+            sql += formula(n, 1, QStringLiteral("HOM"));
+        }
+    }
+    return sql;
+}
+
+/// The main panel's six chart frames and panel 05's list, as the window
+/// makes them, with the panels built on them.
+struct Paineis : Montagem {
+    QWidget janela;
+    std::array<QFrame*, 6> frames{};
+    QComboBox* comboBox3 = nullptr;
+    std::unique_ptr<graficos::PaineisGraficos> paineis;
+
+    explicit Paineis(const QString& semente = pedidosDoMes()) : Montagem(semente) {
+        janela.resize(892, 606);
+        for (int i = 0; i < 6; ++i) {
+            frames[static_cast<size_t>(i)] = new QFrame(&janela);
+            frames[static_cast<size_t>(i)]->setObjectName(
+                QStringLiteral("Painel_Grafico_0%1").arg(i + 1));
+            frames[static_cast<size_t>(i)]->setGeometry(2, 3, 888, 600);
+            frames[static_cast<size_t>(i)]->hide();
+        }
+        comboBox3 = new QComboBox(frames[4]);
+        comboBox3->setObjectName(QStringLiteral("ComboBox3"));
+        comboBox3->addItems({kTodosOsMedicamentos, kGuaco, kMalva});
+        paineis = std::make_unique<graficos::PaineisGraficos>(frames, comboBox3, ctx, *DM2, pedido);
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+    }
+
+    template <typename T> T* achado(const char* nome) {
+        T* w = janela.findChild<T*>(QString::fromLatin1(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+
+    /// The slices' labels, in the order the pie draws them.
+    QStringList fatias(int painel) {
+        QStringList r;
+        for (const QPieSlice* f : paineis->painel(painel).grafico->serie->slices())
+            r << f->label();
+        return r;
+    }
+
+    QString titulo(int painel) { return paineis->painel(painel).grafico->chart->title(); }
+
+    void constroiPorUnidade() {
+        Ambiente a = amb();
+        e::Grafico_QdePedidos_US(a, *paineis, ini(), fim());
+    }
+
+    /// QDEMEDUS as a per-medication build leaves it.
+    void preencheQdeMedUS() {
+        const std::tuple<int, const char*, int, QString> linhas[] = {
+            {1, "UBS Centro", 5, kGuaco},
+            {2, "UBS Centro", 3, kMalva},
+            {3, "UBS Norte", 7, kGuaco},
+            {4, "UBS Norte", 20000, kMalva},
+        };
+        for (const auto& [codigo, unidade, qde, medicamento] : linhas)
+            DM2->SQLConnection1.execute(
+                QStringLiteral("insert into QDEMEDUS (CODIGO, UNIDADEDESAUDE, QDEDOMEDICAMENTO, "
+                               "MEDICAMENTO) values (?, ?, ?, ?)"),
+                {codigo, QString::fromLatin1(unidade), qde, medicamento});
+    }
+};
+
+QString textoDoPdf(const QString& arquivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
+    Paineis t;
+    struct Caso {
+        int painel;
+        const char *grafico, *serie, *inferior, *superior, *ok, *imprimir, *fechar;
+        QRect caixa, botaoOk, botaoFechar;
+    };
+    const Caso casos[] = {
+        {1,
+         "DBChart4",
+         "Series1",
+         "Edit1",
+         "Edit2",
+         "Button1",
+         "BitBtn2",
+         "BitBtn1",
+         {232, 8, 46, 21},
+         {347, 6, 38, 25},
+         {728, 5, 154, 27}},
+        {2,
+         "DBChart1",
+         "PieSeries1",
+         "Edit3",
+         "Edit4",
+         "Button2",
+         "BitBtn4",
+         "BitBtn3",
+         {232, 8, 46, 21},
+         {347, 6, 38, 25},
+         {728, 5, 154, 27}},
+        {3,
+         "DBChart2",
+         "PieSeries2",
+         "Edit5",
+         "Edit6",
+         "Button3",
+         "BitBtn6",
+         "BitBtn5",
+         {264, 8, 46, 21},
+         {379, 6, 38, 25},
+         {728, 5, 154, 27}},
+        {4,
+         "DBChart3",
+         "PieSeries3",
+         "Edit7",
+         "Edit8",
+         "Button4",
+         "BitBtn8",
+         "BitBtn7",
+         {264, 8, 46, 21},
+         {379, 6, 38, 25},
+         {728, 5, 154, 27}},
+        {5,
+         "DBChart5",
+         "PieSeries4",
+         "Edit9",
+         "Edit10",
+         "Button5",
+         "BitBtn10",
+         "BitBtn9",
+         {538, 8, 40, 21},
+         {642, 6, 38, 25},
+         {800, 5, 82, 27}},
+        {6,
+         "DBChart6",
+         "PieSeries5",
+         "Edit11",
+         "Edit12",
+         "Button6",
+         "BitBtn12",
+         "BitBtn11",
+         {503, 8, 40, 21},
+         {607, 6, 38, 25},
+         {800, 5, 82, 27}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.painel);
+        const auto& p = t.paineis->painel(c.painel);
+        EXPECT_EQ(p.grafico->view->objectName(), QString::fromLatin1(c.grafico));
+        EXPECT_EQ(p.grafico->serie->objectName(), QString::fromLatin1(c.serie));
+        EXPECT_EQ(p.grafico->serie->name(), QStringLiteral("Qde de Pedidos"));
+        EXPECT_EQ(p.grafico->view->geometry(), QRect(0, 40, 888, 560));
+        EXPECT_EQ(t.achado<QLineEdit>(c.inferior)->geometry(), c.caixa);
+        EXPECT_EQ(t.achado<QLineEdit>(c.inferior)->text(), QStringLiteral("0"));
+        EXPECT_EQ(t.achado<QLineEdit>(c.superior)->text(), QStringLiteral("10000"));
+        EXPECT_EQ(t.achado<QPushButton>(c.ok)->geometry(), c.botaoOk);
+        EXPECT_EQ(t.achado<QPushButton>(c.imprimir)->text(), QStringLiteral("Imprimir"));
+        EXPECT_EQ(t.achado<QPushButton>(c.fechar)->geometry(), c.botaoFechar);
+        EXPECT_EQ(t.achado<QPushButton>(c.fechar)->text(), QStringLiteral("Fechar"));
+    }
+    EXPECT_EQ(t.comboBox3->geometry(), QRect(77, 9, 345, 21));
+
+    // The chart follows its panel, 40 pixels shorter, also after a resize
+    // made while the panel was hidden.
+    t.frames[0]->resize(700, 500);
+    t.paineis->mostraPainel(1, {});
+    EXPECT_EQ(t.paineis->painel(1).grafico->view->geometry(), QRect(0, 40, 700, 460));
+}
+
+TEST(Paineis, Panel01ShowsTheBuildAndItsRangeKeepsTheTitle) {
+    Paineis t;
+    t.constroiPorUnidade();
+    EXPECT_TRUE(t.frames[0]->isVisible());
+    const QString titulo =
+        QStringLiteral("Quantidade de pedidos por unidade de saúde de 01/03/24 a 31/03/24: 048");
+    EXPECT_EQ(t.titulo(1), titulo);
+    // Slices by ascending value, each label followed by its value.
+    EXPECT_EQ(s(t.fatias(1)),
+              s({QStringLiteral("UBS Norte 2"), QStringLiteral("ESF Santa Rita 3"),
+                 QStringLiteral("ESF Jardim América 4"), QStringLiteral("UBS Centro 5"),
+                 QStringLiteral("CAPS Esperança 6"), QStringLiteral("UBS São José 7"),
+                 QStringLiteral("UBS Vila Nova 9"), QStringLiteral("Policlínica Municipal 12")}));
+
+    t.achado<QLineEdit>("Edit1")->setText(QStringLiteral("5"));
+    t.achado<QLineEdit>("Edit2")->setText(QStringLiteral("5"));
+    QTest::mouseClick(t.achado<QPushButton>("Button1"), Qt::LeftButton);
+    EXPECT_EQ(s(t.fatias(1)), s({QStringLiteral("UBS Centro 5")}));
+    EXPECT_EQ(t.titulo(1), titulo);
+}
+
+TEST(Paineis, ARangeThatIsNotTwoWholeNumbersIsRefusedAndTheChartStays) {
+    Paineis t;
+    t.constroiPorUnidade();
+    const QStringList antes = t.fatias(1);
+    QLineEdit* inferior = t.achado<QLineEdit>("Edit1");
+
+    // Letters cannot be typed at all...
+    inferior->clear();
+    QTest::keyClicks(inferior, QStringLiteral("1x'"));
+    EXPECT_EQ(inferior->text(), QStringLiteral("1"));
+
+    // ... and what still gets in (an empty box, a pasted text) is refused.
+    for (const QString& texto : {QString(), QStringLiteral("2,5"), QStringLiteral("5 or 1=1")}) {
+        SCOPED_TRACE(texto.toStdString());
+        t.dialogs.messages.clear();
+        inferior->setText(texto);
+        QTest::mouseClick(t.achado<QPushButton>("Button1"), Qt::LeftButton);
+        EXPECT_EQ(s(t.dialogs.messages),
+                  s({QStringLiteral("Quantidade inválida: \"%1\". Digite um número inteiro.")
+                         .arg(texto)}));
+        EXPECT_EQ(s(t.fatias(1)), s(antes));
+        EXPECT_TRUE(t.DM2->QdePedUS.active());
+    }
+}
+
+TEST(Paineis, EnterMovesOnAndLeavingTheUpperBoxAppliesTheRange) {
+    Paineis t;
+    t.constroiPorUnidade();
+    QLineEdit* inferior = t.achado<QLineEdit>("Edit1");
+    QLineEdit* superior = t.achado<QLineEdit>("Edit2");
+    inferior->setFocus();
+    inferior->setText(QStringLiteral("9"));
+    QTest::keyClick(inferior, Qt::Key_Return);
+    EXPECT_TRUE(superior->hasFocus());
+    EXPECT_EQ(t.fatias(1).size(), 8) << "Enter applies nothing by itself";
+
+    QTest::keyClick(superior, Qt::Key_Return); // leaves the upper box
+    EXPECT_FALSE(superior->hasFocus());
+    EXPECT_EQ(s(t.fatias(1)),
+              s({QStringLiteral("UBS Vila Nova 9"), QStringLiteral("Policlínica Municipal 12")}));
+}
+
+TEST(Paineis, ClosingOnePanelEmptiesTheOthersOnTheSameTable) {
+    Paineis t;
+    t.constroiPorUnidade();
+    Ambiente a = t.amb();
+    e::Grafico_QdeMedicamentos_US(a, *t.paineis, QStringLiteral("nas Unid. de Saude"), t.ini(),
+                                  t.fim());
+    EXPECT_TRUE(t.frames[0]->isVisible());
+    EXPECT_TRUE(t.frames[2]->isVisible());
+    EXPECT_EQ(t.fatias(1).size(), 8);
+    EXPECT_EQ(t.fatias(3).size(), 8);
+    EXPECT_EQ(t.titulo(3), QStringLiteral("Quantidade de medicamentos por unidade de saúde de "
+                                          "01/03/24 a 31/03/24: 096"));
+
+    QTest::mouseClick(t.achado<QPushButton>("BitBtn5"), Qt::LeftButton);
+    EXPECT_FALSE(t.frames[2]->isVisible());
+    EXPECT_TRUE(t.frames[0]->isVisible());
+    EXPECT_FALSE(t.DM2->QdePedUS.active());
+    EXPECT_TRUE(t.fatias(1).isEmpty());
+}
+
+TEST(Paineis, Panel05ChartsOneMedicationOrAll) {
+    Paineis t(QString{});
+    t.preencheQdeMedUS();
+    struct Caso {
+        const char* nome;
+        QString medicamento;
+        QString inferior, superior;
+        QString titulo;
+        QStringList fatias;
+        QStringList totaisGravados; ///< QDETOTMEDICAMENTOS per row, in CODIGO order
+    };
+    const Caso casos[] = {
+        {"one medication",
+         kGuaco,
+         QStringLiteral("0"),
+         QStringLiteral("10000"),
+         QStringLiteral("\"Guaco xarope\" no período de 01/03/24 a 31/03/24  Qde. total: 12"),
+         {QStringLiteral("UBS Centro 5"), QStringLiteral("UBS Norte 7")},
+         {QStringLiteral("12"), QString(), QStringLiteral("12"), QString()}},
+        {"every medication, one slice per unit and medication",
+         kTodosOsMedicamentos,
+         QStringLiteral("0"),
+         QStringLiteral("10000"),
+         QStringLiteral("Medicamentos / Unidades de Saúde no período de 01/03/24 a 31/03/24   "
+                        "Qde total: 20015"),
+         {QStringLiteral("UBS Centro 3"), QStringLiteral("UBS Centro 5"),
+          QStringLiteral("UBS Norte 7")},
+         {QStringLiteral("20015"), QStringLiteral("20015"), QStringLiteral("20015"),
+          QStringLiteral("20015")}},
+        {"one medication, every row outside the range",
+         kGuaco,
+         QStringLiteral("100"),
+         QStringLiteral("200"),
+         QStringLiteral("\"Guaco xarope\" no período de 01/03/24 a 31/03/24  Qde. total: 0"),
+         {},
+         {QStringLiteral("12"), QStringLiteral("20015"), QStringLiteral("12"),
+          QStringLiteral("20015")}},
+    };
+    t.paineis->mostraPainel(5, {});
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        t.achado<QLineEdit>("Edit9")->setText(c.inferior);
+        t.achado<QLineEdit>("Edit10")->setText(c.superior);
+        // Choosing in the list runs the action at once.
+        t.comboBox3->setCurrentText(c.medicamento);
+        Q_EMIT t.comboBox3->activated(t.comboBox3->currentIndex());
+        EXPECT_EQ(t.titulo(5), c.titulo);
+        EXPECT_EQ(s(t.fatias(5)), s(c.fatias));
+        EXPECT_EQ(
+            s(t.estacao(QStringLiteral("select QDETOTMEDICAMENTOS from QDEMEDUS order by CODIGO"))),
+            s(c.totaisGravados));
+    }
+}
+
+TEST(Paineis, Panel06KeepsTheWholeTotalWhenTheRangeLeavesAMedicationOut) {
+    Paineis t(QString{});
+    t.preencheQdeMedUS();
+    t.paineis->mostraPainel(6, {});
+    QTest::mouseClick(t.achado<QPushButton>("Button6"), Qt::LeftButton);
+    EXPECT_EQ(t.titulo(6), QStringLiteral("Medicamentos produzidos no período de 01/03/24 a "
+                                          "31/03/24   Qde total: 20015"));
+    EXPECT_EQ(s(t.fatias(6)),
+              s({QStringLiteral("Malva tintura 3"), QStringLiteral("Guaco xarope 5"),
+                 QStringLiteral("Guaco xarope 7")}));
+    // Panel 05 reads the same table.
+    EXPECT_EQ(t.fatias(5).size(), 3);
+    QTest::mouseClick(t.achado<QPushButton>("BitBtn11"), Qt::LeftButton);
+    EXPECT_FALSE(t.DM2->QdeMedUS.active());
+    EXPECT_TRUE(t.fatias(5).isEmpty());
+}
+
+TEST(Paineis, PrintingAndPicturesCarryTheChartWithItsTitle) {
+    Paineis t;
+    t.constroiPorUnidade();
+    QTemporaryDir pasta;
+
+    QPrinter impressora;
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(pasta.filePath(QStringLiteral("impresso.pdf")));
+    t.paineis->impressora = [&impressora] { return &impressora; };
+    QTest::mouseClick(t.achado<QPushButton>("BitBtn2"), Qt::LeftButton);
+    const QString impresso = textoDoPdf(impressora.outputFileName());
+    EXPECT_TRUE(impresso.contains(QStringLiteral("Quantidade de pedidos por unidade de saúde")))
+        << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(QStringLiteral("Policlínica Municipal 12")));
+
+    const QStringList titulo{QStringLiteral("Quantidade de pedidos por unidade de saúde de "
+                                            "01/03/24 a 31/03/24: 048")};
+    const QString pdf = pasta.filePath(QStringLiteral("grafico.pdf"));
+    graficos::Grava_Grafico(*t.DM2, 1, titulo, pdf);
+    EXPECT_TRUE(textoDoPdf(pdf).contains(QStringLiteral("a 31/03/24: 048")));
+
+    // Batch mode: the builder's chart goes into a file instead of a panel.
+    const QString png = pasta.filePath(QStringLiteral("grafico.png"));
+    graficos::GraficoEmArquivo emArquivo(*t.DM2, png);
+    Ambiente a = t.amb();
+    e::Grafico_QdePedidos_US(a, emArquivo, t.ini(), t.fim());
+    EXPECT_EQ(emArquivo.painel(), 1);
+    const QImage imagem(png);
+    EXPECT_EQ(imagem.size(), QSize(888, 560));
+    // The slices are drawn over the background's blues.
+    QSet<QRgb> cores;
+    for (int x = 300; x < 600; x += 10)
+        cores.insert(imagem.pixel(x, 280));
+    EXPECT_GT(cores.size(), 3);
+
+    EXPECT_THROW(
+        graficos::Grava_Grafico(*t.DM2, 1, titulo, pasta.filePath(QStringLiteral("falta/x.png"))),
+        std::runtime_error);
+}
+
+TEST(Paineis, TheBuildsReportsArePrintedFromTheTableTheyFilled) {
+    struct Caso {
+        const char* nome;
+        std::function<void(Montagem&, Ambiente&)> monta;
+        QString titulo;
+        QString linha; ///< a group as the report prints it
+    };
+    const Caso casos[] = {
+        {"QdePedUS",
+         [](Montagem& t, Ambiente& a) { e::Prepara_QdePedidos_US(a, t.ini(), t.fim()); },
+         QStringLiteral("Quantidade de Pedidos por Unid. de Saúde"),
+         QStringLiteral("Policlínica Municipal")},
+        {"QdePedES",
+         [](Montagem& t, Ambiente& a) { e::Prepara_QdePedidos_Especialidade(a, t.ini(), t.fim()); },
+         QStringLiteral("Quantidade de Pedidos por Especialidade"), QStringLiteral("Medicina")},
+        {"QdeMedUS",
+         [](Montagem& t, Ambiente& a) {
+             e::Prepara_QdeMedicamentos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
+         },
+         QStringLiteral("Quant. Medicamentos p/ Unid. de Saúde"), QStringLiteral("UBS Vila Nova")},
+        {"QdeMedES",
+         [](Montagem& t, Ambiente& a) {
+             e::Prepara_QdeMedicamentos_Especialidade(a, t.ini(), t.fim());
+         },
+         QStringLiteral("Quantidade de Medicamentos por Especialidade"),
+         QStringLiteral("Medicina")},
+        {"QdeMedES of the professionals",
+         [](Montagem& t, Ambiente& a) {
+             e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
+         },
+         QStringLiteral("Qde Medicam. por Profissional de Saúde"), QStringLiteral("DRA. ANA")},
+        {"QdeMedUS of homeopathy",
+         [](Montagem& t, Ambiente& a) {
+             e::Prepara_QdeHomeopaticos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
+         },
+         QStringLiteral("Quant. Medicam. Homeopáticos p/ Unid. de Saúde"),
+         QStringLiteral("UBS Vila Nova")},
+        {"QdePedUS of homeopathy",
+         [](Montagem& t, Ambiente& a) {
+             e::Prepara_QdeHomeopaticos_Prescritor(a, t.memo, t.ini(), t.fim());
+         },
+         QStringLiteral("Quantidade de Medicamentos Homeopáticos por Prescritor"),
+         QStringLiteral("Dra. Ana")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Montagem t(pedidosDoMes());
+        reports::TRM rm(t.ctx, *t.DM, *t.DM2);
+        QTemporaryDir pasta;
+        const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
+        rm.setPdfDestination(pdf);
+        Ambiente a{t.ctx, *t.DM, *t.DM2, t.pedido, t.progresso, rm};
+        c.monta(t, a);
+        const QString texto = textoDoPdf(pdf);
+        EXPECT_TRUE(texto.contains(c.titulo)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(c.linha)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Prefeitura de Olma - Farmácia Olma")));
+    }
+}

@@ -1,0 +1,409 @@
+#include "charts/paineisgraficos.h"
+#include "charts/painelgrafico07.h"
+#include "charts/painelgrafico08.h"
+#include "ambientemedicamentos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace testing_support;
+
+namespace {
+
+const QString kPediatria = QStringLiteral("Pediatria d'Ávila");
+
+QString componente(const QString& codigo, const QString& nome) {
+    return QStringLiteral(
+               "insert into COMPONEN (CODIGO, COMPONENTE, GRUPO) values (%1, %2, 'REV');\n")
+        .arg(lit(codigo), lit(nome));
+}
+
+/// Products dispensed over three years, one order by a paediatrician.
+QString producao() {
+    return componente(QStringLiteral("R1"), QStringLiteral("Guaco xarope")) +
+           componente(QStringLiteral("R2"), QStringLiteral("Passiflora cápsulas")) +
+           QStringLiteral("insert into MEDICOS (CODIGO, NOME, CRM, ESPECIALIDADE) values (1, "
+                          "'Dra. Beatriz', '777', %1);\n")
+               .arg(lit(kPediatria)) +
+           pedido(1, QStringLiteral("UBS Centro"), QStringLiteral("2022-05-10")) +
+           pedido(2, QStringLiteral("UBS Centro"), QStringLiteral("2023-02-01")) +
+           pedido(3, QStringLiteral("UBS Norte"), QStringLiteral("2023-11-20"),
+                  QStringLiteral("Pedido"), QStringLiteral("777")) +
+           pedido(4, QStringLiteral("UBS Norte"), QStringLiteral("2024-07-01")) +
+           item(1, QStringLiteral("R1"), QStringLiteral("Guaco xarope"), QStringLiteral("1830")) +
+           item(2, QStringLiteral("R1"), QStringLiteral("Guaco xarope"), QStringLiteral("2010")) +
+           item(3, QStringLiteral("R2"), QStringLiteral("Passiflora cápsulas"),
+                QStringLiteral("642")) +
+           item(4, QStringLiteral("R1"), QStringLiteral("Guaco xarope"), QStringLiteral("2207"));
+}
+
+/// A year's work table as the main-medications build leaves it.
+QString principais() {
+    const struct {
+        const char* nome;
+        int qde;
+    } linhas[] = {
+        {"Guaco xarope 100 ml", 12400},
+        {"Passiflora cápsulas 200 mg", 9810},
+        {"Espinheira santa chá 50 g", 7630},
+        {"Alcachofra cápsulas 250 mg", 5220},
+        {"Óleo de copaíba d'Amazônia 30 ml", 5005},
+        {"Boldo chá 30 g", 4100},
+        {"Calêndula pomada 30 g", 3350},
+        {"Camomila chá 30 g", 2875},
+        {"Melissa tintura 100 ml", 1240},
+        {"Arnica gel 50 g", 806},
+    };
+    QString sql;
+    int codigo = 0;
+    for (const auto& l : linhas)
+        sql += QStringLiteral("insert into QDEMEDUS (CODIGO, UNIDADEDESAUDE, MEDICAMENTO, "
+                              "QDEDOMEDICAMENTO, QDETOTMEDICAMENTOS, DATAINICIAL, DATAFINAL) "
+                              "values (%1, %2, %2, %3, %4, '2023-01-01', '2023-12-31');\n")
+                   .arg(QString::number(++codigo), lit(QString::fromUtf8(l.nome)),
+                        QString::number(l.qde), QString::number(l.qde * 365 / 364));
+    return sql;
+}
+
+/// The window's two empty panels with their charts, list and pop-up menu,
+/// and the panel classes on them.
+struct Paineis : AmbienteMedicamentos {
+    QWidget janela;
+    QLineEdit* foraDosPaineis;
+    QFrame* painel07;
+    QFrame* painel08;
+    QMenu* popupMenu2;
+    std::unique_ptr<graficos::PainelGrafico07> p07;
+    std::unique_ptr<graficos::PainelGrafico08> p08;
+
+    explicit Paineis(const QSize& tamanho = QSize(900, 600))
+        : AmbienteMedicamentos(producao(), principais()) {
+        periodo(QDate(2023, 1, 1), QDate(2023, 12, 31));
+        janela.resize(tamanho);
+        foraDosPaineis = new QLineEdit(&janela);
+        painel07 = new QFrame(&janela);
+        painel08 = new QFrame(&janela);
+        for (QFrame* f : {painel07, painel08}) {
+            f->setFrameShape(QFrame::Panel);
+            f->hide();
+        }
+        popupMenu2 = new QMenu(&janela);
+        popupMenu2->addAction(QStringLiteral("Editar quantidades"));
+        p07 = std::make_unique<graficos::PainelGrafico07>(
+            painel07, new QChartView(painel07), new QComboBox(painel07), *m.DM, ctx, pedidoAtual);
+        p08 = std::make_unique<graficos::PainelGrafico08>(painel08, new QChartView(painel08),
+                                                          popupMenu2, *m.DM2, ctx, pedidoAtual);
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        QApplication::processEvents();
+    }
+    ~Paineis() {
+        p08.reset();
+        p07.reset();
+    }
+
+    void enter(QWidget* w) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(w, &tecla);
+    }
+    void linhaDaGrade(const QString& medicamento) {
+        QAbstractItemModel* grade = p08->DBGrid1->model();
+        for (int r = 0; r < grade->rowCount(); ++r)
+            if (grade->index(r, 0).data().toString() == medicamento) {
+                p08->DBGrid1->setCurrentIndex(grade->index(r, 0));
+                Q_EMIT p08->DBGrid1->clicked(grade->index(r, 0));
+                return;
+            }
+        ADD_FAILURE() << "not in the grid: " << medicamento.toStdString();
+    }
+    QStringList quantidades() {
+        QStringList r;
+        for (qreal v : p08->grafico->valores(p08->PieSeries6))
+            r << QString::number(v);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(PainelGrafico08, MainMedicationsChartTheRangeLargestFirst) {
+    Paineis t;
+    t.dialogs.answers = {false};
+    Ambiente amb = t.amb();
+    estatisticas::Grafico_PrincipaisMedicamentos(amb, *t.p08, QStringLiteral("Gráfico"), t.ini(),
+                                                 t.fim());
+
+    graficos::PainelGrafico08& p = *t.p08;
+    EXPECT_EQ(p.Edit14->text(), QStringLiteral("5000"));
+    EXPECT_EQ(p.Edit15->text(), QStringLiteral("1000000"));
+    EXPECT_TRUE(t.painel08->isVisible());
+    EXPECT_EQ(t.painel08->geometry(), QRect(3, 3, t.janela.frameGeometry().width() - 11,
+                                            t.janela.frameGeometry().height() - 40));
+    EXPECT_EQ(p.DBChart8->height(), t.painel08->height() - 41);
+    EXPECT_EQ(p.grafico->categorias(),
+              (QStringList{QStringLiteral("Guaco xarope 100 ml"),
+                           QStringLiteral("Passiflora cápsulas 200 mg"),
+                           QStringLiteral("Espinheira santa chá 50 g"),
+                           QStringLiteral("Alcachofra cápsulas 250 mg"),
+                           QStringLiteral("Óleo de copaíba d'Amazônia 30 ml")}));
+    EXPECT_EQ(t.quantidades(),
+              (QStringList{QStringLiteral("12400"), QStringLiteral("9810"), QStringLiteral("7630"),
+                           QStringLiteral("5220"), QStringLiteral("5005")}));
+    EXPECT_EQ(p.grafico->titulo(),
+              QStringList{QStringLiteral(
+                  "Medicamentos produzidos no período de 01/01/23 a 31/12/23   Qde total: 40065")});
+
+    const struct {
+        const char *inferior, *superior;
+        int barras;
+        const char* total;
+    } faixas[] = {{"0", "10000", 9, "40036"}, {"1", "2", 0, "0"}, {"5000", "1000000", 5, "40065"}};
+    for (const auto& f : faixas) {
+        SCOPED_TRACE(f.inferior);
+        p.Edit14->setText(QString::fromLatin1(f.inferior));
+        p.Edit15->setText(QString::fromLatin1(f.superior));
+        p.Button8->click();
+        EXPECT_EQ(p.grafico->categorias().size(), f.barras);
+        EXPECT_TRUE(p.grafico->titulo().value(0).endsWith(QStringLiteral("   Qde total: ") +
+                                                          QString::fromLatin1(f.total)));
+    }
+
+    // A bound that is not a whole number is refused and nothing changes.
+    p.Edit15->setText(QString());
+    p.Button8->click();
+    EXPECT_EQ(t.dialogs.messages.last(),
+              QStringLiteral("Quantidade inválida: \"\". Digite um número inteiro."));
+    EXPECT_EQ(p.grafico->categorias().size(), 5);
+}
+
+TEST(PainelGrafico08, CorrectingAQuantityMovesItsBarAndTheTotal) {
+    Paineis t;
+    graficos::PainelGrafico08& p = *t.p08;
+    p.recalcula(QStringLiteral("0"), QStringLiteral("100000"));
+    const QString antes = p.grafico->titulo().value(0);
+    ASSERT_TRUE(antes.endsWith(QStringLiteral("Qde total: 52436")));
+
+    p.Editarquantidades1->trigger();
+    ASSERT_TRUE(p.Panel1->isVisible());
+    EXPECT_TRUE(p.DBGrid1->hasFocus());
+    EXPECT_EQ(p.DBGrid1->model()->headerData(2, Qt::Horizontal).toString(),
+              QStringLiteral("Média Anual"));
+
+    t.linhaDaGrade(QStringLiteral("Boldo chá 30 g"));
+    EXPECT_EQ(p.DBText1->text(), QStringLiteral("Boldo chá 30 g"));
+    EXPECT_EQ(p.Edit16->text(), QStringLiteral("4100"));
+    EXPECT_EQ(p.Edit17->text(), QStringLiteral("4111"));
+
+    // Enter goes back and forth between the two boxes and never changes anything.
+    p.Edit16->setFocus();
+    p.Edit16->setText(QStringLiteral("15000"));
+    t.enter(p.Edit16);
+    EXPECT_TRUE(p.Edit17->hasFocus());
+    t.enter(p.Edit17);
+    EXPECT_TRUE(p.Edit16->hasFocus());
+    const auto boldo = [&t] {
+        return t.qdeMedUS(QStringLiteral("QDEDOMEDICAMENTO, QDETOTMEDICAMENTOS")).at(5);
+    };
+    EXPECT_EQ(boldo(), "4100 | 4111");
+
+    // A correction that is not a whole number is refused.
+    p.Edit17->setText(QStringLiteral(""));
+    p.BitBtn19->click();
+    EXPECT_EQ(t.dialogs.messages.last(),
+              QStringLiteral("Quantidade inválida: \"\". Digite um número inteiro."));
+    EXPECT_EQ(boldo(), "4100 | 4111");
+
+    p.Edit17->setText(QStringLiteral("15041"));
+    p.BitBtn19->click();
+    EXPECT_EQ(boldo(), "15000 | 15041");
+    // The grid stays on the corrected row, which has moved to the top.
+    EXPECT_EQ(p.DBGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(p.DBText1->text(), QStringLiteral("Boldo chá 30 g"));
+    EXPECT_EQ(p.DBGrid1->currentIndex().siblingAtColumn(1).data().toString(),
+              QStringLiteral("15000"));
+
+    p.BitBtn18->click();
+    EXPECT_FALSE(p.Panel1->isVisible());
+    EXPECT_EQ(p.grafico->categorias().value(0), QStringLiteral("Boldo chá 30 g"));
+    EXPECT_TRUE(
+        p.grafico->titulo().value(0).endsWith(QStringLiteral("Qde total: %1").arg(52436 + 10900)));
+}
+
+TEST(PainelGrafico08, ReviewShowsEveryMedicationOrOnlyTheRange) {
+    Paineis t;
+    graficos::PainelGrafico08& p = *t.p08;
+    p.recalcula(QStringLiteral("5000"), QStringLiteral("1000000"));
+    const QStringList titulo = p.grafico->titulo();
+    p.Editarquantidades1->trigger();
+
+    p.BitBtn21->click();
+    QStringList todos = p.grafico->categorias();
+    EXPECT_EQ(todos.size(), 10);
+    EXPECT_EQ(todos.first(), QStringLiteral("Alcachofra cápsulas 250 mg"));
+    EXPECT_EQ(p.DBGrid1->model()->rowCount(), 10);
+
+    p.BitBtn22->click();
+    EXPECT_EQ(p.grafico->categorias().size(), 5);
+    EXPECT_EQ(p.grafico->titulo(), titulo);
+
+    p.BitBtn21->click();
+    p.BitBtn18->click();
+    EXPECT_EQ(p.grafico->categorias().size(), 5);
+}
+
+TEST(PainelGrafico08, AnnualAveragesComeAndGoAndClosingEmptiesTheChart) {
+    Paineis t;
+    graficos::PainelGrafico08& p = *t.p08;
+    p.recalcula(QStringLiteral("5000"), QStringLiteral("1000000"));
+    EXPECT_EQ(p.grafico->barras->barSets(), QList<QBarSet*>{p.PieSeries6});
+
+    p.BitBtn20->click();
+    EXPECT_EQ(p.BitBtn20->text(), QStringLiteral("Ocultar média anual"));
+    EXPECT_EQ(p.grafico->barras->barSets(), (QList<QBarSet*>{p.PieSeries6, p.Series4}));
+    EXPECT_EQ(p.grafico->valores(p.Series4).value(0), 12434);
+    // The averages stay on while the range changes.
+    p.Edit14->setText(QStringLiteral("0"));
+    p.Button8->click();
+    EXPECT_EQ(p.Series4->count(), 10);
+
+    p.BitBtn20->click();
+    EXPECT_EQ(p.BitBtn20->text(), QStringLiteral("Ver média anual"));
+    EXPECT_EQ(p.grafico->barras->barSets(), QList<QBarSet*>{p.PieSeries6});
+
+    p.BitBtn17->click();
+    EXPECT_FALSE(t.painel08->isVisible());
+    EXPECT_FALSE(t.m.DM2->QdeMedUS.active());
+    EXPECT_TRUE(p.grafico->categorias().isEmpty());
+}
+
+TEST(PaineisMedicamentos, PerMedicationBuildsEndInThePiePanels) {
+    Paineis t;
+    t.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
+    std::array<QFrame*, 6> quadros{};
+    for (QFrame*& q : quadros) {
+        q = new QFrame(&t.janela);
+        q->hide();
+    }
+    auto* comboBox3 = new QComboBox(quadros[4]);
+    comboBox3->addItem(QStringLiteral("Todos os medicamentos"));
+    graficos::PaineisGraficos pizzas(quadros, comboBox3, t.ctx, *t.m.DM2, t.pedidoAtual);
+    Ambiente amb = t.amb();
+
+    estatisticas::Prepara_QdeCadaMedicamento_US(amb, pizzas, estatisticas::kModoGrafico, t.ini(),
+                                                t.fim());
+    EXPECT_TRUE(quadros[4]->isVisible());
+    EXPECT_EQ(pizzas.painel(5).grafico->titulo(),
+              QStringList{QStringLiteral("Medicamentos / Unidades de Saúde no período de 01/01/22 "
+                                         "a 31/12/24   Qde total: 6689")});
+    EXPECT_EQ(pizzas.painel(5).grafico->serie->count(), 3);
+    EXPECT_EQ(t.dialogs.messages.last(),
+              QStringLiteral("Selecione um medicamento de cada vez para visualizar o gráfico de "
+                             "forma clara."));
+
+    estatisticas::Prepara_QdeCadaMedicamento_Periodo(amb, pizzas, estatisticas::kModoGrafico,
+                                                     t.ini(), t.fim());
+    EXPECT_TRUE(quadros[5]->isVisible());
+    EXPECT_EQ(pizzas.painel(6).grafico->titulo(),
+              QStringList{QStringLiteral("Medicamentos produzidos no período de 01/01/22 a "
+                                         "31/12/24   Qde total: 6689")});
+    EXPECT_EQ(pizzas.painel(6).grafico->serie->count(), 2);
+}
+
+TEST(PainelGrafico07, AnnualProductionRedoesPerSpecialtyAndShowsMonthlyMeans) {
+    Paineis t;
+    graficos::PainelGrafico07& p = *t.p07;
+    p.preencheEspecialidades({QString(), QStringLiteral("Clínica Geral"), kPediatria});
+    EXPECT_EQ(p.ComboBox6->count(), 3);
+    EXPECT_TRUE(p.ComboBox6->currentText().isEmpty());
+
+    t.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
+    p.Monta_Producao_Anual(QString(), t.ini(), t.fim());
+    EXPECT_TRUE(t.painel07->isVisible());
+    EXPECT_EQ(t.painel07->geometry(), QRect(2, 3, t.janela.frameGeometry().width() - 8,
+                                            t.janela.frameGeometry().height() - 40));
+    EXPECT_EQ(p.DBChart7->height(), t.painel07->height() - 41);
+    EXPECT_EQ(p.DBChart7->width(), t.painel07->width() - 8);
+    EXPECT_EQ(p.grafico->categorias(), (QStringList{QStringLiteral("2022"), QStringLiteral("2023"),
+                                                    QStringLiteral("2024")}));
+    EXPECT_EQ(p.grafico->valores(p.Series2), (QList<qreal>{1830, 2652, 2207}));
+    EXPECT_EQ(p.grafico->titulo(),
+              QStringList{QStringLiteral("Produção Anual de Medicamentos da Farmácia Olma")});
+
+    p.BitBtn16->click();
+    EXPECT_EQ(p.BitBtn16->text(), QStringLiteral("Ocultar média mensal"));
+    EXPECT_EQ(p.grafico->valores(p.Series3), (QList<qreal>{152, 221, 184}));
+    EXPECT_TRUE(p.grafico->ativa(p.Series3));
+
+    // The redo reads the list's text and the last request's period.
+    p.ComboBox6->setCurrentIndex(2);
+    p.Button7->click();
+    EXPECT_EQ(p.grafico->titulo(),
+              (QStringList{QStringLiteral("Produção Anual de Medicamentos da Farmácia Olma"),
+                           QStringLiteral("Especialidade: Pediatria d'Ávila")}));
+    EXPECT_EQ(p.grafico->categorias(), QStringList{QStringLiteral("2023")});
+    EXPECT_TRUE(p.grafico->ativa(p.Series3));
+    p.ComboBox6->setEditText(QString());
+    p.Button7->click();
+    EXPECT_EQ(p.grafico->titulo().size(), 1);
+    EXPECT_EQ(p.grafico->categorias().size(), 3);
+
+    p.BitBtn16->click();
+    EXPECT_EQ(p.BitBtn16->text(), QStringLiteral("Ver média mensal"));
+    EXPECT_FALSE(p.grafico->ativa(p.Series3));
+    EXPECT_EQ(p.grafico->barras->barSets(), QList<QBarSet*>{p.Series2});
+
+    // Leaving the panel with the focus closes the chart's rows.
+    p.ComboBox6->setFocus();
+    QApplication::processEvents();
+    t.foraDosPaineis->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(t.m.DM->ProdAno.active());
+    EXPECT_TRUE(p.grafico->categorias().isEmpty());
+    EXPECT_TRUE(t.painel07->isVisible());
+
+    p.BitBtn14->click();
+    EXPECT_FALSE(t.painel07->isVisible());
+}
+
+TEST(PaineisMedicamentos, ChartsAreWrittenAsPictures) {
+    QTemporaryDir dir;
+    // Screenshots for the documentation when a folder is named.
+    const QString capturas = qEnvironmentVariable("TORVENIX_CAPTURAS");
+    Paineis t(capturas.isEmpty() ? QSize(900, 600) : QSize(900, 640));
+
+    t.p07->Monta_Producao_Anual(QString(), QDateTime(QDate(2022, 1, 1), QTime()),
+                                QDateTime(QDate(2024, 12, 31), QTime()));
+    const QString png07 = dir.filePath(QStringLiteral("producao.png"));
+    graficos::Grava_Producao_Anual(*t.m.DM, t.p07->grafico->titulo(), png07, true);
+    EXPECT_EQ(QImage(png07).size(), QSize(900, 600));
+
+    t.p08->recalcula(QStringLiteral("0"), QStringLiteral("1000000"));
+    const QString pdf08 = dir.filePath(QStringLiteral("principais.pdf"));
+    graficos::Grava_Principais_Medicamentos(*t.m.DM2, t.p08->grafico->titulo(), pdf08);
+    QFile pdf(pdf08);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+    EXPECT_THROW(graficos::Grava_Principais_Medicamentos(
+                     *t.m.DM2, {}, dir.filePath(QStringLiteral("sem/pasta.png"))),
+                 std::runtime_error);
+
+    if (capturas.isEmpty())
+        return;
+    t.p07->BitBtn16Click();
+    t.painel07->raise();
+    EXPECT_TRUE(
+        t.painel07->grab().save(QDir(capturas).filePath(QStringLiteral("producao-anual.png"))));
+    t.painel07->hide();
+    t.p08->BitBtn20Click();
+    t.p08->Editarquantidades1Click();
+    t.linhaDaGrade(QStringLiteral("Boldo chá 30 g"));
+    QApplication::processEvents();
+    EXPECT_TRUE(t.painel08->grab().save(
+        QDir(capturas).filePath(QStringLiteral("principais-medicamentos.png"))));
+}
