@@ -6,6 +6,7 @@
 // ORDERS defaults to 100000. FOLDER is reused when it already holds a shared
 // database, otherwise created and filled; without it a temporary folder is used.
 
+#include "bancada.h"
 #include "app/startup.h"
 #include "data/firebird.h"
 #include "data/listascampos.h"
@@ -26,57 +27,7 @@
 
 namespace {
 
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-long picoMemoriaMb() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024;
-}
-
-class DialogosNoTerminal : public platform::Dialogs {
-public:
-    void showMessage(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void warning(const QString& c, const QString& t) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(c), qPrintable(t));
-    }
-    bool askYesNo(const QString&) override { return false; }
-};
-
-class SemRelatorio : public platform::ReportOutput {
-public:
-    void closeProject(const QString&) override {}
-    void setProjectFile(const QString&, const QString&) override {}
-    void executeReport(const QString&, const QString&) override {}
-};
-
-bool roda(const QString& programa, const QStringList& argumentos) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench_entregas: %s failed\n%s\n", qPrintable(programa),
-                     p.readAllStandardOutput().constData());
-        return false;
-    }
-    return true;
-}
-
-bool preparaPasta(const QString& pasta, qint64 pedidos) {
-    if (QFileInfo::exists(pasta + QStringLiteral("/Dados/TORVENIX.BD"))) {
-        out() << "reusing " << pasta << Qt::endl;
-        return true;
-    }
-    out() << "creating " << pasta << " with " << pedidos << " orders" << Qt::endl;
-    return roda(QStringLiteral(TORVENIX_SOURCE_DIR "/tools/create-torvenix-folder"),
-                {pasta, QStringLiteral("--force")}) &&
-           roda(QStringLiteral(TORVENIX_BUILD_DIR "/torvenix-gerar-dados"),
-                {pasta, QStringLiteral("--orders"), QString::number(pedidos),
-                 QStringLiteral("--seed"), QStringLiteral("1")});
-}
+using namespace bancada;
 
 double segundosDeCpu() {
     rusage uso{};

@@ -7,6 +7,7 @@
 // database, otherwise created and filled; without it a temporary folder is used.
 // Each figure is the best of three runs, taken in turns with the bare query.
 
+#include "bancada.h"
 #include "data/conexoes.h"
 #include "data/dm.h"
 #include "data/dm2.h"
@@ -31,34 +32,9 @@
 
 namespace {
 
+using namespace bancada;
+
 namespace e = estatisticas;
-
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-long picoMemoriaMb() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024;
-}
-
-class DialogosNoTerminal : public platform::Dialogs {
-public:
-    void showMessage(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void warning(const QString& c, const QString& t) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(c), qPrintable(t));
-    }
-    bool askYesNo(const QString&) override { return false; }
-};
-
-class SemRelatorio : public platform::ReportOutput {
-public:
-    void closeProject(const QString&) override {}
-    void setProjectFile(const QString&, const QString&) override {}
-    void executeReport(const QString&, const QString&) override {}
-};
 
 class SemGraficos : public e::SaidaGraficos {
 public:
@@ -84,31 +60,6 @@ public:
     void step(int, const QString&) override {}
     void finish() override {}
 };
-
-bool roda(const QString& programa, const QStringList& argumentos) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench_estatisticas: %s failed\n%s\n", qPrintable(programa),
-                     p.readAllStandardOutput().constData());
-        return false;
-    }
-    return true;
-}
-
-bool preparaPasta(const QString& pasta, qint64 pedidos) {
-    if (QFileInfo::exists(pasta + QStringLiteral("/Dados/TORVENIX.BD"))) {
-        out() << "reusing " << pasta << Qt::endl;
-        return true;
-    }
-    out() << "creating " << pasta << " with " << pedidos << " orders" << Qt::endl;
-    return roda(QStringLiteral(TORVENIX_SOURCE_DIR "/tools/create-torvenix-folder"),
-                {pasta, QStringLiteral("--force")}) &&
-           roda(QStringLiteral(TORVENIX_BUILD_DIR "/torvenix-gerar-dados"),
-                {pasta, QStringLiteral("--orders"), QString::number(pedidos),
-                 QStringLiteral("--seed"), QStringLiteral("1")});
-}
 
 double segundos(const std::function<void()>& f) {
     QElapsedTimer t;

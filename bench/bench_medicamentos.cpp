@@ -7,6 +7,7 @@
 // ORDERS defaults to 100000. FOLDER is reused when it already holds a shared
 // database, otherwise created and filled; without it a temporary folder is used.
 
+#include "bancada.h"
 #include "app/startup.h"
 #include "data/conexoes.h"
 #include "data/firebird.h"
@@ -30,32 +31,7 @@
 
 namespace {
 
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-long picoMemoriaMb() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    return uso.ru_maxrss / 1024;
-}
-
-class DialogosNoTerminal : public platform::Dialogs {
-public:
-    void showMessage(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void warning(const QString& c, const QString& t) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(c), qPrintable(t));
-    }
-    bool askYesNo(const QString&) override { return true; }
-};
-
-class SemRelatorio : public platform::ReportOutput {
-public:
-    void closeProject(const QString&) override {}
-    void setProjectFile(const QString&, const QString&) override {}
-    void executeReport(const QString&, const QString&) override {}
-};
+using namespace bancada;
 
 /// Panels 05 and 06 with their initial range boxes.
 class GraficosSemJanela : public estatisticas::SaidaGraficos {
@@ -78,31 +54,6 @@ private:
     data::TDM2& m_dm2;
     const Pedido& m_pedido;
 };
-
-bool roda(const QString& programa, const QStringList& argumentos) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(programa, argumentos);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench_medicamentos: %s failed\n%s\n", qPrintable(programa),
-                     p.readAllStandardOutput().constData());
-        return false;
-    }
-    return true;
-}
-
-bool preparaPasta(const QString& pasta, qint64 pedidos) {
-    if (QFileInfo::exists(pasta + QStringLiteral("/Dados/TORVENIX.BD"))) {
-        out() << "reusing " << pasta << Qt::endl;
-        return true;
-    }
-    out() << "creating " << pasta << " with " << pedidos << " orders" << Qt::endl;
-    return roda(QStringLiteral(TORVENIX_SOURCE_DIR "/tools/create-torvenix-folder"),
-                {pasta, QStringLiteral("--force")}) &&
-           roda(QStringLiteral(TORVENIX_BUILD_DIR "/torvenix-gerar-dados"),
-                {pasta, QStringLiteral("--orders"), QString::number(pedidos),
-                 QStringLiteral("--seed"), QStringLiteral("1")});
-}
 
 struct Medida {
     double segundos = 0;
@@ -183,7 +134,7 @@ int main(int argc, char* argv[]) {
     if (!preparaPasta(pasta, pedidos))
         return 4;
 
-    DialogosNoTerminal dialogos;
+    DialogosNoTerminal dialogos(true);
     data::Contexto ctx;
     ctx.mapper = platform::PathMapper(pasta);
     ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
