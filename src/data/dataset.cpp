@@ -2,6 +2,8 @@
 
 #include "data/displayformat.h"
 
+#include <optional>
+
 namespace data {
 
 Dataset::Dataset(SqlConnection& connection, QString name, QString commandText, UpdateTarget target)
@@ -23,11 +25,13 @@ void Dataset::setCommandText(const QString& sql, const QVariantList& params) {
     m_params = params;
 }
 
-void Dataset::fetch() {
+void Dataset::fetch(fb::Transaction* external) {
     fb::TransactionOptions options;
     options.readOnly = true;
-    SqlConnection::Transaction tra(m_connection, options);
-    fb::Statement stmt(tra.tra(), m_sql);
+    std::optional<SqlConnection::Transaction> own;
+    if (!external)
+        own.emplace(m_connection, options);
+    fb::Statement stmt(external ? *external : own->tra(), m_sql);
     auto cursor = stmt.open(m_params);
     m_fields = cursor->columnNames();
     m_required.assign(static_cast<size_t>(m_fields.size()), false);
@@ -42,15 +46,20 @@ void Dataset::fetch() {
         m_rows.push_back(std::move(row));
     }
     cursor.reset();
-    tra.commit();
+    if (own)
+        own->commit();
 }
 
 void Dataset::open() {
+    openIn(nullptr);
+}
+
+void Dataset::openIn(fb::Transaction* tra) {
     if (active())
         return;
     m_use = std::make_unique<SqlConnection::Use>(m_connection);
     try {
-        fetch();
+        fetch(tra);
     } catch (...) {
         m_use.reset();
         throw;

@@ -49,6 +49,10 @@ public:
     const UpdateTarget& target() const { return m_target; }
 
     void open();
+    /// Opens reading through a transaction still in progress, so a builder
+    /// shows exactly the rows it wrote before another workstation can
+    /// replace them.
+    void openIn(fb::Transaction* tra);
     void close();
     bool active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -112,7 +116,7 @@ private:
     void requireBrowse();
     void scrolled();
     void setPosition(int row);
-    void fetch();
+    void fetch(fb::Transaction* external = nullptr);
     void checkRequired(const Row& row) const;
     void applyRow(fb::Transaction& tra, const Row& row);
     void applyDelete(fb::Transaction& tra, const QVariantList& original);

@@ -432,7 +432,8 @@ Familia familiaDoTipo(int tipo) {
 }
 
 ResultadoMontagem Monta_Entregas(Ambiente& amb, int tipo, const QString& local,
-                                 const QDateTime& dataInicial, const QDateTime& dataFinal) {
+                                 const QDateTime& dataInicial, const QDateTime& dataFinal,
+                                 bool abreParaRelatorio) {
     using Situacao = ResultadoMontagem::Situacao;
     data::TDM& dm = amb.DM;
     const data::Contexto& ctx = amb.ctx;
@@ -489,6 +490,15 @@ ResultadoMontagem Monta_Entregas(Ambiente& amb, int tipo, const QString& local,
                 break;
             }
             r.linhasGravadas = gravador.gravadas();
+            if (abreParaRelatorio) {
+                // Read back before the reservation ends: once committed, another
+                // workstation of the company may replace the lines before they print.
+                dm.RelEntr.setCommandText(
+                    QStringLiteral("Select ") + listas::RelEntr +
+                        QStringLiteral(" from RELENTR where LOJA = ? order by NUMERO"),
+                    {loja});
+                dm.RelEntr.openIn(&tra.tra());
+            }
             tra.commit();
             r.situacao = Situacao::Montada;
         } else {
@@ -531,17 +541,12 @@ ResultadoMontagem Monta_Entregas(Ambiente& amb, int tipo, const QString& local,
 
 void Prepara_Entregas_FB(Ambiente& amb, int tipo, const QString& local,
                          const QDateTime& dataInicial, const QDateTime& dataFinal) {
-    if (Monta_Entregas(amb, tipo, local, dataInicial, dataFinal).situacao !=
+    if (Monta_Entregas(amb, tipo, local, dataInicial, dataFinal, true).situacao !=
         ResultadoMontagem::Situacao::Montada)
         return;
     data::TDM& dm = amb.DM;
     dm.DadosGer.close();
-    dm.RelEntr.close();
     amb.relatorios.closeProject(QStringLiteral("rvpj1"));
-    dm.RelEntr.setCommandText(QStringLiteral("Select ") + listas::RelEntr +
-                                  QStringLiteral(" from RELENTR where LOJA = ?"),
-                              {corta(amb.ctx.sessao.CnpjEstacao, kLoja)});
-    dm.RelEntr.open();
     amb.relatorios.setProjectFile(QStringLiteral("rvpj1"),
                                   caminhoDoProjeto(amb.ctx.cfg.IpServidorCentral));
     amb.relatorios.executeReport(QStringLiteral("rvpj1"), QStringLiteral("rpt_EntregasPorUS"));

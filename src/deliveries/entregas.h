@@ -29,7 +29,8 @@ struct ResultadoMontagem {
 /// delivery list of the period, in one transaction that reserves RELENTR.
 /// `local` is "", "nas Unid. de Saude" or "na Farmacia". Prints nothing.
 ResultadoMontagem Monta_Entregas(Ambiente& amb, int tipo, const QString& local,
-                                 const QDateTime& dataInicial, const QDateTime& dataFinal);
+                                 const QDateTime& dataInicial, const QDateTime& dataFinal,
+                                 bool abreParaRelatorio = false);
 
 /// Builds the delivery list and runs "rpt_EntregasPorUS" on it.
 void Prepara_Entregas_FB(Ambiente& amb, int tipo, const QString& local,

@@ -91,6 +91,9 @@ ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
             insere.execute({anos->value(0).toString(), QString(), totalAno, media});
             ++r.anos;
         }
+        // Read back before the reservation ends: once committed, another
+        // workstation may replace the rows before this one draws them.
+        dm.ProdAno.openIn(&tra.tra());
         tra.commit();
     } catch (const data::fb::Error& e) {
         if (estavaAberto) {
@@ -108,7 +111,6 @@ ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
                       "A montagem foi interrompida e a tabela PRODANO ficou como estava.");
         throw std::runtime_error((motivo + u'\n' + e.message()).toStdString());
     }
-    dm.ProdAno.open();
     return r;
 }
 
