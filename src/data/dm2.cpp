@@ -4,7 +4,6 @@
 #include "session/caminhos.h"
 
 #include <QDate>
-#include <QThread>
 
 namespace data {
 
@@ -82,19 +81,9 @@ void TDM2::DataModuleCreate() {
         caminhoInterfacConfigurado(ctx.cfg.IpServidorCentral, ctx.sessao.EstacaoAtual));
     const QString d = QDate::currentDate().toString(QStringLiteral("MM/dd/yy"));
     Periodo.close();
-    // Every workstation resets this row at start-up; two starting at once
-    // conflict, and the later one simply tries again.
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            SQLConnection1.execute(QStringLiteral("Update PERIODO set DATAINICIAL = '") + d +
+    // Every program resets this row at start-up; two starting at once conflict.
+    SQLConnection1.executeRetrying(QStringLiteral("Update PERIODO set DATAINICIAL = '") + d +
                                    QStringLiteral("', DATAFINAL = '") + d + QStringLiteral("'"));
-            break;
-        } catch (const fb::Error& e) {
-            if (!e.isLockConflict() || tentativa == 5)
-                throw;
-            QThread::msleep(20 * tentativa);
-        }
-    }
     Periodo.open();
 }
 

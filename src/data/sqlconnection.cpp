@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "data/sqlquery.h"
 
+#include <QThread>
 #include <algorithm>
 
 namespace data {
@@ -91,6 +92,18 @@ qint64 SqlConnection::execute(const QString& sql, const QVariantList& params) {
     const qint64 rows = fb::execute(tra.tra(), sql, params);
     tra.commit();
     return rows;
+}
+
+qint64 SqlConnection::executeRetrying(const QString& sql, const QVariantList& params) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return execute(sql, params);
+        } catch (const fb::Error& e) {
+            if (!e.isLockConflict() || attempt == 5)
+                throw;
+            QThread::msleep(static_cast<unsigned long>(20 * attempt));
+        }
+    }
 }
 
 SqlConnection::Use::Use(SqlConnection& c) : m_c(c) {

@@ -51,6 +51,9 @@ public:
 
     /// Executes one statement in a transaction of its own.
     qint64 execute(const QString& sql, const QVariantList& params = {});
+    /// The same, trying again a few times when another transaction changed
+    /// the rows first (rows every program instance resets, like the period).
+    qint64 executeRetrying(const QString& sql, const QVariantList& params = {});
 
     /// Keeps the connection attached while a holder lives.
     class Use {

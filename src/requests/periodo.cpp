@@ -5,8 +5,9 @@
 void Inicia_Periodo(data::TDM2& dm2) {
     const QString hoje = QDate::currentDate().toString(QStringLiteral("MM/dd/yy"));
     dm2.Periodo.close();
-    dm2.SQLConnection1.execute(QStringLiteral("Update PERIODO set DATAINICIAL = '") + hoje +
-                               QStringLiteral("', DATAFINAL = '") + hoje + QStringLiteral("'"));
+    dm2.SQLConnection1.executeRetrying(QStringLiteral("Update PERIODO set DATAINICIAL = '") + hoje +
+                                       QStringLiteral("', DATAFINAL = '") + hoje +
+                                       QStringLiteral("'"));
     dm2.Periodo.open();
 }
 

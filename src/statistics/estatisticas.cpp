@@ -199,7 +199,11 @@ Resultado grava(Ambiente& amb, const Definicao& d, Cursor& c, Prescritores& pres
     amb.progresso.start(kPreparando, c.value(c.indexOf(QStringLiteral("LINHAS"))).toInt());
 
     amb.DM2.QdePedUS.close();
-    data::SqlConnection::Transaction escrita(amb.DM2.SQLConnection1);
+    // Reserved, so a second program on the same workstation waits instead of failing.
+    data::fb::TransactionOptions reserva;
+    reserva.reserveForWrite = {QStringLiteral("QDEPEUS")};
+    reserva.lockTimeout = amb.ctx.settings.lockTimeoutSeconds;
+    data::SqlConnection::Transaction escrita(amb.DM2.SQLConnection1, reserva);
     data::fb::execute(escrita, QStringLiteral("DELETE FROM QDEPEUS"));
     Statement insere(
         escrita, QStringLiteral("insert into QDEPEUS (CODIGO, UNIDADEDESAUDE, QDEPEDIDOS, "

@@ -129,7 +129,11 @@ MontagemQdeMedUS grava(Ambiente& amb, Agrupamento agrupamento, Cursor& grupos,
     const QString titulo = porUnidade ? kTituloUS : kTituloPeriodo;
     const QString logomarca = cabecalho.left(90);
 
-    data::SqlConnection::Transaction escrita(amb.DM2.SQLConnection1);
+    // Reserved, so a second program on the same workstation waits instead of failing.
+    data::fb::TransactionOptions reserva;
+    reserva.reserveForWrite = {QStringLiteral("QDEMEDUS")};
+    reserva.lockTimeout = amb.ctx.settings.lockTimeoutSeconds;
+    data::SqlConnection::Transaction escrita(amb.DM2.SQLConnection1, reserva);
     data::fb::execute(escrita, QStringLiteral("delete from qdemedus"));
     Statement insere(escrita, QStringLiteral("insert into QDEMEDUS (CODIGO, UNIDADEDESAUDE, "
                                              "QDEDOMEDICAMENTO, MEDICAMENTO, DATAINICIAL, "
