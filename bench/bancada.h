@@ -6,12 +6,16 @@
 #include "platform/dialogs.h"
 #include "platform/reportoutput.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 
 namespace bancada {
@@ -73,6 +77,33 @@ inline bool preparaPasta(const QString& pasta, qint64 pedidos) {
            roda(QStringLiteral(TORVENIX_BUILD_DIR "/torvenix-gerar-dados"),
                 {pasta, QStringLiteral("--orders"), QString::number(pedidos),
                  QStringLiteral("--seed"), QStringLiteral("1")});
+}
+
+/// `[ORDERS] [FOLDER]`: the size and the folder to make or reuse (a
+/// temporary one when none is given), already filled.
+struct Bancada {
+    qint64 pedidos = 100000;
+    QString pasta;
+    std::optional<QTemporaryDir> temporaria;
+};
+
+/// Reads the arguments and prepares the folder; 0 when ready, else the exit code.
+inline int preparaBancada(const char* nome, Bancada& b) {
+    const QStringList args = QCoreApplication::arguments();
+    bool ok = true;
+    if (args.size() > 1)
+        b.pedidos = args.at(1).toLongLong(&ok);
+    if (!ok || b.pedidos <= 0) {
+        std::fprintf(stderr, "usage: %s [ORDERS] [FOLDER]\n", nome);
+        return 2;
+    }
+    if (args.size() > 2) {
+        b.pasta = QDir(args.at(2)).absolutePath();
+    } else {
+        b.temporaria.emplace();
+        b.pasta = b.temporaria->path();
+    }
+    return preparaPasta(b.pasta, b.pedidos) ? 0 : 4;
 }
 
 } // namespace bancada

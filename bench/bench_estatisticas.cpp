@@ -125,23 +125,11 @@ qint64 linhasDaFonte(data::SqlConnection& con, const QString& nua, const QVarian
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    bool ok = true;
-    const qint64 pedidos = args.size() > 1 ? args.at(1).toLongLong(&ok) : 100000;
-    if (!ok || pedidos <= 0) {
-        std::fprintf(stderr, "usage: bench_estatisticas [ORDERS] [FOLDER]\n");
-        return 2;
-    }
-    std::optional<QTemporaryDir> temporaria;
-    QString pasta;
-    if (args.size() > 2) {
-        pasta = QDir(args.at(2)).absolutePath();
-    } else {
-        temporaria.emplace();
-        pasta = temporaria->path();
-    }
-    if (!preparaPasta(pasta, pedidos))
-        return 4;
+    Bancada bancada;
+    if (const int saida = preparaBancada("bench_estatisticas", bancada))
+        return saida;
+    const qint64 pedidos = bancada.pedidos;
+    const QString& pasta = bancada.pasta;
 
     DialogosNoTerminal dialogos;
     data::Contexto ctx;
