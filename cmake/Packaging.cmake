@@ -30,7 +30,7 @@ set(CPACK_STRIP_FILES ON)
 # Libraries the program links come from dpkg-shlibdeps; these it loads at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "firebird3.0-server-core, firebird3.0-common, firebird3.0-utils, qt6-qpa-plugins, fonts-dejavu-core")
+    "firebird3.0-server-core, firebird3.0-common, firebird3.0-utils, qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/conffiles "/etc/torvenix-relatorios/torvenix-relatorios.conf\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/conffiles)
 include(CPack)

@@ -5,7 +5,6 @@
 #include "tracking/listagens.h"
 
 #include <QHash>
-#include <QLocale>
 #include <utility>
 
 namespace tracking {
@@ -73,10 +72,6 @@ Fornecedores procuraFornecedores(data::TDM& dm, const QString& lote, platform::D
                             u"Tecle <enter> para continuar..."_s);
     }
     return r;
-}
-
-QString formatoDataCurta() {
-    return QLocale::system().dateFormat(QLocale::ShortFormat);
 }
 
 QStringList Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const QString& Fornecedor,

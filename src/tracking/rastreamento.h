@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/localidade.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -26,13 +28,10 @@ struct Fornecedores {
 /// used, or when there are several and one must be chosen.
 Fornecedores procuraFornecedores(data::TDM& dm, const QString& lote, platform::Dialogs& dialogs);
 
-/// The machine's short date format, as the raw-material listing writes dates.
-QString formatoDataCurta();
-
 /// The formulas compounded with the lot of that supplier and the health
 /// units that received them.
 QStringList Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const QString& Fornecedor,
-                                     const QString& formatoData = formatoDataCurta());
+                                     const QString& formatoData = platform::formatoDataCurta());
 
 /// Whom the medication lot was dispensed to; RASTREAMED is refilled with the
 /// same rows. Nothing (the user told) when the lot is empty.
