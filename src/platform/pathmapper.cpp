@@ -71,11 +71,11 @@ QString PathMapper::toLocal(const QString& windowsPath) const {
     if (windowsPath.startsWith(QLatin1Char('/')))
         return windowsPath;
     const QString rest = relativeToRoot(windowsPath);
-    if (!rest.isNull())
-        return resolveCaseInsensitive(m_root, rest.split(QLatin1Char('\\')));
-    QString local = windowsPath;
-    local.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return local;
+    const QStringList parts = rest.split(QLatin1Char('\\'));
+    if (rest.isNull() || parts.contains(QStringLiteral("..")))
+        throw PathError(
+            QStringLiteral("Caminho fora da pasta TORVENIX: %1").arg(windowsPath).toStdString());
+    return resolveCaseInsensitive(m_root, parts);
 }
 
 QString PathMapper::toWindowsFolder(const QString& localFolder) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <stdexcept>
 
 namespace platform {
 
@@ -9,6 +10,11 @@ namespace platform {
 /// `C:\torvenix\...` (any case) and `\\HOST\torvenix\...` land under the
 /// TORVENIX root; every name below the root is matched case-insensitively
 /// against what exists, so `Dados\TORVENIX.BD` finds `Dados/torvenix.bd`.
+class PathError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class PathMapper {
 public:
     /// root: the local folder standing for C:\torvenix (TORVENIX_ROOT).
@@ -20,7 +26,9 @@ public:
     const QString& root() const { return m_root; }
 
     /// A Windows path as the program writes it, turned into a local file path.
-    /// Paths that are already native (starting with '/') pass through.
+    /// Paths that are already native (starting with '/') pass through. Any
+    /// other path must lie under the root (no ".." out of it); PathError otherwise,
+    /// so a value in TORVENIX.INI cannot send the program to another folder.
     QString toLocal(const QString& windowsPath) const;
 
     /// The reverse for folders inside the root: a local folder in the form

@@ -4,6 +4,7 @@
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
 #include "platform/pathmapper.h"
+#include "platform/saidainteira.h"
 
 #include <QFile>
 #include <stdexcept>
@@ -36,13 +37,8 @@ QString arquivoTeste(const platform::PathMapper& mapper) {
 }
 
 void gravaInstrucao(const QString& arquivo, const QString& instrucao) {
-    QFile f(arquivo);
-    const QByteArray linha = platform::toCp1252(instrucao) + "\r\n";
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(linha) != linha.size() ||
-        !f.flush())
-        throw std::runtime_error(
-            (u"Erro de entrada/saída ao gravar "_s + arquivo + u": "_s + f.errorString())
-                .toStdString());
+    // Written beside and renamed: a link planted at teste.txt is refused, never followed.
+    platform::gravaArquivoInteiro(arquivo, platform::toCp1252(instrucao) + "\r\n");
 }
 
 QStringList corrigeSelecionados(data::TDM& dm, Correcao c) {

@@ -1,11 +1,15 @@
 #include "platform/cp1252.h"
 #include "platform/pathmapper.h"
+#include "platform/saidainteira.h"
 #include "platform/settings.h"
+#include "platform/useraccount.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::PathMapper;
 
@@ -38,13 +42,21 @@ TEST(PathMapper, MapsDriveAndShareOntoRootMatchingCase) {
         // Names that do not exist are kept as written.
         {"C:\\torvenix\\rpt\\novo.rav", dir.filePath(QStringLiteral("rpt/novo.rav"))},
         {"C:\\torvenix", QDir::cleanPath(dir.path())},
-        // Not under the root: only the separators change.
-        {"D:\\outra\\pasta", QStringLiteral("D:/outra/pasta")},
-        {"C:\\torvenixOutro\\x", QStringLiteral("C:/torvenixOutro/x")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m.toLocal(QString::fromUtf8(c.windows)), c.local) << c.windows;
     EXPECT_EQ(m.toLocal(QStringLiteral("/etc/hosts")), QStringLiteral("/etc/hosts"));
+}
+
+TEST(PathMapper, RefusesPathsThatLeaveTheRoot) {
+    QTemporaryDir dir;
+    const PathMapper m(dir.path());
+    // A server address such as "tmp\x\evil" in TORVENIX.INI makes the first one.
+    for (const char* windows :
+         {"\\\\tmp\\x\\evil\\torvenix\\rpt\\rptRadezAvu.rav", "\\\\SERVIDOR\\outra\\rpt\\a.rav",
+          "C:\\torvenix\\..\\..\\etc\\passwd", "\\\\SERVIDOR\\torvenix\\rpt\\..\\..\\x",
+          "D:\\outra\\pasta", "C:\\torvenixOutro\\x", "rpt\\a.rav"})
+        EXPECT_THROW(m.toLocal(QString::fromUtf8(windows)), platform::PathError) << windows;
 }
 
 TEST(PathMapper, ProgramFolderInWindowsForm) {
@@ -107,4 +119,92 @@ TEST(Cp1252, RoundTripsPortugueseAndSpecials) {
     EXPECT_EQ(static_cast<unsigned char>(bytes.back()), 0x80);
     EXPECT_EQ(platform::fromCp1252(bytes), text);
     EXPECT_EQ(platform::toCp1252(QStringLiteral("ж")), QByteArray("?"));
+}
+
+namespace {
+
+QByteArray conteudo(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<sem arquivo>");
+}
+
+QStringList nomes(const QString& pasta) {
+    return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                 QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(SaidaInteira, ReplacesARegularFileOrWritesANewOne) {
+    QTemporaryDir dir;
+    const QString alvo = dir.filePath(QStringLiteral("lista.csv"));
+    platform::gravaArquivoInteiro(alvo, "novo\n");
+    EXPECT_EQ(conteudo(alvo), "novo\n");
+    platform::gravaArquivoInteiro(alvo, "segundo\n");
+    EXPECT_EQ(conteudo(alvo), "segundo\n");
+    EXPECT_EQ(nomes(dir.path()), QStringList{QStringLiteral("lista.csv")});
+}
+
+TEST(SaidaInteira, WithoutCommitNothingAppearsAndTheOldFileStays) {
+    QTemporaryDir dir;
+    const QString alvo = dir.filePath(QStringLiteral("lista.csv"));
+    platform::gravaArquivoInteiro(alvo, "anterior");
+    {
+        platform::SaidaInteira saida(alvo);
+        saida.escreve("metade");
+    }
+    EXPECT_EQ(conteudo(alvo), "anterior");
+    EXPECT_EQ(nomes(dir.path()), QStringList{QStringLiteral("lista.csv")});
+}
+
+TEST(SaidaInteira, RefusesTargetsThatAreNotRegularFiles) {
+    QTemporaryDir dir;
+    const QString segredo = dir.filePath(QStringLiteral("segredo"));
+    platform::gravaArquivoInteiro(segredo, "intocado");
+    ASSERT_TRUE(QFile::link(segredo, dir.filePath(QStringLiteral("link"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nada")),
+                            dir.filePath(QStringLiteral("link-solto"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600),
+              0);
+    for (const char* nome : {"link", "link-solto", "pasta", "fifo"})
+        EXPECT_THROW(platform::gravaArquivoInteiro(dir.filePath(QString::fromLatin1(nome)), "x"),
+                     platform::FileError)
+            << nome;
+    EXPECT_THROW(platform::gravaArquivoInteiro(QStringLiteral("/dev/full"), "x"),
+                 platform::FileError);
+    EXPECT_THROW(platform::gravaArquivoInteiro(QString(), "x"), platform::FileError);
+    EXPECT_THROW(platform::gravaArquivoInteiro(dir.filePath(QStringLiteral("sem/pasta.csv")), "x"),
+                 platform::FileError);
+    EXPECT_EQ(conteudo(segredo), "intocado");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("nada"))));
+    EXPECT_EQ(nomes(dir.path()).size(), 5); // no temporary file left behind
+}
+
+TEST(MarkerFile, OnlyARegularFileOfTheAdministratorInAClosedFolder) {
+    QTemporaryDir dir;
+    const QString admin = platform::currentAccountName();
+    const QString pasta = dir.filePath(QStringLiteral("torvenix"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                     QFileDevice::ExeOther);
+    const QString marcador = pasta + QStringLiteral("/SaltaLiv.db");
+    platform::gravaArquivoInteiro(marcador, QByteArray());
+    ::chmod(QFile::encodeName(marcador).constData(), 0644);
+    EXPECT_TRUE(platform::isTrustedMarkerFile(marcador, admin));
+
+    // A link, even to a file the administrator owns, is not the marker.
+    const QString link = pasta + QStringLiteral("/link.db");
+    ASSERT_TRUE(QFile::link(marcador, link));
+    EXPECT_FALSE(platform::isTrustedMarkerFile(link, admin));
+
+    ::chmod(QFile::encodeName(marcador).constData(), 0664);
+    EXPECT_FALSE(platform::isTrustedMarkerFile(marcador, admin));
+    ::chmod(QFile::encodeName(marcador).constData(), 0644);
+
+    ::chmod(QFile::encodeName(pasta).constData(), 0777);
+    EXPECT_FALSE(platform::isTrustedMarkerFile(marcador, admin));
+    ::chmod(QFile::encodeName(pasta).constData(), 0755);
+    EXPECT_TRUE(platform::isTrustedMarkerFile(marcador, admin));
 }

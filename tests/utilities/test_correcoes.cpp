@@ -150,13 +150,28 @@ TEST(Correcoes, AFailureHalfWayChangesNothing) {
 }
 
 TEST(Correcoes, AFileThatCannotBeWrittenStopsBeforeAnyQuery) {
-    Banco b(kPedidos);
-    ASSERT_TRUE(QDir(b.folder.root()).mkdir(u"teste.txt"_s));
-    QString texto;
-    QTextStream saida(&texto);
-    EXPECT_THROW(utilities::corrigePedidos(*b.dm, b.ctx.mapper, Correcao::CorrigirTipoPedido,
-                                           b.dialogs, saida),
-                 std::runtime_error);
-    EXPECT_EQ(b.pedidos(), kAntes);
-    EXPECT_TRUE(b.dialogs.messages.isEmpty());
+    // A folder in the way, or a link planted to overwrite someone else's file.
+    for (const bool link : {false, true}) {
+        Banco b(kPedidos);
+        const QString teste = b.folder.root() + u"/teste.txt"_s;
+        const QString alheio = b.folder.root() + u"/alheio"_s;
+        {
+            QFile f(alheio);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("de outra pessoa");
+        }
+        ASSERT_TRUE(link ? QFile::link(alheio, teste)
+                         : QDir(b.folder.root()).mkdir(u"teste.txt"_s));
+        QString texto;
+        QTextStream saida(&texto);
+        EXPECT_THROW(utilities::corrigePedidos(*b.dm, b.ctx.mapper, Correcao::CorrigirTipoPedido,
+                                               b.dialogs, saida),
+                     std::runtime_error)
+            << link;
+        EXPECT_EQ(b.pedidos(), kAntes);
+        EXPECT_TRUE(b.dialogs.messages.isEmpty());
+        QFile f(alheio);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "de outra pessoa");
+    }
 }
