@@ -5,6 +5,7 @@ include(GNUInstallDirs)
 set(TORVENIX_SHARE ${CMAKE_INSTALL_DATADIR}/torvenix-relatorios)
 
 install(TARGETS torvenix-relatorios RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/torvenix-relatorios)
+install(DIRECTORY ${TORVENIX_FIREBIRD_ROOT}/ DESTINATION ${CMAKE_INSTALL_LIBDIR}/torvenix-relatorios/firebird)
 install(PROGRAMS packaging/torvenix-relatorios.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME torvenix-relatorios)
 install(DIRECTORY rpt db DESTINATION ${TORVENIX_SHARE})
