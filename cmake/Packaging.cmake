@@ -5,7 +5,8 @@ include(GNUInstallDirs)
 set(TORVENIX_SHARE ${CMAKE_INSTALL_DATADIR}/torvenix-relatorios)
 
 install(TARGETS torvenix-relatorios RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/torvenix-relatorios)
-install(DIRECTORY ${TORVENIX_FIREBIRD_ROOT}/ DESTINATION ${CMAKE_INSTALL_LIBDIR}/torvenix-relatorios/firebird)
+install(DIRECTORY ${TORVENIX_FIREBIRD_ROOT}/ DESTINATION ${CMAKE_INSTALL_LIBDIR}/torvenix-relatorios/firebird
+        PATTERN libfbintl.so EXCLUDE)
 install(PROGRAMS packaging/torvenix-relatorios.sh DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME torvenix-relatorios)
 install(DIRECTORY rpt db DESTINATION ${TORVENIX_SHARE})
@@ -33,5 +34,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "firebird3.0-server-core, firebird3.0-common, firebird3.0-utils, qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
 file(WRITE ${PROJECT_BINARY_DIR}/packaging/conffiles "/etc/torvenix-relatorios/torvenix-relatorios.conf\n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/packaging/conffiles)
+set(TORVENIX_INSTALLED_ROOT /usr/${CMAKE_INSTALL_LIBDIR}/torvenix-relatorios/firebird)
+foreach(_script postinst prerm triggers)
+  configure_file(packaging/${_script}.in ${PROJECT_BINARY_DIR}/packaging/${_script} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_BINARY_DIR}/packaging/conffiles ${PROJECT_BINARY_DIR}/packaging/postinst
+    ${PROJECT_BINARY_DIR}/packaging/prerm ${PROJECT_BINARY_DIR}/packaging/triggers)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -3,6 +3,7 @@
 #include "app/formlivros.h"
 #include "app/startup.h"
 #include "batch/lote.h"
+#include "platform/raizfirebird.h"
 #include "reports/rm.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@ public:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any database call: the engine reads its root once.
+    platform::usaRaizFirebird();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

@@ -8,7 +8,12 @@ namespace platform {
 QString usaRaizFirebird(const QString& pastaDoExecutavel) {
     if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
         return qEnvironmentVariable("FIREBIRD");
-    const QString raiz = QDir(pastaDoExecutavel).filePath(QStringLiteral("firebird"));
+    // Before QCoreApplication exists: the executable's folder from /proc.
+    const QString pasta =
+        pastaDoExecutavel.isEmpty()
+            ? QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section(u'/', 0, -2)
+            : pastaDoExecutavel;
+    const QString raiz = QDir(pasta).filePath(QStringLiteral("firebird"));
     if (!QFileInfo::exists(raiz + QStringLiteral("/firebird.conf")))
         return {};
     qputenv("FIREBIRD", QFile::encodeName(raiz));
