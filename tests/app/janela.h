@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/formlivros.h"
+#include "data/testcontext.h"
+#include "fixtures/gravadores.h"
 #include "session/codificasenha.h"
-#include "../data/testcontext.h"
-#include "../requests/construtoresgravados.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -36,7 +36,7 @@ QString pedidosDoMes() {
             p.npedido = ++n;
             p.nome = QString::fromUtf8(nome);
             sql += p.sql();
-            sql += item(n, i % 2 ? kGuaco : kMalva, QStringLiteral("2"));
+            sql += item(n, QStringLiteral("P1"), i % 2 ? kGuaco : kMalva, QStringLiteral("2"));
             sql += formula(n, 1, QStringLiteral("HOM"));
         }
     }

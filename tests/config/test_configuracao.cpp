@@ -1,6 +1,6 @@
 #include "config/configuracao.h"
 
-#include "platform/dialogs.h"
+#include "fixtures/dialogosgravados.h"
 #include "platform/pathmapper.h"
 
 #include <QDir>
@@ -12,6 +12,8 @@
 
 #include <string>
 #include <vector>
+
+using testing_support::RecordingDialogs;
 
 namespace {
 
@@ -25,19 +27,6 @@ constexpr const char* kLog = "LOG DE ATIVIDADES..............................:";
 constexpr const char* kMinas = "PROGRAMA FARMACIA DE MINAS?....................:";
 constexpr const char* kBackupManual = "CAMINHO DO BACKUP MANUAL DO BD DO SISTEMA......:";
 constexpr const char* kModeloReq = "MODELO DA REQUISICAO...........................:";
-
-class RecordingDialogs : public platform::Dialogs {
-public:
-    QStringList messages;
-    void showMessage(const QString& text) override { messages.append(text); }
-    void warning(const QString& caption, const QString& text) override {
-        messages.append(caption + QStringLiteral(": ") + text);
-    }
-    bool askYesNo(const QString& text) override {
-        messages.append(text);
-        return false;
-    }
-};
 
 // A line as the pharmacy's tool writes it: label, separator, value, CRLF.
 QByteArray linha(const char* rotulo, const QByteArray& valor) {
@@ -103,6 +92,8 @@ TEST_F(LeituraConfiguracao, MissingFileTellsTheUserAndEndsTheProgram) {
     EXPECT_EQ(dialogs.messages,
               QStringList{QStringLiteral("Arquivo TORVENIX.INI n\u00e3o encontrado. Execute o "
                                          "programa Quillat.exe para cri\u00e1-lo.")});
+    EXPECT_TRUE(dialogs.warnings.isEmpty());
+    EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_EQ(cfg.PastaPrograma, pasta());
     EXPECT_TRUE(cfg.IpServidorCentral.isEmpty());
     EXPECT_TRUE(cfg.Outros.isEmpty());
@@ -111,7 +102,7 @@ TEST_F(LeituraConfiguracao, MissingFileTellsTheUserAndEndsTheProgram) {
 TEST_F(LeituraConfiguracao, OnlyTheServerLine) {
     escreve(linha(kServidor, "192.168.0.10"));
     ASSERT_EQ(le(), ResultadoLeitura::Concluida);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.silent());
     EXPECT_EQ(cfg.IpServidorCentral, QStringLiteral("192.168.0.10"));
     EXPECT_EQ(cfg.CorFundoTelas, 0);
     EXPECT_TRUE(cfg.NomePreDef.isEmpty());
@@ -275,7 +266,7 @@ TEST_F(LeituraConfiguracao, ConversionErrorNamesFileLineAndValue) {
 TEST_F(LeituraConfiguracao, FileThatCannotBeReadIsAnError) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("TORVENIX.INI")));
     EXPECT_THROW((void)le(), ErroConfiguracao);
-    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(dialogs.silent());
 }
 
 TEST_F(LeituraConfiguracao, WindowsProgramFolderIsMappedUnderTheRoot) {

@@ -1,89 +1,35 @@
 #include "app/startup.h"
 #include "data/displayformat.h"
 #include "data/listascampos.h"
+#include "data/testcontext.h"
 #include "deliveries/entregas.h"
-#include "../data/testcontext.h"
+#include "fixtures/gravadores.h"
+#include "fixtures/sementes.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+using testing_support::componenteDaFormula;
+using testing_support::dadosGer;
+using testing_support::formula;
+using testing_support::item;
+using testing_support::kCnpj;
+using testing_support::kTodasAsUnidades;
+using testing_support::lit;
+using testing_support::Ped;
+using testing_support::ProgressoGravado;
+using testing_support::RelatoriosGravados;
 using testing_support::TestContext;
 
 namespace {
 
-const QString kCnpj = QStringLiteral("11222333000144");
 const QString kOutraLoja = QStringLiteral("99888777000166");
-const QString kTodas = QStringLiteral("Todas as Unidades de Saúde");
 
-/// A SQL literal: a null QString is NULL, anything else a quoted text.
-QString lit(const QString& s) {
-    if (s.isNull())
-        return QStringLiteral("NULL");
-    QString q = s;
-    return QLatin1Char('\'') + q.replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
-}
-
-/// An order row with the values the lists read; tests change what they need.
-struct Ped {
-    int npedido = 1;
-    QString nome = QStringLiteral("UBS Centro");
-    QString data = QStringLiteral("2024-03-05");
-    QString entrega = QStringLiteral("US");
-    QString paciente = QStringLiteral("Maria Souza");
-    QString medico = QStringLiteral("Dra. Ana Lima");
-    QString crm = QStringLiteral("1234");
-    QString uf = QStringLiteral("MG");
-    QString ender1 = QStringLiteral("Rua das Flores, 10");
-    QString ender2 = QStringLiteral("Centro");
-    QString tipo = QStringLiteral("Pedido");
-    QString estacao = QStringLiteral("01");
-
-    QString sql() const {
-        return QStringLiteral("insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, "
-                              "CODENTREGA, PACIENTE, FONEPACIENTE, MEDICO, CONSELHOPROFISSIONAL, "
-                              "CRM, UFCONSELHO, ENDER1, ENDER2, TIPOPEDIDO) values (%1, %2, %3, "
-                              "'%4', %5, %6, '3333-0000', %7, 'CRM', %8, %9, %10, %11, %12);\n")
-            .arg(lit(estacao), QString::number(npedido), lit(nome), data, lit(entrega),
-                 lit(paciente), lit(medico), lit(crm), lit(uf))
-            .arg(lit(ender1), lit(ender2), lit(tipo));
-    }
-};
-
-QString item(int npedido, const QString& cod, const QString& descricao, const QString& qde,
-             const QString& unidade, const QString& lote,
-             const QString& estacao = QStringLiteral("01")) {
-    return QStringLiteral("insert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, QDE, UNIDADE, "
-                          "NUMLOTEMEDICAM) values (%1, %2, %3, %4, %5, %6, %7);\n")
-        .arg(lit(estacao), QString::number(npedido), lit(cod), lit(descricao), qde, lit(unidade),
-             lit(lote));
-}
-
-QString formula(int npedido, int nformula, const QString& tamRotulo, int rotulos = 1,
-                const QString& nome = QString()) {
-    return QStringLiteral("insert into PEDIFORM (ESTACAO, NPEDIDO, NFORMULA, TAMROTULO, "
-                          "QDEROTULOS, FORMAFARMA, VOLUMETOTAL, UNIDADE, NOMEFORMULA) values "
-                          "('01', %1, %2, %3, %4, 'Gotas', 30, 'ml', %5);\n")
-        .arg(QString::number(npedido), QString::number(nformula), lit(tamRotulo),
-             QString::number(rotulos), lit(nome));
-}
-
-QString componente(int npedido, int nformula, const QString& grupo, const QString& nome,
-                   const QString& qde, const QString& unid,
-                   const QString& estacao = QStringLiteral("01")) {
-    return QStringLiteral("insert into COMPEDID (ESTACAO, NPEDIDO, NFORMULA, COMPONENTE, "
-                          "COMPONENTEDIG, GRUPO, QDEDIG, UNIDDIG) values (%1, %2, %3, %4, %4, "
-                          "%5, %6, %7);\n")
-        .arg(lit(estacao), QString::number(npedido), QString::number(nformula), lit(nome),
-             lit(grupo), qde, lit(unid));
-}
-
-QString dadosGer(const QString& cgc, const QString& codigo, const QString& numero) {
-    return QStringLiteral("insert into DADOSGER (CGC, CODIGOLIVRO, NUMEROINICIAL, FIRMA, FARMACIA) "
-                          "values (%1, %2, %3, 'Prefeitura', 'Farmácia Olma');\n")
-        .arg(lit(cgc), lit(codigo), numero);
+/// A company's general data with its book code and first number (SQL as written).
+QString livro(const QString& cgc, const QString& codigo, const QString& numero) {
+    return dadosGer(cgc, QStringLiteral("Prefeitura"), codigo, numero);
 }
 
 QString linhaAntiga(const QString& loja, int numero) {
@@ -91,37 +37,6 @@ QString linhaAntiga(const QString& loja, int numero) {
                           "'A7', %2, 'lista anterior');\n")
         .arg(lit(loja), QString::number(numero));
 }
-
-class RelatoriosGravados : public platform::ReportOutput {
-public:
-    QStringList chamadas;
-    data::Dataset* relEntr = nullptr;
-    int linhasNaImpressao = -1;
-
-    void closeProject(const QString& p) override { chamadas << QStringLiteral("close ") + p; }
-    void setProjectFile(const QString& p, const QString& path) override {
-        chamadas << QStringLiteral("file ") + p + QLatin1Char(' ') + path;
-    }
-    void executeReport(const QString& p, const QString& r) override {
-        chamadas << QStringLiteral("run ") + p + QLatin1Char(' ') + r;
-        linhasNaImpressao = relEntr->active() ? relEntr->recordCount() : -1;
-    }
-};
-
-class ProgressoGravado : public platform::Progress {
-public:
-    QString legenda;
-    int maximo = -1;
-    QList<int> posicoes;
-    int fins = 0;
-
-    void start(const QString& c, int m) override {
-        legenda = c;
-        maximo = m;
-    }
-    void step(int p, const QString&) override { posicoes << p; }
-    void finish() override { ++fins; }
-};
 
 /// A started program on a seeded shared database, logged in for kCnpj.
 struct Entregas : TestContext {
@@ -137,8 +52,9 @@ struct Entregas : TestContext {
         Atribui_Listas_Campos();
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
         ctx.sessao.CnpjEstacao = kCnpj;
-        pedido.UnidadeSaudeEscolhida = kTodas;
-        relatorios.relEntr = &m.DM->RelEntr;
+        pedido.UnidadeSaudeEscolhida = kTodasAsUnidades;
+        relatorios.tabela = &m.DM->RelEntr;
+        relatorios.colunas = {QStringLiteral("NUMERO")};
     }
 
     void monta(int tipo, const QString& local = {}, const QDate& ini = QDate(2024, 3, 1),
@@ -207,7 +123,7 @@ TEST(Entregas, PhytotherapyWritesOneLinePerItemInDateOrderAndPrintsIt) {
     proprio.npedido = 8;
     proprio.tipo = QStringLiteral("Próprio");
 
-    Entregas t(dadosGer(kCnpj, QStringLiteral("A7"), QStringLiteral("100")) + cedo.sql() +
+    Entregas t(livro(kCnpj, QStringLiteral("A7"), QStringLiteral("100")) + cedo.sql() +
                tarde.sql() + foraDoPeriodo.sql() + semMedico.sql() + medicoNulo.sql() +
                proprio.sql() +
                // Stored out of key order: the list keeps the order they were stored in.
@@ -247,7 +163,7 @@ TEST(Entregas, PhytotherapyWritesOneLinePerItemInDateOrderAndPrintsIt) {
         (QStringList{QStringLiteral("close rvpj1"),
                      QStringLiteral("file rvpj1 \\\\127.0.0.1\\Torvenix\\rpt\\rptRadezAvu.rav"),
                      QStringLiteral("run rvpj1 rpt_EntregasPorUS")}));
-    EXPECT_EQ(t.relatorios.linhasNaImpressao, 3) << "the report reads the reopened lines";
+    EXPECT_EQ(t.relatorios.linhasNaImpressao.size(), 3) << "the report reads the reopened lines";
     EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();
     EXPECT_FALSE(t.m.DM->cdsPedidos.active());
 }
@@ -278,8 +194,8 @@ TEST(Entregas, PlaceOfDeliveryFiltersAndNamesTheList) {
         semente += item(n, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
                         QStringLiteral("fr"), QStringLiteral("L")) +
                    formula(n, 1, QStringLiteral("HOM")) +
-                   componente(n, 1, QStringLiteral("HOM"), QStringLiteral("Arnica"),
-                              QStringLiteral("6"), QStringLiteral("CH"));
+                   componenteDaFormula(n, 1, QStringLiteral("HOM"), QStringLiteral("Arnica"),
+                                       QStringLiteral("6"), QStringLiteral("CH"));
     Entregas t(semente);
 
     struct Caso {
@@ -342,25 +258,25 @@ TEST(Entregas, HomeopathyDescribesEachHomFormulaInStoredOrder) {
     pacienteCurto.paciente = QStringLiteral("J");
     Entregas t(comFormulas.sql() + soAlopatica.sql() + pacienteCurto.sql() +
                formula(1, 1, QStringLiteral("HOM"), 2) +
-               componente(1, 1, QStringLiteral("VEI"), QStringLiteral("Agua"), QStringLiteral("10"),
-                          QStringLiteral("ml")) +
-               componente(1, 1, QStringLiteral("HOM"), QStringLiteral("Nux vomica"),
-                          QStringLiteral("30"), QStringLiteral("CH")) +
-               componente(1, 1, QStringLiteral("HOM"), QStringLiteral("Arnica montana"),
-                          QStringLiteral("6"), QStringLiteral("CH")) +
-               componente(1, 1, QStringLiteral("VEI"), QStringLiteral("Alcool 70%"),
-                          QStringLiteral("0"), QStringLiteral("QSP")) +
+               componenteDaFormula(1, 1, QStringLiteral("VEI"), QStringLiteral("Agua"),
+                                   QStringLiteral("10"), QStringLiteral("ml")) +
+               componenteDaFormula(1, 1, QStringLiteral("HOM"), QStringLiteral("Nux vomica"),
+                                   QStringLiteral("30"), QStringLiteral("CH")) +
+               componenteDaFormula(1, 1, QStringLiteral("HOM"), QStringLiteral("Arnica montana"),
+                                   QStringLiteral("6"), QStringLiteral("CH")) +
+               componenteDaFormula(1, 1, QStringLiteral("VEI"), QStringLiteral("Alcool 70%"),
+                                   QStringLiteral("0"), QStringLiteral("QSP")) +
                formula(1, 2, QStringLiteral("ALO")) +
-               componente(1, 2, QStringLiteral("MP"), QStringLiteral("Guaco"), QStringLiteral("5"),
-                          QStringLiteral("g")) +
+               componenteDaFormula(1, 2, QStringLiteral("MP"), QStringLiteral("Guaco"),
+                                   QStringLiteral("5"), QStringLiteral("g")) +
                formula(1, 3, QStringLiteral("HOM"), 1, QStringLiteral("Calmante")) +
-               componente(1, 3, QStringLiteral("HOM"), QStringLiteral("Passiflora"),
-                          QStringLiteral("6"), QStringLiteral("CH")) +
-               componente(1, 3, QStringLiteral("FLO"), QStringLiteral("Rescue"),
-                          QStringLiteral("4"), QStringLiteral("gt")) +
+               componenteDaFormula(1, 3, QStringLiteral("HOM"), QStringLiteral("Passiflora"),
+                                   QStringLiteral("6"), QStringLiteral("CH")) +
+               componenteDaFormula(1, 3, QStringLiteral("FLO"), QStringLiteral("Rescue"),
+                                   QStringLiteral("4"), QStringLiteral("gt")) +
                formula(2, 1, QStringLiteral("ALO")) +
-               componente(2, 1, QStringLiteral("MP"), QStringLiteral("Guaco"), QStringLiteral("5"),
-                          QStringLiteral("g")) +
+               componenteDaFormula(2, 1, QStringLiteral("MP"), QStringLiteral("Guaco"),
+                                   QStringLiteral("5"), QStringLiteral("g")) +
                formula(3, 1, QStringLiteral("HOM")));
     // The switches of TORVENIX.INI reach the description (IncluiExcVei is "SIM" there).
     t.ctx.cfg.NomePreDef = QStringLiteral("Sim");
@@ -410,13 +326,13 @@ TEST(Entregas, BookCodeAndFirstNumberComeFromThisCompanysGeneralData) {
     };
     const Caso casos[] = {
         {"own row",
-         dadosGer(kCnpj, QStringLiteral("A7"), QStringLiteral("100")),
+         livro(kCnpj, QStringLiteral("A7"), QStringLiteral("100")),
          {"A7 101", "A7 102"}},
         {"no row", QString(), {"1 2", "1 3"}},
         {"only another company's row",
-         dadosGer(kOutraLoja, QStringLiteral("B9"), QStringLiteral("50")),
+         livro(kOutraLoja, QStringLiteral("B9"), QStringLiteral("50")),
          {"1 2", "1 3"}},
-        {"empty code and zero", dadosGer(kCnpj, QString(), QStringLiteral("0")), {"1 2", "1 3"}},
+        {"empty code and zero", livro(kCnpj, QString(), QStringLiteral("0")), {"1 2", "1 3"}},
     };
     Ped p;
     const QString pedidos = p.sql() +
@@ -459,7 +375,7 @@ TEST(Entregas, OnlyThisCompanysLinesAreReplaced) {
     EXPECT_EQ(t.consulta(QStringLiteral("select LOJA, NUMERO, NOMECLIENTE from RELENTR order by "
                                         "LOJA, NUMERO")),
               (Linhas{"11222333000144 | 2 | Maria Souza", "99888777000166 | 1 | lista anterior"}));
-    EXPECT_EQ(t.relatorios.linhasNaImpressao, 1);
+    EXPECT_EQ(t.relatorios.linhasNaImpressao.size(), 1);
 }
 
 TEST(Entregas, FailureHalfWayKeepsTheListAsItWasAndSaysSo) {

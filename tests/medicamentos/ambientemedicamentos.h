@@ -4,9 +4,10 @@
 #include "data/conexoes.h"
 #include "data/displayformat.h"
 #include "data/listascampos.h"
+#include "data/testcontext.h"
+#include "fixtures/gravadores.h"
+#include "fixtures/sementes.h"
 #include "requests/ambiente.h"
-#include "statistics/saidas.h"
-#include "../data/testcontext.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -14,91 +15,6 @@
 #include <vector>
 
 namespace testing_support {
-
-inline const QString kCnpj = QStringLiteral("11222333000144");
-inline const QString kTodasAsUnidades = QStringLiteral("Todas as Unidades de Saúde");
-
-/// A SQL literal: a null QString is NULL, anything else a quoted text.
-inline QString lit(const QString& s) {
-    if (s.isNull())
-        return QStringLiteral("NULL");
-    QString q = s;
-    return u'\'' + q.replace(u'\'', QStringLiteral("''")) + u'\'';
-}
-
-inline QString pedido(int n, const QString& unidade, const QString& data,
-                      const QString& tipo = QStringLiteral("Pedido"),
-                      const QString& crm = QStringLiteral("1234")) {
-    return QStringLiteral("insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, TIPOPEDIDO, "
-                          "MEDICO, CRM) values ('01', %1, %2, '%3', %4, 'Dra. Ana Lima', %5);\n")
-        .arg(QString::number(n), lit(unidade), data, lit(tipo), lit(crm));
-}
-
-inline QString item(int n, const QString& codigo, const QString& descricao, const QString& qde) {
-    return QStringLiteral("insert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, QDE, UNIDADE) "
-                          "values ('01', %1, %2, %3, %4, 'fr');\n")
-        .arg(QString::number(n), lit(codigo), lit(descricao), qde);
-}
-
-inline QString dadosGer() {
-    return QStringLiteral("insert into DADOSGER (CGC, FIRMA, FARMACIA) values (%1, "
-                          "'Prefeitura Municipal', 'Farmácia Olma');\n")
-        .arg(lit(kCnpj));
-}
-
-class ProgressoGravado : public platform::Progress {
-public:
-    QString legenda;
-    int maximo = -1;
-    QList<int> posicoes;
-    int fins = 0;
-
-    void start(const QString& c, int m) override {
-        legenda = c;
-        maximo = m;
-        posicoes.clear();
-    }
-    void step(int p, const QString&) override { posicoes << p; }
-    void finish() override { ++fins; }
-};
-
-/// Report calls, with the rows of the work table the report would read.
-class RelatoriosGravados : public platform::ReportOutput {
-public:
-    QStringList chamadas;
-    data::Dataset* tabela = nullptr;
-    QStringList linhasNaImpressao;
-
-    void closeProject(const QString& p) override { chamadas << QStringLiteral("close ") + p; }
-    void setProjectFile(const QString& p, const QString& path) override {
-        chamadas << QStringLiteral("file ") + p + u' ' + path;
-    }
-    void executeReport(const QString& p, const QString& r) override {
-        chamadas << QStringLiteral("run ") + p + u' ' + r;
-        linhasNaImpressao.clear();
-        if (!tabela->active())
-            return;
-        for (int i = 0; i < tabela->recordCount(); ++i)
-            linhasNaImpressao
-                << tabela->value(i, tabela->fieldIndex(QStringLiteral("MEDICAMENTO"))).toString();
-    }
-};
-
-/// Chart panels 01 to 06 as a builder sees them: fixed range boxes and
-/// medication, and what was shown.
-class GraficosGravados : public estatisticas::SaidaGraficos {
-public:
-    QString inferior = QStringLiteral("0");
-    QString superior = QStringLiteral("10000");
-    QString escolhido = QStringLiteral("Todos os medicamentos");
-    QList<std::pair<int, QStringList>> mostrados;
-
-    std::pair<QString, QString> faixa(int) const override { return {inferior, superior}; }
-    QString medicamento() const override { return escolhido; }
-    void mostraPainel(int painel, const QStringList& titulo) override {
-        mostrados.append({painel, titulo});
-    }
-};
 
 /// A started program on seeded databases, logged in at workstation 01 for kCnpj.
 struct AmbienteMedicamentos : TestContext {
@@ -123,6 +39,7 @@ struct AmbienteMedicamentos : TestContext {
         pedidoAtual.UnidadeSaudeEscolhida = kTodasAsUnidades;
         periodo(QDate(2024, 3, 1), QDate(2024, 3, 31));
         relatorios.tabela = &m.DM2->QdeMedUS;
+        relatorios.colunas = {QStringLiteral("MEDICAMENTO")};
     }
 
     void periodo(const QDate& ini, const QDate& fim) {

@@ -7,19 +7,6 @@
 using namespace testing_support;
 using estatisticas::Agrupamento;
 
-namespace {
-
-/// Records what the main-medications panel was asked to do.
-class PrincipaisGravados : public estatisticas::SaidaPrincipais {
-public:
-    QStringList faixas;
-    void recalcula(const QString& inferior, const QString& superior) override {
-        faixas << inferior + QStringLiteral("..") + superior;
-    }
-};
-
-} // namespace
-
 TEST(Medicamentos, ExactNamesGroupInDatabaseOrderAndEmptyNamesAreLeftOut) {
     AmbienteMedicamentos t(
         pedido(1, QStringLiteral("UBS Centro"), QStringLiteral("2024-03-05")) +

@@ -18,19 +18,11 @@ namespace {
 
 const QString kPediatria = QStringLiteral("Pediatria d'Ávila");
 
-QString componente(const QString& codigo, const QString& nome) {
-    return QStringLiteral(
-               "insert into COMPONEN (CODIGO, COMPONENTE, GRUPO) values (%1, %2, 'REV');\n")
-        .arg(lit(codigo), lit(nome));
-}
-
 /// Products dispensed over three years, one order by a paediatrician.
 QString producao() {
     return componente(QStringLiteral("R1"), QStringLiteral("Guaco xarope")) +
            componente(QStringLiteral("R2"), QStringLiteral("Passiflora cápsulas")) +
-           QStringLiteral("insert into MEDICOS (CODIGO, NOME, CRM, ESPECIALIDADE) values (1, "
-                          "'Dra. Beatriz', '777', %1);\n")
-               .arg(lit(kPediatria)) +
+           medico(1, QStringLiteral("Dra. Beatriz"), QStringLiteral("777"), kPediatria) +
            pedido(1, QStringLiteral("UBS Centro"), QStringLiteral("2022-05-10")) +
            pedido(2, QStringLiteral("UBS Centro"), QStringLiteral("2023-02-01")) +
            pedido(3, QStringLiteral("UBS Norte"), QStringLiteral("2023-11-20"),

@@ -8,17 +8,6 @@ using namespace testing_support;
 
 namespace {
 
-QString componente(const QString& codigo, const QString& nome, const QString& grupo) {
-    return QStringLiteral("insert into COMPONEN (CODIGO, COMPONENTE, GRUPO) values (%1, %2, %3);\n")
-        .arg(lit(codigo), lit(nome), lit(grupo));
-}
-
-QString medico(int codigo, const QString& crm, const QString& especialidade) {
-    return QStringLiteral("insert into MEDICOS (CODIGO, NOME, CRM, ESPECIALIDADE) values (%1, "
-                          "'Dr. %1', %2, %3);\n")
-        .arg(QString::number(codigo), lit(crm), lit(especialidade));
-}
-
 const QString kPediatria = QStringLiteral("Pediatria d'Ávila");
 
 /// Three years of dispensed products, one order of them by a paediatrician.
@@ -26,8 +15,9 @@ QString tresAnos() {
     return componente(QStringLiteral("R1"), QStringLiteral("Guaco xarope"), QStringLiteral("REV")) +
            componente(QStringLiteral("R2"), QStringLiteral("Passiflora"), QStringLiteral("REV")) +
            componente(QStringLiteral("M1"), QStringLiteral("Alcool 70%"), QStringLiteral("MP")) +
-           medico(1, QStringLiteral("1234"), QStringLiteral("Clínica Geral")) +
-           medico(2, QStringLiteral("777"), kPediatria) +
+           medico(1, QStringLiteral("Dr. 1"), QStringLiteral("1234"),
+                  QStringLiteral("Clínica Geral")) +
+           medico(2, QStringLiteral("Dr. 2"), QStringLiteral("777"), kPediatria) +
            pedido(1, QStringLiteral("UBS Centro"), QStringLiteral("2022-05-10")) +
            pedido(2, QStringLiteral("UBS Centro"), QStringLiteral("2023-02-01")) +
            pedido(3, QStringLiteral("UBS Norte"), QStringLiteral("2023-11-20"),

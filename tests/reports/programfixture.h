@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "data/conexoes.h"
 #include "data/testcontext.h"
+#include "fixtures/sementes.h"
 #include "reports/rm.h"
 
 #include <QFile>
@@ -14,7 +15,9 @@
 
 namespace reports_testing {
 
-inline const QString kCnpj = QStringLiteral("11222333000144");
+using testing_support::kCnpj;
+using testing_support::lit;
+
 inline const QString kHeading = QStringLiteral("Prefeitura Municipal de Olma - Farmácia Olma");
 
 inline const QString kQdePeUS = QStringLiteral(
@@ -25,10 +28,6 @@ inline const QString kQdeMedUS = QStringLiteral(
     "select CODIGO, UNIDADEDESAUDE, QDEDOMEDICAMENTO, MEDICAMENTO, DATAINICIAL, DATAFINAL, "
     "QDETOTMEDICAMENTOS, TITULORELATORIO, LOGOMARCA, ESPECIALIDADE, PERCENTUALPORUS, "
     "PERCENTUALSOBRETOTAL from QDEMEDUS ");
-
-inline QString quoted(const QString& s) {
-    return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
 
 /// The program after login on workstation 01 of company kCnpj, with RM.
 struct Program : testing_support::TestContext {
@@ -44,7 +43,7 @@ struct Program : testing_support::TestContext {
             QStringLiteral("insert into DADOSGER (CGC, FIRMA, FARMACIA) values ('99888777000166', "
                            "'Outra Prefeitura', 'Outra Farmácia');\n"
                            "insert into DADOSGER (CGC, FIRMA, FARMACIA) values (") +
-                quoted(kCnpj) +
+                lit(kCnpj) +
                 QStringLiteral(", 'Prefeitura Municipal de Olma', 'Farmácia Olma');\n"));
         EXPECT_TRUE(app::Cria_Modulos(ctx, m));
         app::Configura_Conexoes(ctx, m);
@@ -84,11 +83,11 @@ inline QString qdepeusRows(const QList<std::pair<QString, int>>& rows, const QSt
                               "LOGOMARCA, ESPECIALIDADE, MEDICAMENTO) values (%1, %2, %3, "
                               "'2024-03-01', '2024-03-31', %4, %5, %6, %7, %8);\n")
                    .arg(i + 1)
-                   .arg(quoted(bySpecialty ? QStringLiteral("Todas as Unidades de Saúde") : label))
+                   .arg(lit(bySpecialty ? QStringLiteral("Todas as Unidades de Saúde") : label))
                    .arg(qty)
                    .arg(total)
-                   .arg(quoted(title), quoted(kHeading))
-                   .arg(bySpecialty ? quoted(label) : QStringLiteral("null"))
+                   .arg(lit(title), lit(kHeading))
+                   .arg(bySpecialty ? lit(label) : QStringLiteral("null"))
                    .arg(bySpecialty ? QStringLiteral("'Todos os medicamentos'")
                                     : QStringLiteral("null"));
     }
@@ -107,10 +106,10 @@ inline QString qdemedusRows(const QList<std::pair<QString, int>>& rows, const QS
                               "TITULORELATORIO, LOGOMARCA) values (%1, %2, %3, %2, '2024-03-01', "
                               "'2024-03-31', %4, %5, %6);\n")
                    .arg(i + 1)
-                   .arg(quoted(name))
+                   .arg(lit(name))
                    .arg(qty)
                    .arg(total)
-                   .arg(quoted(title), quoted(kHeading));
+                   .arg(lit(title), lit(kHeading));
     }
     return sql;
 }

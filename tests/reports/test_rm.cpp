@@ -136,11 +136,9 @@ TEST(RM, DeliveryListShowsThisCompanysLinesByNumberUnderTheirOrder) {
         "' ', '(Entregar nas Unid. de Saude)');\n");
     const auto row = [&](const QString& loja, int numero, const char* data, const char* nome,
                          const char* fone, const QString& prescricao, const char* pedido) {
-        return line.arg(quoted(loja))
-            .arg(numero)
-            .arg(quoted(QString::fromUtf8(data)), quoted(QString::fromUtf8(nome)),
-                 quoted(QString::fromUtf8(fone)), quoted(prescricao),
-                 quoted(QString::fromUtf8(pedido)));
+        return line.arg(lit(loja)).arg(numero).arg(
+            lit(QString::fromUtf8(data)), lit(QString::fromUtf8(nome)),
+            lit(QString::fromUtf8(fone)), lit(prescricao), lit(QString::fromUtf8(pedido)));
     };
     const QString longPrescription =
         QStringLiteral("Tintura de Calendula officinalis 10%, Arnica montana 5%, Hamamelis "

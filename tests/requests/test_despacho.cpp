@@ -1,7 +1,9 @@
-#include "construtoresgravados.h"
+#include "fixtures/gravadores.h"
 #include "requests/despacho.h"
 
 #include <gtest/gtest.h>
+
+using testing_support::ConstrutoresGravados;
 
 TEST(Despacho, EveryKindReachesItsBuilderWithItsArguments) {
     const QDateTime ini(QDate(2024, 1, 1), QTime(0, 0));

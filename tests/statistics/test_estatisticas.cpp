@@ -112,7 +112,7 @@ TEST(Estatisticas, OrderCountsPerUnitAndPerSpecialty) {
                     saida << t.DM2->QdePedUS.asString(QStringLiteral("UNIDADEDESAUDE")) + u'|' +
                                  t.DM2->QdePedUS.asString(QStringLiteral("QDEPEDIDOS"));
         } else {
-            EXPECT_EQ(t.relatorios.linhasNoRelatorio.size(), c.linhas.size())
+            EXPECT_EQ(t.relatorios.linhasNaImpressao.size(), c.linhas.size())
                 << "the report reads the table reopened";
         }
         EXPECT_EQ(s(saida), s(c.saida));
@@ -180,7 +180,8 @@ TEST(Estatisticas, AnEmptyPeriodWarnsWithTheBuildersCaptionAndLeavesTheTableAlon
     // One folder for all: the orders are in April, the period is March.
     Ped abril;
     abril.data = QStringLiteral("2024-04-02");
-    Montagem t(abril.sql() + item(1, QStringLiteral("Guaco"), QStringLiteral("3")) +
+    Montagem t(abril.sql() +
+               item(1, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("3")) +
                formula(1, 1, QStringLiteral("HOM")));
     t.DM2->SQLConnection1.execute(kAnterior);
     for (const Caso& c : casos) {
@@ -223,22 +224,22 @@ QString pedidosComItens() {
         sql += p.sql();
     };
     ped(1, "UBS Centro", QStringLiteral("Dra. Ana"), "222", "CRM", "US");
-    sql += item(1, QStringLiteral("Guaco"), QStringLiteral("2.5")) +
-           item(1, QStringLiteral("Malva"), QStringLiteral("3.5"));
+    sql += item(1, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("2.5")) +
+           item(1, QStringLiteral("P2"), QStringLiteral("Malva"), QStringLiteral("3.5"));
     ped(2, "UBS Centro", QStringLiteral("Dra. Ana"), "222", "crm", "FA");
-    sql += item(2, QStringLiteral("Guaco"), QStringLiteral("1"));
+    sql += item(2, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"));
     ped(3, "UBS Norte", QStringLiteral("Dr. Homeo"), "111", "CRO", "US");
-    sql += item(3, QStringLiteral("Guaco"), QStringLiteral("5"));
+    sql += item(3, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("5"));
     ped(4, "Posto D'Ávila", QStringLiteral("josé silva"), "333", "", "US");
-    sql += item(4, QStringLiteral("Malva"), QStringLiteral("1"));
+    sql += item(4, QStringLiteral("P2"), QStringLiteral("Malva"), QStringLiteral("1"));
     ped(5, "Posto D'Ávila", QStringLiteral("JOSé SILVA"), "333", nullptr, "US");
-    sql += item(5, QStringLiteral("Malva"), QStringLiteral("2"));
+    sql += item(5, QStringLiteral("P2"), QStringLiteral("Malva"), QStringLiteral("2"));
     ped(6, "Posto D'Ávila", QStringLiteral("JOSÉ SILVA"), "333", "abc", "US"); // no items
     ped(7, "UBS Leste", QString(), "", "CRN", "US");
-    sql += item(7, QStringLiteral("Guaco"), QStringLiteral("4"));
+    sql += item(7, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("4"));
     ped(8, "UBS Centro", QStringLiteral("Maria Aparecida dos Santos Oliveira"), "444", "COREN",
         "US");
-    sql += item(8, QStringLiteral("Malva"), QStringLiteral("3"));
+    sql += item(8, QStringLiteral("P2"), QStringLiteral("Malva"), QStringLiteral("3"));
 
     Ped abril;
     abril.npedido = 9;
@@ -246,8 +247,10 @@ QString pedidosComItens() {
     Ped cancelado;
     cancelado.npedido = 10;
     cancelado.tipo = QStringLiteral("Cancel");
-    return sql + abril.sql() + item(9, QStringLiteral("Guaco"), QStringLiteral("100")) +
-           cancelado.sql() + item(10, QStringLiteral("Guaco"), QStringLiteral("100"));
+    return sql + abril.sql() +
+           item(9, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("100")) +
+           cancelado.sql() +
+           item(10, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("100"));
 }
 
 } // namespace
@@ -398,9 +401,9 @@ TEST(Estatisticas, ProfessionalReportReadsTheLargestFirst) {
     Montagem t(pedidosComItens());
     Ambiente a = t.amb();
     e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
-    EXPECT_EQ(t.relatorios.linhasNoRelatorio.first(),
+    EXPECT_EQ(t.relatorios.linhasNaImpressao.first(),
               QStringLiteral("Todas as Unidades de Saúde|7"));
-    EXPECT_EQ(t.relatorios.linhasNoRelatorio.last(),
+    EXPECT_EQ(t.relatorios.linhasNaImpressao.last(),
               QStringLiteral("Todas as Unidades de Saúde|0"));
 }
 
@@ -484,7 +487,7 @@ TEST(Estatisticas, HomeopathicFormulasPerUnitAndPerPrescriber) {
          [](Montagem& t, Ambiente& a) {
              e::Prepara_QdeHomeopaticos_Prescritor(a, t.memo, t.ini(), t.fim());
          },
-         {QStringLiteral("|2"), QStringLiteral("Dr. Homeo|3"), QStringLiteral("Dra. Ana|1")},
+         {QStringLiteral("|2"), QStringLiteral("Dr. Homeo|3"), QStringLiteral("Dra. Ana Lima|1")},
          QStringLiteral("Quantidade de Medicamentos Homeopáticos por Prescritor"),
          {QStringLiteral("close rvpj1"), QStringLiteral("run RvPj2 QdePedUS")},
          {QStringLiteral("O pedido 01.22 está sem o nome do prescritor."),
@@ -513,8 +516,9 @@ TEST(Estatisticas, AFailedBuildLeavesTheTableAsItWasAndSaysSo) {
     Ped alfa;
     alfa.npedido = 2;
     alfa.nome = QStringLiteral("UBS Alfa");
-    Montagem t(zeta.sql() + item(1, QStringLiteral("Guaco"), QStringLiteral("3")) + alfa.sql() +
-               item(2, QStringLiteral("Guaco"), QStringLiteral("1")));
+    Montagem t(
+        zeta.sql() + item(1, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("3")) +
+        alfa.sql() + item(2, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1")));
     // The second group's row is refused by the database, after the first was written.
     fixtures::TorvenixFolder::runSql(
         t.folder.stationDatabase(QStringLiteral("01")),

@@ -1,12 +1,12 @@
 #include "data/decimal.h"
-#include "sementes.h"
+#include "fixtures/sementes.h"
 #include "tracking/listagens.h"
 
 #include <gtest/gtest.h>
 
 using namespace tracking;
 using namespace Qt::StringLiterals;
-using sementes::listagemEsperada;
+using testing_support::listagemEsperada;
 
 namespace {
 

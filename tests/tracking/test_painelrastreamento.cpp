@@ -1,7 +1,7 @@
 #include "app/painelrastreamento.h"
 #include "data/dm2.h"
 #include "data/testcontext.h"
-#include "sementes.h"
+#include "fixtures/sementes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using sementes::listagemEsperada;
+using testing_support::listagemEsperada;
 
 namespace {
 
@@ -55,7 +55,7 @@ struct Tela : testing_support::TestContext {
 } // namespace
 
 TEST(PainelRastreamento, OneSupplierListsAtOnceAndEnterActsAsOk) {
-    Tela t(sementes::kMateriaPrima);
+    Tela t(testing_support::kMateriaPrima);
     auto& c = *t.c;
     c.Rastreamentodelotes1Click();
     EXPECT_EQ(c.Tag, 1);
@@ -89,7 +89,7 @@ TEST(PainelRastreamento, OneSupplierListsAtOnceAndEnterActsAsOk) {
 }
 
 TEST(PainelRastreamento, ThreeSuppliersAskForOneAndTheNextOkLists) {
-    Tela t(sementes::kMateriaPrima);
+    Tela t(testing_support::kMateriaPrima);
     auto& c = *t.c;
     c.Rastreamentodelotes1Click();
     c.Edit13->setText(u"L'07"_s);
@@ -123,7 +123,7 @@ TEST(PainelRastreamento, ThreeSuppliersAskForOneAndTheNextOkLists) {
 }
 
 TEST(PainelRastreamento, UnusedLotClosesThePanelAndKeepsThePane) {
-    Tela t(sementes::kMateriaPrima);
+    Tela t(testing_support::kMateriaPrima);
     auto& c = *t.c;
     c.Memo1->setPlainText(u"anterior"_s);
     c.Rastreamentodelotes1Click();
@@ -137,7 +137,7 @@ TEST(PainelRastreamento, UnusedLotClosesThePanelAndKeepsThePane) {
 }
 
 TEST(PainelRastreamento, MedicationLot) {
-    Tela t(sementes::kMedicamento);
+    Tela t(testing_support::kMedicamento);
     auto& c = *t.c;
     c.Rastreamentodemedicamentosporlote1Click();
     EXPECT_EQ(c.Tag, 2);
@@ -160,7 +160,7 @@ TEST(PainelRastreamento, MedicationLot) {
 }
 
 TEST(PainelRastreamento, MenusReachMatricesAndCorrections) {
-    Tela t(sementes::kMatrizes +
+    Tela t(testing_support::kMatrizes +
            u"insert into PEDIDOS (ESTACAO, NPEDIDO, TIPOPEDIDO) values ('01', 1, 'Próprio');\n"
            "insert into PEDIFORM (ESTACAO, NPEDIDO, NFORMULA, TAMROTULO) values ('01', 1, 1, "
            "'HOM');\n"_s);

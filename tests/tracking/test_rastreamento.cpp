@@ -1,14 +1,14 @@
 #include "data/conexoes.h"
 #include "data/dm.h"
 #include "data/testcontext.h"
-#include "sementes.h"
+#include "fixtures/sementes.h"
 #include "tracking/rastreamento.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using sementes::listagemEsperada;
+using testing_support::listagemEsperada;
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Banco : testing_support::TestContext {
 } // namespace
 
 TEST(Fornecedores, TheThreeCasesAndTheirMessages) {
-    Banco b(sementes::kMateriaPrima);
+    Banco b(testing_support::kMateriaPrima);
     const QString cr(u'\r');
     struct Caso {
         QString lote;
@@ -71,14 +71,14 @@ TEST(Fornecedores, TheThreeCasesAndTheirMessages) {
 }
 
 TEST(LoteMateriaPrima, ListsTheSuppliersFormulasAndTheirDeliveries) {
-    Banco b(sementes::kMateriaPrima);
+    Banco b(testing_support::kMateriaPrima);
     EXPECT_EQ(
         tracking::Lista_Lote_Materia_Prima(*b.dm, u"L'07"_s, u"Botica Verde"_s, u"dd/MM/yyyy"_s),
         listagemEsperada("lote_materia_prima.txt"));
 }
 
 TEST(LoteMateriaPrima, ASupplierThatDidNotDeliverTheLotGivesTheHeadingOnly) {
-    Banco b(sementes::kMateriaPrima);
+    Banco b(testing_support::kMateriaPrima);
     // The second is longer than any supplier the column can hold.
     for (const QString& fornecedor : {u"Flora Sul"_s, QString(40, u'F')}) {
         const QStringList l =
@@ -91,7 +91,7 @@ TEST(LoteMateriaPrima, ASupplierThatDidNotDeliverTheLotGivesTheHeadingOnly) {
 }
 
 TEST(LoteMedicamento, ListsTheItemsAndRefillsRastreamed) {
-    Banco b(sementes::kMedicamento);
+    Banco b(testing_support::kMedicamento);
     const auto l = tracking::Lista_Lote_Medicamento(*b.dm, u"01.12.1"_s, b.dialogs);
     ASSERT_TRUE(l);
     EXPECT_EQ(*l, listagemEsperada("lote_medicamento.txt"));
@@ -116,14 +116,14 @@ TEST(LoteMedicamento, ListsTheItemsAndRefillsRastreamed) {
 }
 
 TEST(LoteMedicamento, EmptyLotStopsBeforeTouchingRastreamed) {
-    Banco b(sementes::kMedicamento);
+    Banco b(testing_support::kMedicamento);
     EXPECT_FALSE(tracking::Lista_Lote_Medicamento(*b.dm, QString(), b.dialogs));
     EXPECT_EQ(b.dialogs.messages, QStringList{u"Favor informar o lote antes de continuar..."_s});
     EXPECT_EQ(b.linhas(u"select CODIGO from RASTREAMED"_s).size(), 1);
 }
 
 TEST(LoteMedicamento, LotNoItemCarriesEmptiesRastreamed) {
-    Banco b(sementes::kMedicamento);
+    Banco b(testing_support::kMedicamento);
     // A quote in the lot and a lot longer than the column are plain values.
     for (const QString& lote : {u"0'1"_s, QString(25, u'9')}) {
         const auto l = tracking::Lista_Lote_Medicamento(*b.dm, lote, b.dialogs);
@@ -135,7 +135,7 @@ TEST(LoteMedicamento, LotNoItemCarriesEmptiesRastreamed) {
 }
 
 TEST(Matrizes, ListsEveryMatrixAndStoresItsLine) {
-    Banco b(sementes::kMatrizes);
+    Banco b(testing_support::kMatrizes);
     const QStringList esperadas = listagemEsperada("matrizes.txt");
     EXPECT_EQ(tracking::listaMatrizesHomeopaticas(*b.dm, QDate(2024, 6, 15)), esperadas);
 
@@ -162,7 +162,7 @@ TEST(Matrizes, NoMatrixGivesTheSixHeadingLines) {
 }
 
 TEST(ComandosLote, StatusAndOutput) {
-    Banco b(sementes::kMateriaPrima);
+    Banco b(testing_support::kMateriaPrima);
     struct Caso {
         const char* nome;
         QString lote;
