@@ -27,106 +27,65 @@ Ambiente ConstrutoresPrograma::ambiente() {
     return Ambiente{m_ctx, *m_m.DM, *m_m.DM2, m_pedido, m_progresso, rel};
 }
 
-void ConstrutoresPrograma::Prepara_Entregas_FB(const QString& local, const QDateTime& ini,
-                                               const QDateTime& fim) {
+void ConstrutoresPrograma::constroi(const TipoRelatorio& tipo, const QDateTime& ini,
+                                    const QDateTime& fim) {
+    const QString texto = QString::fromUtf8(tipo.texto);
     Ambiente amb = ambiente();
-    entregas::Prepara_Entregas_FB(amb, tipoDoPedido ? tipoDoPedido() : 0, local, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_QdePedidos_US(const QDateTime& ini, const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_QdePedidos_US(amb, ini, fim);
-}
-
-void ConstrutoresPrograma::Grafico_QdePedidos_US(const QDateTime& ini, const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Grafico_QdePedidos_US(amb, *graficos, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_QdePedidos_Especialidade(const QDateTime& ini,
-                                                            const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_QdePedidos_Especialidade(amb, ini, fim);
-}
-
-void ConstrutoresPrograma::Grafico_QdePedidos_Especialidade(const QDateTime& ini,
-                                                            const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Grafico_QdePedidos_Especialidade(amb, *graficos, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_QdeMedicamentos_US(const QString& local, const QDateTime& ini,
-                                                      const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_QdeMedicamentos_US(amb, local, ini, fim);
-}
-
-void ConstrutoresPrograma::Grafico_QdeMedicamentos_US(const QString& local, const QDateTime& ini,
-                                                      const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Grafico_QdeMedicamentos_US(amb, *graficos, local, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_QdeMedicamentos_Especialidade(const QDateTime& ini,
-                                                                 const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_QdeMedicamentos_Especialidade(amb, ini, fim);
-}
-
-void ConstrutoresPrograma::Grafico_QdeMedicamentos_Especialidade(const QDateTime& ini,
-                                                                 const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Grafico_QdeMedicamentos_Especialidade(amb, *graficos, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_QdeMedicamentos_Profissional(const QDateTime& ini,
-                                                                const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_QdeMedicamentos_Profissional(amb, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_QdeCadaMedicamento_US(const QString& modo, const QDateTime& ini,
-                                                         const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_QdeCadaMedicamento_US(amb, *graficos, modo, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_QdeCadaMedicamento_Periodo(const QString& modo,
-                                                              const QDateTime& ini,
-                                                              const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_QdeCadaMedicamento_Periodo(amb, *graficos, modo, ini, fim);
-}
-
-void ConstrutoresPrograma::Grafico_PrincipaisMedicamentos(const QString& modo, const QDateTime& ini,
-                                                          const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Grafico_PrincipaisMedicamentos(amb, *principais, modo, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_Medicamentos_Decrescente(const QString& modo,
-                                                            const QDateTime& ini,
-                                                            const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_Medicamentos_Decrescente(amb, modo, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_QdeHomeopaticos_US(const QString& local, const QDateTime& ini,
-                                                      const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_QdeHomeopaticos_US(amb, local, ini, fim);
-}
-
-void ConstrutoresPrograma::Prepara_QdeHomeopaticos_Prescritor(const QDateTime& ini,
-                                                              const QDateTime& fim) {
-    Ambiente amb = ambiente();
-    estatisticas::Prepara_QdeHomeopaticos_Prescritor(amb, *memo, ini, fim);
-}
-
-void ConstrutoresPrograma::Monta_Producao_Anual(const QString& especialidade, const QDateTime& ini,
-                                                const QDateTime& fim) {
-    if (producaoAnual)
-        producaoAnual(especialidade, ini, fim);
+    namespace e = estatisticas;
+    switch (tipo.construtor) {
+    case Construtor::Prepara_Entregas_FB:
+        entregas::Prepara_Entregas_FB(amb, tipo.tipo, texto, ini, fim);
+        break;
+    case Construtor::Prepara_QdePedidos_US:
+        e::Prepara_QdePedidos_US(amb, ini, fim);
+        break;
+    case Construtor::Grafico_QdePedidos_US:
+        e::Grafico_QdePedidos_US(amb, *graficos, ini, fim);
+        break;
+    case Construtor::Prepara_QdePedidos_Especialidade:
+        e::Prepara_QdePedidos_Especialidade(amb, ini, fim);
+        break;
+    case Construtor::Grafico_QdePedidos_Especialidade:
+        e::Grafico_QdePedidos_Especialidade(amb, *graficos, ini, fim);
+        break;
+    case Construtor::Prepara_QdeMedicamentos_US:
+        e::Prepara_QdeMedicamentos_US(amb, texto, ini, fim);
+        break;
+    case Construtor::Grafico_QdeMedicamentos_US:
+        e::Grafico_QdeMedicamentos_US(amb, *graficos, texto, ini, fim);
+        break;
+    case Construtor::Prepara_QdeMedicamentos_Especialidade:
+        e::Prepara_QdeMedicamentos_Especialidade(amb, ini, fim);
+        break;
+    case Construtor::Grafico_QdeMedicamentos_Especialidade:
+        e::Grafico_QdeMedicamentos_Especialidade(amb, *graficos, ini, fim);
+        break;
+    case Construtor::Prepara_QdeMedicamentos_Profissional:
+        e::Prepara_QdeMedicamentos_Profissional(amb, ini, fim);
+        break;
+    case Construtor::Prepara_QdeCadaMedicamento_US:
+        e::Prepara_QdeCadaMedicamento_US(amb, *graficos, texto, ini, fim);
+        break;
+    case Construtor::Prepara_QdeCadaMedicamento_Periodo:
+        e::Prepara_QdeCadaMedicamento_Periodo(amb, *graficos, texto, ini, fim);
+        break;
+    case Construtor::Grafico_PrincipaisMedicamentos:
+        e::Grafico_PrincipaisMedicamentos(amb, *principais, texto, ini, fim);
+        break;
+    case Construtor::Prepara_Medicamentos_Decrescente:
+        e::Prepara_Medicamentos_Decrescente(amb, texto, ini, fim);
+        break;
+    case Construtor::Prepara_QdeHomeopaticos_US:
+        e::Prepara_QdeHomeopaticos_US(amb, texto, ini, fim);
+        break;
+    case Construtor::Prepara_QdeHomeopaticos_Prescritor:
+        e::Prepara_QdeHomeopaticos_Prescritor(amb, *memo, ini, fim);
+        break;
+    case Construtor::Monta_Producao_Anual:
+        if (producaoAnual)
+            producaoAnual(texto, ini, fim);
+        break;
+    }
 }
 
 void ConstrutoresPrograma::Maximiza_Janela() {

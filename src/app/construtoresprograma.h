@@ -4,9 +4,9 @@
 #include "platform/progress.h"
 #include "platform/reportoutput.h"
 #include "requests/ambiente.h"
+#include "requests/despacho.h"
 #include "statistics/medicamentos.h"
 #include "statistics/saidas.h"
-#include "requests/pedido.h"
 
 #include <functional>
 #include <memory>
@@ -21,8 +21,6 @@ public:
                          platform::Progress& progresso, platform::ReportOutput* relatorios)
         : m_ctx(ctx), m_m(m), m_pedido(pedido), m_progresso(progresso), m_relatorios(relatorios) {}
 
-    /// The kind code of the request being built (the window's Tag, batch's KIND).
-    std::function<int()> tipoDoPedido;
     /// Where chart builders end (the window's panels 01-06, or a file).
     estatisticas::SaidaGraficos* graficos = nullptr;
     /// The prescriber memo of the homeopathic statistics.
@@ -34,32 +32,7 @@ public:
     std::function<void()> maximiza;
     std::function<void(const QStringList&)> preencheEspecialidades;
 
-    void Prepara_Entregas_FB(const QString& local, const QDateTime& ini,
-                             const QDateTime& fim) override;
-    void Prepara_QdePedidos_US(const QDateTime& ini, const QDateTime& fim) override;
-    void Grafico_QdePedidos_US(const QDateTime& ini, const QDateTime& fim) override;
-    void Prepara_QdePedidos_Especialidade(const QDateTime& ini, const QDateTime& fim) override;
-    void Grafico_QdePedidos_Especialidade(const QDateTime& ini, const QDateTime& fim) override;
-    void Prepara_QdeMedicamentos_US(const QString& local, const QDateTime& ini,
-                                    const QDateTime& fim) override;
-    void Grafico_QdeMedicamentos_US(const QString& local, const QDateTime& ini,
-                                    const QDateTime& fim) override;
-    void Prepara_QdeMedicamentos_Especialidade(const QDateTime& ini, const QDateTime& fim) override;
-    void Grafico_QdeMedicamentos_Especialidade(const QDateTime& ini, const QDateTime& fim) override;
-    void Prepara_QdeMedicamentos_Profissional(const QDateTime& ini, const QDateTime& fim) override;
-    void Prepara_QdeCadaMedicamento_US(const QString& modo, const QDateTime& ini,
-                                       const QDateTime& fim) override;
-    void Prepara_QdeCadaMedicamento_Periodo(const QString& modo, const QDateTime& ini,
-                                            const QDateTime& fim) override;
-    void Grafico_PrincipaisMedicamentos(const QString& modo, const QDateTime& ini,
-                                        const QDateTime& fim) override;
-    void Prepara_Medicamentos_Decrescente(const QString& modo, const QDateTime& ini,
-                                          const QDateTime& fim) override;
-    void Prepara_QdeHomeopaticos_US(const QString& local, const QDateTime& ini,
-                                    const QDateTime& fim) override;
-    void Prepara_QdeHomeopaticos_Prescritor(const QDateTime& ini, const QDateTime& fim) override;
-    void Monta_Producao_Anual(const QString& especialidade, const QDateTime& ini,
-                              const QDateTime& fim) override;
+    void constroi(const TipoRelatorio& tipo, const QDateTime& ini, const QDateTime& fim) override;
     void Maximiza_Janela() override;
     void Preenche_Especialidades() override;
 

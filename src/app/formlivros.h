@@ -69,7 +69,7 @@ public:
     void Mostra_Listas();
     void Oculta_Listas();
     void Oculta_Tipo_Grafico();
-    void Abre_Painel_Pedido(const EntradaPedido& entrada);
+    void Abre_Painel_Pedido(const TipoRelatorio& tipo);
     void BotDesfPrepClick();
     void BotCancelaDesfazerClick();
     const Pedido& pedido() const { return m_pedido; }

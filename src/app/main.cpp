@@ -87,7 +87,6 @@ int main(int argc, char* argv[]) {
     RM.setInteractive(&form);
     form.configurarImpressora = [&RM, &form] { RM.printerSetup(&form); };
     app::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
-    construtores.tipoDoPedido = [&form] { return form.Tag; };
     construtores.maximiza = [&form] {
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     };

@@ -140,9 +140,8 @@ QString leSenha() {
 }
 
 int lista() {
-    for (const auto* entradas : {&entradasRelatorios(), &entradasGraficos()})
-        for (const EntradaPedido& e : *entradas)
-            out() << e.tipo << '\t' << QString::fromUtf8(e.legenda) << Qt::endl;
+    for (const TipoRelatorio& t : tiposRelatorio())
+        out() << t.tipo << '\t' << QString::fromUtf8(t.legenda) << Qt::endl;
     return Concluido;
 }
 
@@ -175,16 +174,11 @@ public:
     void mostra() override {}
 };
 
-bool ehGrafico(int tipo) {
-    const EntradaPedido* e = entradaDoTipo(tipo);
-    return e && e->grafico;
-}
-
 /// Usage errors come before any database work.
 bool relatorioValido(const Argumentos& a) {
     bool ok = false;
     const int tipo = a.posicionais.value(0).toInt(&ok);
-    if (ok && entradaDoTipo(tipo) && a.posicionais.size() == 1 &&
+    if (ok && tipoRelatorio(tipo) && a.posicionais.size() == 1 &&
         a.opcoes.contains(QStringLiteral("--from")) && a.opcoes.contains(QStringLiteral("--to")))
         return true;
     err() << "report: tipo desconhecido ou período ausente (veja: torvenix-relatorios list)"
@@ -193,11 +187,10 @@ bool relatorioValido(const Argumentos& a) {
 }
 
 int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, DialogosLote& dialogos) {
-    const int tipo = a.posicionais.value(0).toInt();
-    const EntradaPedido* entrada = entradaDoTipo(tipo);
-    if (entrada->reiniciaPeriodo)
+    const TipoRelatorio& tipo = *tipoRelatorio(a.posicionais.value(0).toInt());
+    if (tipo.reiniciaPeriodo)
         Inicia_Periodo(*m.DM2);
-    Abre_Periodo(*m.DM2, entrada->editaPeriodo);
+    Abre_Periodo(*m.DM2, tipo.editaPeriodo);
 
     const auto ini = Converte_Data(a.opcoes.value(QStringLiteral("--from")));
     if (!ini) {
@@ -220,15 +213,14 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
     platform::NoProgress progresso;
     // Charts go to --png, or to --pdf for the kinds that end in a chart.
     QString arquivoGrafico = a.opcoes.value(QStringLiteral("--png"));
-    if (arquivoGrafico.isEmpty() && ehGrafico(tipo))
+    if (arquivoGrafico.isEmpty() && tipo.grafico())
         arquivoGrafico = a.opcoes.value(QStringLiteral("--pdf"));
     std::unique_ptr<reports::TRM> RM;
-    if (a.opcoes.contains(QStringLiteral("--pdf")) && !ehGrafico(tipo)) {
+    if (a.opcoes.contains(QStringLiteral("--pdf")) && !tipo.grafico()) {
         RM = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
         RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")));
     }
     app::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
-    construtores.tipoDoPedido = [tipo] { return tipo; };
     GraficoSemJanela saidaGraficos(*m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
     MemoLote memo;
     graficos::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
@@ -243,13 +235,14 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
         if (!arquivoGrafico.isEmpty())
             graficos::Grava_Producao_Anual(*m.DM, r.titulo, arquivoGrafico);
     };
-    Despacha(tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
+    Despacha(tipo.tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
     if (dialogos.interrompido)
         return Interrompido;
-    if (tipo == 81 && !arquivoGrafico.isEmpty())
+    if (tipo.painel == 8 && !arquivoGrafico.isEmpty())
         graficos::Grava_Principais_Medicamentos(*m.DM2, principais.titulo, arquivoGrafico);
     if (a.opcoes.contains(QStringLiteral("--csv")))
-        escreveCsv(*tabelaDoTipo(tipo, *m.DM, *m.DM2), a.opcoes.value(QStringLiteral("--csv")));
+        escreveCsv(tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2),
+                   a.opcoes.value(QStringLiteral("--csv")));
     return Concluido;
 }
 

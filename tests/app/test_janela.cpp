@@ -226,31 +226,29 @@ TEST(Janela, MarkerFileSkipsLoginOnlyWhenAdministratorOwned) {
 TEST(Janela, EveryMenuEntryPreparesTheRequestPanel) {
     Janela j;
     auto& f = *j.form;
-    for (const auto* lista : {&entradasRelatorios(), &entradasGraficos()}) {
-        for (const EntradaPedido& e : *lista) {
-            SCOPED_TRACE(e.item);
-            QAction* a = f.acao(QString::fromLatin1(e.item));
-            ASSERT_NE(a, nullptr);
-            EXPECT_EQ(a->text(), QString::fromUtf8(e.legenda));
-            f.Label14->show();
-            f.ComboBox4->show();
-            a->trigger();
-            EXPECT_EQ(f.Tag, e.tipo);
-            EXPECT_TRUE(f.PainelPeriodo5->isVisible());
-            EXPECT_EQ(f.PainelPeriodo5->geometry(), QRect(204, 134, 459, 243));
-            EXPECT_EQ(f.BotDesfPrep->text(), e.grafico ? QStringLiteral("Montar Gráfico")
-                                                       : QStringLiteral("Montar Relatório"));
-            EXPECT_EQ(f.ComboBox1->isVisible(), e.mostraListas);
-            EXPECT_EQ(f.ComboBox2->isVisible(), e.mostraListas);
-            EXPECT_EQ(f.ComboBox4->isVisible(), !e.ocultaTipoGrafico);
-            EXPECT_EQ(j.m.DM2->Periodo.state() == data::Dataset::State::Edit ||
-                          j.m.DM2->Periodo.state() == data::Dataset::State::Insert,
-                      e.editaPeriodo);
-            EXPECT_EQ(QApplication::focusWidget(), f.DBEditDataInicial5);
-            f.BotCancelaDesfazerClick();
-            EXPECT_FALSE(f.PainelPeriodo5->isVisible());
-            j.m.DM2->Periodo.cancel();
-        }
+    for (const TipoRelatorio& e : tiposRelatorio()) {
+        SCOPED_TRACE(e.item);
+        QAction* a = f.acao(QString::fromLatin1(e.item));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QString::fromUtf8(e.legenda));
+        f.Label14->show();
+        f.ComboBox4->show();
+        a->trigger();
+        EXPECT_EQ(f.Tag, e.tipo);
+        EXPECT_TRUE(f.PainelPeriodo5->isVisible());
+        EXPECT_EQ(f.PainelPeriodo5->geometry(), QRect(204, 134, 459, 243));
+        EXPECT_EQ(f.BotDesfPrep->text(), e.grafico() ? QStringLiteral("Montar Gráfico")
+                                                     : QStringLiteral("Montar Relatório"));
+        EXPECT_EQ(f.ComboBox1->isVisible(), e.mostraListas);
+        EXPECT_EQ(f.ComboBox2->isVisible(), e.mostraListas);
+        EXPECT_EQ(f.ComboBox4->isVisible(), !e.ocultaTipoGrafico);
+        EXPECT_EQ(j.m.DM2->Periodo.state() == data::Dataset::State::Edit ||
+                      j.m.DM2->Periodo.state() == data::Dataset::State::Insert,
+                  e.editaPeriodo);
+        EXPECT_EQ(QApplication::focusWidget(), f.DBEditDataInicial5);
+        f.BotCancelaDesfazerClick();
+        EXPECT_FALSE(f.PainelPeriodo5->isVisible());
+        j.m.DM2->Periodo.cancel();
     }
 }
 

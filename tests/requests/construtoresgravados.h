@@ -1,6 +1,6 @@
 #pragma once
 
-#include "requests/pedido.h"
+#include "requests/despacho.h"
 
 #include <QStringList>
 
@@ -9,67 +9,50 @@ class ConstrutoresGravados : public Construtores {
 public:
     QStringList chamadas;
 
-    void grava(const char* nome, const QString& texto, const QDateTime& ini, const QDateTime& fim) {
-        chamadas << QString::fromLatin1(nome) + u'(' + texto + u')' + u'|' +
-                        ini.date().toString(Qt::ISODate) + u'|' + fim.date().toString(Qt::ISODate);
+    static const char* nome(Construtor c) {
+        switch (c) {
+        case Construtor::Prepara_Entregas_FB:
+            return "Prepara_Entregas_FB";
+        case Construtor::Prepara_QdePedidos_US:
+            return "Prepara_QdePedidos_US";
+        case Construtor::Grafico_QdePedidos_US:
+            return "Grafico_QdePedidos_US";
+        case Construtor::Prepara_QdePedidos_Especialidade:
+            return "Prepara_QdePedidos_Especialidade";
+        case Construtor::Grafico_QdePedidos_Especialidade:
+            return "Grafico_QdePedidos_Especialidade";
+        case Construtor::Prepara_QdeMedicamentos_US:
+            return "Prepara_QdeMedicamentos_US";
+        case Construtor::Grafico_QdeMedicamentos_US:
+            return "Grafico_QdeMedicamentos_US";
+        case Construtor::Prepara_QdeMedicamentos_Especialidade:
+            return "Prepara_QdeMedicamentos_Especialidade";
+        case Construtor::Grafico_QdeMedicamentos_Especialidade:
+            return "Grafico_QdeMedicamentos_Especialidade";
+        case Construtor::Prepara_QdeMedicamentos_Profissional:
+            return "Prepara_QdeMedicamentos_Profissional";
+        case Construtor::Prepara_QdeCadaMedicamento_US:
+            return "Prepara_QdeCadaMedicamento_US";
+        case Construtor::Prepara_QdeCadaMedicamento_Periodo:
+            return "Prepara_QdeCadaMedicamento_Periodo";
+        case Construtor::Grafico_PrincipaisMedicamentos:
+            return "Grafico_PrincipaisMedicamentos";
+        case Construtor::Prepara_Medicamentos_Decrescente:
+            return "Prepara_Medicamentos_Decrescente";
+        case Construtor::Prepara_QdeHomeopaticos_US:
+            return "Prepara_QdeHomeopaticos_US";
+        case Construtor::Prepara_QdeHomeopaticos_Prescritor:
+            return "Prepara_QdeHomeopaticos_Prescritor";
+        case Construtor::Monta_Producao_Anual:
+            return "Monta_Producao_Anual";
+        }
+        return "?";
     }
-    void Prepara_Entregas_FB(const QString& l, const QDateTime& i, const QDateTime& f) override {
-        grava("Prepara_Entregas_FB", l, i, f);
-    }
-    void Prepara_QdePedidos_US(const QDateTime& i, const QDateTime& f) override {
-        grava("Prepara_QdePedidos_US", {}, i, f);
-    }
-    void Grafico_QdePedidos_US(const QDateTime& i, const QDateTime& f) override {
-        grava("Grafico_QdePedidos_US", {}, i, f);
-    }
-    void Prepara_QdePedidos_Especialidade(const QDateTime& i, const QDateTime& f) override {
-        grava("Prepara_QdePedidos_Especialidade", {}, i, f);
-    }
-    void Grafico_QdePedidos_Especialidade(const QDateTime& i, const QDateTime& f) override {
-        grava("Grafico_QdePedidos_Especialidade", {}, i, f);
-    }
-    void Prepara_QdeMedicamentos_US(const QString& l, const QDateTime& i,
-                                    const QDateTime& f) override {
-        grava("Prepara_QdeMedicamentos_US", l, i, f);
-    }
-    void Grafico_QdeMedicamentos_US(const QString& l, const QDateTime& i,
-                                    const QDateTime& f) override {
-        grava("Grafico_QdeMedicamentos_US", l, i, f);
-    }
-    void Prepara_QdeMedicamentos_Especialidade(const QDateTime& i, const QDateTime& f) override {
-        grava("Prepara_QdeMedicamentos_Especialidade", {}, i, f);
-    }
-    void Grafico_QdeMedicamentos_Especialidade(const QDateTime& i, const QDateTime& f) override {
-        grava("Grafico_QdeMedicamentos_Especialidade", {}, i, f);
-    }
-    void Prepara_QdeMedicamentos_Profissional(const QDateTime& i, const QDateTime& f) override {
-        grava("Prepara_QdeMedicamentos_Profissional", {}, i, f);
-    }
-    void Prepara_QdeCadaMedicamento_US(const QString& m, const QDateTime& i,
-                                       const QDateTime& f) override {
-        grava("Prepara_QdeCadaMedicamento_US", m, i, f);
-    }
-    void Prepara_QdeCadaMedicamento_Periodo(const QString& m, const QDateTime& i,
-                                            const QDateTime& f) override {
-        grava("Prepara_QdeCadaMedicamento_Periodo", m, i, f);
-    }
-    void Grafico_PrincipaisMedicamentos(const QString& m, const QDateTime& i,
-                                        const QDateTime& f) override {
-        grava("Grafico_PrincipaisMedicamentos", m, i, f);
-    }
-    void Prepara_Medicamentos_Decrescente(const QString& m, const QDateTime& i,
-                                          const QDateTime& f) override {
-        grava("Prepara_Medicamentos_Decrescente", m, i, f);
-    }
-    void Prepara_QdeHomeopaticos_US(const QString& l, const QDateTime& i,
-                                    const QDateTime& f) override {
-        grava("Prepara_QdeHomeopaticos_US", l, i, f);
-    }
-    void Prepara_QdeHomeopaticos_Prescritor(const QDateTime& i, const QDateTime& f) override {
-        grava("Prepara_QdeHomeopaticos_Prescritor", {}, i, f);
-    }
-    void Monta_Producao_Anual(const QString& e, const QDateTime& i, const QDateTime& f) override {
-        grava("Monta_Producao_Anual", e, i, f);
+
+    void constroi(const TipoRelatorio& t, const QDateTime& ini, const QDateTime& fim) override {
+        chamadas << QString::fromLatin1(nome(t.construtor)) + u'(' + QString::fromUtf8(t.texto) +
+                        u')' + u'|' + ini.date().toString(Qt::ISODate) + u'|' +
+                        fim.date().toString(Qt::ISODate);
     }
     void Maximiza_Janela() override { chamadas << QStringLiteral("Maximiza_Janela"); }
     void Preenche_Especialidades() override {
