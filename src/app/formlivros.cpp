@@ -76,7 +76,7 @@ void PainelEspera::finish() {
     m_form.PainelTermLivro->hide();
 }
 
-TFormLivros::TFormLivros(data::Contexto& ctx, Modulos& modulos, QWidget* parent)
+TFormLivros::TFormLivros(data::Contexto& ctx, programa::Modulos& modulos, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_modulos(modulos), m_login(*modulos.DM, *modulos.DM2),
       m_espera(*this) {
     setObjectName(QStringLiteral("FormLivros"));
@@ -423,7 +423,7 @@ void TFormLivros::FormResize() {
 }
 
 void TFormLivros::EditNomeExit() {
-    EditNome->setText(Maiusculas(EditNome->text()));
+    EditNome->setText(programa::Maiusculas(EditNome->text()));
 }
 
 void TFormLivros::EditSenhaUExit() {
@@ -445,7 +445,7 @@ void TFormLivros::Verifica_Login() {
     if (m_verificando || !PainelLogin->isVisible())
         return;
     m_verificando = true;
-    ResultadoLogin r = ResultadoLogin::FocoNome;
+    programa::ResultadoLogin r = programa::ResultadoLogin::FocoNome;
     try {
         r = m_login.Verifica_Login(EditNome->text(), EditSenhaU->text());
     } catch (...) {
@@ -454,14 +454,14 @@ void TFormLivros::Verifica_Login() {
     }
     m_verificando = false;
     switch (r) {
-    case ResultadoLogin::FocoNome:
+    case programa::ResultadoLogin::FocoNome:
         EditNome->setFocus();
         return;
-    case ResultadoLogin::FocoSenha:
+    case programa::ResultadoLogin::FocoSenha:
         EditSenhaU->setFocus();
         return;
-    case ResultadoLogin::Admitido:
-    case ResultadoLogin::Encerrar:
+    case programa::ResultadoLogin::Admitido:
+    case programa::ResultadoLogin::Encerrar:
         mm1->show();
         PainelLogin->hide();
         EditNome->clear();
@@ -469,7 +469,7 @@ void TFormLivros::Verifica_Login() {
         m_cancelaLogin = false;
         if (!m_login.legenda().isEmpty())
             setWindowTitle(m_login.legenda());
-        if (r == ResultadoLogin::Encerrar)
+        if (r == programa::ResultadoLogin::Encerrar)
             close();
         return;
     }

@@ -1,7 +1,7 @@
-#include "app/construtoresprograma.h"
+#include "program/construtoresprograma.h"
 #include "app/errorreporter.h"
 #include "app/formlivros.h"
-#include "app/startup.h"
+#include "program/startup.h"
 #include "batch/lote.h"
 #include "reports/rm.h"
 
@@ -73,8 +73,8 @@ int main(int argc, char* argv[]) {
         return batch::ErroBanco;
     }
 
-    app::Modulos modulos;
-    if (!app::Cria_Modulos(ctx, modulos))
+    programa::Modulos modulos;
+    if (!programa::Cria_Modulos(ctx, modulos))
         return 0;
 
     app::TFormLivros form(ctx, modulos);
@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
     reports::TRM RM(ctx, *modulos.DM, *modulos.DM2);
     RM.setInteractive(&form);
     form.configurarImpressora = [&RM, &form] { RM.printerSetup(&form); };
-    app::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
+    programa::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
     construtores.maximiza = [&form] {
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     };

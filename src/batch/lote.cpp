@@ -2,9 +2,9 @@
 
 #include "batch/csv.h"
 
-#include "app/construtoresprograma.h"
-#include "app/login.h"
-#include "app/startup.h"
+#include "program/construtoresprograma.h"
+#include "program/login.h"
+#include "program/startup.h"
 #include "data/listascampos.h"
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
@@ -186,7 +186,8 @@ bool relatorioValido(const Argumentos& a) {
     return false;
 }
 
-int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, DialogosLote& dialogos) {
+int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
+              DialogosLote& dialogos) {
     const TipoRelatorio& tipo = *tipoRelatorio(a.posicionais.value(0).toInt());
     if (tipo.reiniciaPeriodo)
         Inicia_Periodo(*m.DM2);
@@ -220,7 +221,7 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
         RM = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
         RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")));
     }
-    app::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
+    programa::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
     GraficoSemJanela saidaGraficos(*m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
     MemoLote memo;
     graficos::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
@@ -246,7 +247,8 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
     return Concluido;
 }
 
-int comando(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, DialogosLote& dialogos) {
+int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
+            DialogosLote& dialogos) {
     if (a.comando == QLatin1String("report"))
         return relatorio(a, ctx, m, dialogos);
     const QString supplier = QStringLiteral("--supplier");
@@ -323,10 +325,10 @@ int executa(const QStringList& args) {
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
 
-        app::Modulos m;
-        if (!app::Cria_Modulos(ctx, m))
+        programa::Modulos m;
+        if (!programa::Cria_Modulos(ctx, m))
             return ErroBanco;
-        app::Configura_Conexoes(ctx, m);
+        programa::Configura_Conexoes(ctx, m);
         if (falhou)
             return ErroBanco;
         Atribui_Listas_Campos();
@@ -335,11 +337,11 @@ int executa(const QStringList& args) {
         if (!platform::isTrustedMarkerFile(marcador, ctx.settings.administratorAccount)) {
             const QString usuario = a.opcoes.value(QStringLiteral("--user"));
             const QString senha = usuario.isEmpty() ? QString() : leSenha();
-            app::Login login(*m.DM, *m.DM2);
-            const app::ResultadoLogin r = login.Verifica_Login(usuario, senha);
-            if (r == app::ResultadoLogin::FocoNome || r == app::ResultadoLogin::FocoSenha)
+            programa::Login login(*m.DM, *m.DM2);
+            const programa::ResultadoLogin r = login.Verifica_Login(usuario, senha);
+            if (r == programa::ResultadoLogin::FocoNome || r == programa::ResultadoLogin::FocoSenha)
                 return LoginRecusado;
-            if (r == app::ResultadoLogin::Encerrar)
+            if (r == programa::ResultadoLogin::Encerrar)
                 return LoginRecusado;
         }
         return comando(a, ctx, m, dialogos);

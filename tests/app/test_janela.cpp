@@ -210,8 +210,8 @@ TEST(Janela, MarkerFileSkipsLoginOnlyWhenAdministratorOwned) {
         ctx.mapper = platform::PathMapper(pasta.root());
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta.root());
         ctx.dialogs = &dialogs;
-        app::Modulos m;
-        ASSERT_TRUE(app::Cria_Modulos(ctx, m));
+        programa::Modulos m;
+        ASSERT_TRUE(programa::Cria_Modulos(ctx, m));
         app::TFormLivros form(ctx, m);
         form.FormCreate();
         form.show();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup.h"
+#include "program/startup.h"
 #include "platform/progress.h"
 #include "platform/reportoutput.h"
 #include "requests/ambiente.h"
@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace app {
+namespace programa {
 
 /// The builders as the program runs them: over the data modules, with the
 /// wait panel and the report module the window (or batch mode) provides.
@@ -47,4 +47,4 @@ private:
     std::unique_ptr<platform::ReportOutput> m_semRelatorio;
 };
 
-} // namespace app
+} // namespace programa

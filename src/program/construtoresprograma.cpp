@@ -1,4 +1,4 @@
-#include "app/construtoresprograma.h"
+#include "program/construtoresprograma.h"
 
 #include "deliveries/entregas.h"
 #include "statistics/estatisticas.h"
@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace app {
+namespace programa {
 
 namespace {
 
@@ -105,4 +105,4 @@ void ConstrutoresPrograma::Preenche_Especialidades() {
         preencheEspecialidades(lista);
 }
 
-} // namespace app
+} // namespace programa
