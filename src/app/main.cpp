@@ -1,6 +1,7 @@
 #include "program/construtoresprograma.h"
 #include "app/errorreporter.h"
 #include "app/formlivros.h"
+#include "app/saidainterativa.h"
 #include "program/startup.h"
 #include "batch/lote.h"
 #include "reports/rm.h"
@@ -84,8 +85,9 @@ int main(int argc, char* argv[]) {
         app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
     }
     reports::TRM RM(ctx, *modulos.DM, *modulos.DM2);
-    RM.setInteractive(&form);
-    form.configurarImpressora = [&RM, &form] { RM.printerSetup(&form); };
+    app::SaidaInterativa saidaRelatorios(RM.rvstm1, &form);
+    RM.setInteractive(&saidaRelatorios);
+    form.configurarImpressora = [&saidaRelatorios, &form] { saidaRelatorios.printerSetup(&form); };
     programa::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
     construtores.maximiza = [&form] {
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
@@ -99,8 +101,8 @@ int main(int argc, char* argv[]) {
     construtores.preencheEspecialidades = [&form](const QStringList& lista) {
         form.painel07()->preencheEspecialidades(lista);
     };
-    form.paineisGraficos()->impressora = [&RM] { return &RM.printer(); };
-    form.painel07()->impressora = [&RM] { return &RM.printer(); };
+    form.paineisGraficos()->impressora = [&saidaRelatorios] { return &saidaRelatorios.printer(); };
+    form.painel07()->impressora = [&saidaRelatorios] { return &saidaRelatorios.printer(); };
     form.setConstrutores(&construtores);
 
     form.show();
