@@ -4,6 +4,7 @@
 #include "app/saidainterativa.h"
 #include "program/startup.h"
 #include "batch/lote.h"
+#include "charts/gravagrafico.h"
 #include "reports/rm.h"
 
 #include <QDir>
@@ -52,7 +53,11 @@ int main(int argc, char* argv[]) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
-        return batch::executa(args);
+        return batch::executa(args, [](data::TDM& dm, data::TDM2& dm2, const QString& arquivo,
+                                       const QString& medicamento) {
+            return std::unique_ptr<estatisticas::GraficosEmArquivo>(
+                std::make_unique<graficos::GraficoSemJanela>(dm, dm2, arquivo, medicamento));
+        });
     }
 
     app::TorvenixApplication application(argc, argv);

@@ -10,9 +10,7 @@
 #include "requests/despacho.h"
 #include "reports/rm.h"
 #include "requests/periodo.h"
-#include "charts/gravagrafico.h"
-#include "charts/painelgrafico07.h"
-#include "charts/painelgrafico08.h"
+#include "statistics/medicamentos.h"
 #include "statistics/producaoanual.h"
 #include "tracking/rastreamento.h"
 #include "utilities/correcoes.h"
@@ -145,27 +143,6 @@ int lista() {
     return Concluido;
 }
 
-/// Chart builders without a window: the chart drawn into a file when one
-/// was asked for, nothing otherwise.
-class GraficoSemJanela : public estatisticas::SaidaGraficos {
-public:
-    GraficoSemJanela(data::TDM2& dm2, QString arquivo, QString medicamento)
-        : m_dm2(dm2), m_arquivo(std::move(arquivo)), m_medicamento(std::move(medicamento)) {}
-    std::pair<QString, QString> faixa(int) const override {
-        return {QStringLiteral("0"), QStringLiteral("10000")};
-    }
-    QString medicamento() const override { return m_medicamento; }
-    void mostraPainel(int painel, const QStringList& titulo) override {
-        if (!m_arquivo.isEmpty())
-            graficos::Grava_Grafico(m_dm2, painel, titulo, m_arquivo);
-    }
-
-private:
-    data::TDM2& m_dm2;
-    QString m_arquivo;
-    QString m_medicamento;
-};
-
 /// The prescriber memo goes to stderr with the other messages.
 class MemoLote : public estatisticas::SaidaTexto {
 public:
@@ -187,7 +164,7 @@ bool relatorioValido(const Argumentos& a) {
 }
 
 int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
-              DialogosLote& dialogos) {
+              DialogosLote& dialogos, const FabricaGraficos& fabrica) {
     const TipoRelatorio& tipo = *tipoRelatorio(a.posicionais.value(0).toInt());
     if (tipo.reiniciaPeriodo)
         Inicia_Periodo(*m.DM2);
@@ -222,10 +199,11 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
         RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")));
     }
     programa::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
-    GraficoSemJanela saidaGraficos(*m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
+    const std::unique_ptr<estatisticas::GraficosEmArquivo> saidaGraficos =
+        fabrica(*m.DM, *m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
     MemoLote memo;
-    graficos::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
-    construtores.graficos = &saidaGraficos;
+    estatisticas::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
+    construtores.graficos = saidaGraficos.get();
     construtores.memo = &memo;
     construtores.principais = &principais;
     construtores.producaoAnual = [&](const QString& especialidade, const QDateTime& i,
@@ -233,24 +211,24 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
         const QString e =
             pedido.EspecialidadeEscolhida.isEmpty() ? especialidade : pedido.EspecialidadeEscolhida;
         const auto r = estatisticas::Monta_Producao_Anual(*m.DM, ctx, e, i, f);
-        if (!arquivoGrafico.isEmpty())
-            graficos::Grava_Producao_Anual(*m.DM, r.titulo, arquivoGrafico);
+        saidaGraficos->grava(tipo.painel, r.titulo);
     };
     Despacha(tipo.tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
     if (dialogos.interrompido)
         return Interrompido;
-    if (tipo.painel == 8 && !arquivoGrafico.isEmpty())
-        graficos::Grava_Principais_Medicamentos(*m.DM2, principais.titulo, arquivoGrafico);
+    // The main-medications chart is drawn once its "Recalcular" has run.
+    if (tipo.painel == 8)
+        saidaGraficos->grava(tipo.painel, principais.titulo);
     if (a.opcoes.contains(QStringLiteral("--csv")))
         escreveCsv(tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2),
                    a.opcoes.value(QStringLiteral("--csv")));
     return Concluido;
 }
 
-int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
-            DialogosLote& dialogos) {
+int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m, DialogosLote& dialogos,
+            const FabricaGraficos& graficos) {
     if (a.comando == QLatin1String("report"))
-        return relatorio(a, ctx, m, dialogos);
+        return relatorio(a, ctx, m, dialogos, graficos);
     const QString supplier = QStringLiteral("--supplier");
     if (a.comando == QLatin1String("trace-lot")) {
         Inicia_Periodo(*m.DM2);
@@ -280,7 +258,7 @@ bool ehLote(const QStringList& args) {
     return !args.isEmpty();
 }
 
-int executa(const QStringList& args) {
+int executa(const QStringList& args, const FabricaGraficos& graficos) {
     Argumentos a;
     QString erro;
     if (!analisa(args, a, erro)) {
@@ -344,7 +322,7 @@ int executa(const QStringList& args) {
             if (r == programa::ResultadoLogin::Encerrar)
                 return LoginRecusado;
         }
-        return comando(a, ctx, m, dialogos);
+        return comando(a, ctx, m, dialogos, graficos);
     } catch (const std::exception& e) {
         err() << QString::fromUtf8(e.what()) << Qt::endl;
         return ErroBanco;
