@@ -69,7 +69,7 @@ TEST(Despacho, MenuEntriesOpenEveryDispatchedKindOnce) {
 
 // What each row says of its outcome must hold together: a chart menu entry
 // ends in a panel, a report entry in a named report, and only delivery lists
-// (RELENTR) have a family.
+// (RELENTR) have a family, the one their caption names.
 TEST(TiposRelatorio, RowsAgreeOnMenuOutcomeAndFamily) {
     bool graficos = false;
     for (const TipoRelatorio& t : tiposRelatorio()) {
@@ -86,6 +86,11 @@ TEST(TiposRelatorio, RowsAgreeOnMenuOutcomeAndFamily) {
             EXPECT_NE(t.relatorio, nullptr);
         }
         EXPECT_EQ(t.tabela == TabelaTrabalho::RelEntr, t.familia != Familia::Nenhuma);
+        if (t.familia != Familia::Nenhuma) {
+            EXPECT_EQ(QString::fromUtf8(t.legenda).startsWith(QStringLiteral("Fitoterapia")),
+                      t.familia == Familia::Fitoterapia)
+                << "the caption names the family";
+        }
         EXPECT_EQ(t.tabela == TabelaTrabalho::RelEntr,
                   t.construtor == Construtor::Prepara_Entregas_FB);
     }
