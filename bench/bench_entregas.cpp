@@ -7,7 +7,7 @@
 // database, otherwise created and filled; without it a temporary folder is used.
 
 #include "bancada.h"
-#include "app/startup.h"
+#include "program/startup.h"
 #include "data/firebird.h"
 #include "data/listascampos.h"
 #include "deliveries/entregas.h"
@@ -101,10 +101,10 @@ int main(int argc, char* argv[]) {
     ctx.mapper = platform::PathMapper(pasta);
     ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
     ctx.dialogs = &dialogos;
-    app::Modulos m;
-    if (!app::Cria_Modulos(ctx, m))
+    programa::Modulos m;
+    if (!programa::Cria_Modulos(ctx, m))
         return 4;
-    app::Configura_Conexoes(ctx, m);
+    programa::Configura_Conexoes(ctx, m);
     Atribui_Listas_Campos();
 
     QDate ini, fim;

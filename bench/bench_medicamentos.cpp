@@ -8,7 +8,8 @@
 // database, otherwise created and filled; without it a temporary folder is used.
 
 #include "bancada.h"
-#include "app/startup.h"
+#include "charts/gravagrafico.h"
+#include "program/startup.h"
 #include "data/conexoes.h"
 #include "data/firebird.h"
 #include "data/listascampos.h"
@@ -32,28 +33,6 @@
 namespace {
 
 using namespace bancada;
-
-/// Panels 05 and 06 with their initial range boxes.
-class GraficosSemJanela : public estatisticas::SaidaGraficos {
-public:
-    std::pair<QString, QString> faixa(int) const override {
-        return {QStringLiteral("0"), QStringLiteral("10000")};
-    }
-    QString medicamento() const override { return QStringLiteral("Todos os medicamentos"); }
-    void mostraPainel(int, const QStringList&) override {}
-};
-
-class PrincipaisSemJanela : public estatisticas::SaidaPrincipais {
-public:
-    PrincipaisSemJanela(data::TDM2& dm2, const Pedido& pedido) : m_dm2(dm2), m_pedido(pedido) {}
-    void recalcula(const QString& inferior, const QString& superior) override {
-        estatisticas::Recalcula_Principais(m_dm2, m_pedido, {inferior.toInt(), superior.toInt()});
-    }
-
-private:
-    data::TDM2& m_dm2;
-    const Pedido& m_pedido;
-};
 
 struct Medida {
     double segundos = 0;
@@ -127,10 +106,10 @@ int main(int argc, char* argv[]) {
     ctx.mapper = platform::PathMapper(pasta);
     ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
     ctx.dialogs = &dialogos;
-    app::Modulos m;
-    if (!app::Cria_Modulos(ctx, m))
+    programa::Modulos m;
+    if (!programa::Cria_Modulos(ctx, m))
         return 4;
-    app::Configura_Conexoes(ctx, m);
+    programa::Configura_Conexoes(ctx, m);
     Atribui_Listas_Campos();
 
     QDate ini, fim;
@@ -209,20 +188,21 @@ int main(int argc, char* argv[]) {
     }
 
     // The whole requests, outputs included (panels and reports are stubs).
-    GraficosSemJanela graficos;
-    PrincipaisSemJanela principais(*m.DM2, pedido);
+    // Panels 05 and 06 with their initial range boxes; nothing is drawn.
+    graficos::GraficoSemJanela paineis(*m.DM, *m.DM2, QString());
+    estatisticas::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
     const struct {
         const char* nome;
         std::function<void()> pede;
     } pedidosCompletos[] = {
         {"kind 27 with panel 05's range",
          [&] {
-             estatisticas::Prepara_QdeCadaMedicamento_US(amb, graficos, estatisticas::kModoGrafico,
+             estatisticas::Prepara_QdeCadaMedicamento_US(amb, paineis, estatisticas::kModoGrafico,
                                                          de, ate);
          }},
         {"kind 12 with the report's reopen",
          [&] {
-             estatisticas::Prepara_QdeCadaMedicamento_Periodo(amb, graficos,
+             estatisticas::Prepara_QdeCadaMedicamento_Periodo(amb, paineis,
                                                               QStringLiteral("Relatório"), de, ate);
          }},
         {"kind 81 with Recalcular",

@@ -76,7 +76,7 @@ void PainelEspera::finish() {
     m_form.PainelTermLivro->hide();
 }
 
-TFormLivros::TFormLivros(data::Contexto& ctx, Modulos& modulos, QWidget* parent)
+TFormLivros::TFormLivros(data::Contexto& ctx, programa::Modulos& modulos, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_modulos(modulos), m_login(*modulos.DM, *modulos.DM2),
       m_espera(*this) {
     setObjectName(QStringLiteral("FormLivros"));
@@ -129,17 +129,18 @@ void TFormLivros::criaMenus() {
         m_acoes[a->objectName()] = a;
         return a;
     };
-    auto addPedido = [&](QMenu* menu, const EntradaPedido& e) {
-        auto* a = addAcao(menu, e.item, QString::fromUtf8(e.legenda));
-        const EntradaPedido* entrada = &e;
-        connect(a, &QAction::triggered, this, [this, entrada] { Abre_Painel_Pedido(*entrada); });
+    auto addPedido = [&](QMenu* menu, const TipoRelatorio& t) {
+        auto* a = addAcao(menu, t.item, QString::fromUtf8(t.legenda));
+        const TipoRelatorio* tipo = &t;
+        connect(a, &QAction::triggered, this, [this, tipo] { Abre_Painel_Pedido(*tipo); });
     };
 
     Consumos1 = mm1->addMenu(QStringLiteral("Relatórios"));
     Consumos1->setObjectName(QStringLiteral("Consumos1"));
-    const auto& rel = entradasRelatorios();
-    for (size_t i = 0; i < rel.size(); ++i) {
-        if (rel[i].tipo == 31) {
+    for (const TipoRelatorio& t : tiposRelatorio()) {
+        if (t.menu != Menu::Relatorios)
+            continue;
+        if (t.tipo == 31) {
             addAcao(Consumos1, "Rastreamentodelotes1",
                     QStringLiteral("Rastreamento de lotes de matérias primas"));
             addAcao(Consumos1, "Rastreamentodemedicamentosporlote1",
@@ -147,15 +148,16 @@ void TFormLivros::criaMenus() {
             // The homeopathy entries open a second column in the original menu.
             Consumos1->addSeparator();
         }
-        addPedido(Consumos1, rel[i]);
+        addPedido(Consumos1, t);
     }
     addAcao(Consumos1, "HomeopMatrizesHomeopticas1",
             QStringLiteral("Homeop - Matrizes homeopáticas disponíveis na farmácia"));
 
     Grficos1 = mm1->addMenu(QStringLiteral("Gráficos"));
     Grficos1->setObjectName(QStringLiteral("Grficos1"));
-    for (const EntradaPedido& e : entradasGraficos())
-        addPedido(Grficos1, e);
+    for (const TipoRelatorio& t : tiposRelatorio())
+        if (t.menu == Menu::Graficos)
+            addPedido(Grficos1, t);
 
     Utilitrios1 = mm1->addMenu(QStringLiteral("Utilitários"));
     Utilitrios1->setObjectName(QStringLiteral("Utilitrios1"));
@@ -421,7 +423,7 @@ void TFormLivros::FormResize() {
 }
 
 void TFormLivros::EditNomeExit() {
-    EditNome->setText(Maiusculas(EditNome->text()));
+    EditNome->setText(programa::Maiusculas(EditNome->text()));
 }
 
 void TFormLivros::EditSenhaUExit() {
@@ -443,7 +445,7 @@ void TFormLivros::Verifica_Login() {
     if (m_verificando || !PainelLogin->isVisible())
         return;
     m_verificando = true;
-    ResultadoLogin r = ResultadoLogin::FocoNome;
+    programa::ResultadoLogin r = programa::ResultadoLogin::FocoNome;
     try {
         r = m_login.Verifica_Login(EditNome->text(), EditSenhaU->text());
     } catch (...) {
@@ -452,14 +454,14 @@ void TFormLivros::Verifica_Login() {
     }
     m_verificando = false;
     switch (r) {
-    case ResultadoLogin::FocoNome:
+    case programa::ResultadoLogin::FocoNome:
         EditNome->setFocus();
         return;
-    case ResultadoLogin::FocoSenha:
+    case programa::ResultadoLogin::FocoSenha:
         EditSenhaU->setFocus();
         return;
-    case ResultadoLogin::Admitido:
-    case ResultadoLogin::Encerrar:
+    case programa::ResultadoLogin::Admitido:
+    case programa::ResultadoLogin::Encerrar:
         mm1->show();
         PainelLogin->hide();
         EditNome->clear();
@@ -467,7 +469,7 @@ void TFormLivros::Verifica_Login() {
         m_cancelaLogin = false;
         if (!m_login.legenda().isEmpty())
             setWindowTitle(m_login.legenda());
-        if (r == ResultadoLogin::Encerrar)
+        if (r == programa::ResultadoLogin::Encerrar)
             close();
         return;
     }
@@ -494,7 +496,7 @@ void TFormLivros::mostraDatasDoPeriodo() {
     DBEditDataFinal5->setText(p.active() ? p.asString(QStringLiteral("DATAFINAL")) : QString());
 }
 
-void TFormLivros::Abre_Painel_Pedido(const EntradaPedido& e) {
+void TFormLivros::Abre_Painel_Pedido(const TipoRelatorio& e) {
     data::TDM2& dm2 = *m_modulos.DM2;
     if (e.reiniciaPeriodo)
         Inicia_Periodo(dm2);
@@ -511,8 +513,8 @@ void TFormLivros::Abre_Painel_Pedido(const EntradaPedido& e) {
     PainelPeriodo5->setGeometry(204, 134, 459, 243);
     PainelPeriodo5->show();
     PainelPeriodo5->raise();
-    BotDesfPrep->setText(e.grafico ? QStringLiteral("Montar Gráfico")
-                                   : QStringLiteral("Montar Relatório"));
+    BotDesfPrep->setText(e.grafico() ? QStringLiteral("Montar Gráfico")
+                                     : QStringLiteral("Montar Relatório"));
     DBEditDataInicial5->show();
     DBEditDataInicial5->setEnabled(true);
     DBEditDataInicial5->setFocus();

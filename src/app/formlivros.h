@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/login.h"
+#include "program/login.h"
 #include "app/painelrastreamento.h"
 #include "charts/paineisgraficos.h"
 #include "charts/painelgrafico07.h"
 #include "charts/painelgrafico08.h"
 #include "charts/saidamemo.h"
-#include "app/startup.h"
+#include "program/startup.h"
 #include "platform/progress.h"
 #include "requests/despacho.h"
 
@@ -45,7 +45,7 @@ private:
 class TFormLivros : public QMainWindow {
     Q_OBJECT
 public:
-    TFormLivros(data::Contexto& ctx, Modulos& modulos, QWidget* parent = nullptr);
+    TFormLivros(data::Contexto& ctx, programa::Modulos& modulos, QWidget* parent = nullptr);
     ~TFormLivros() override;
 
     /// Where the request panel's build button sends its kind.
@@ -69,7 +69,7 @@ public:
     void Mostra_Listas();
     void Oculta_Listas();
     void Oculta_Tipo_Grafico();
-    void Abre_Painel_Pedido(const EntradaPedido& entrada);
+    void Abre_Painel_Pedido(const TipoRelatorio& tipo);
     void BotDesfPrepClick();
     void BotCancelaDesfazerClick();
     const Pedido& pedido() const { return m_pedido; }
@@ -171,8 +171,8 @@ private:
     QFrame* painel(const char* nome, QWidget* pai);
 
     data::Contexto& m_ctx;
-    Modulos& m_modulos;
-    Login m_login;
+    programa::Modulos& m_modulos;
+    programa::Login m_login;
     PainelEspera m_espera;
     Construtores* m_construtores = nullptr;
     PainelRastreamentoControle* m_rastreamento = nullptr;

@@ -1,8 +1,10 @@
-#include "app/construtoresprograma.h"
+#include "program/construtoresprograma.h"
 #include "app/errorreporter.h"
 #include "app/formlivros.h"
-#include "app/startup.h"
+#include "app/saidainterativa.h"
+#include "program/startup.h"
 #include "batch/lote.h"
+#include "charts/gravagrafico.h"
 #include "platform/raizfirebird.h"
 #include "reports/rm.h"
 
@@ -54,7 +56,11 @@ int main(int argc, char* argv[]) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
-        return batch::executa(args);
+        return batch::executa(args, [](data::TDM& dm, data::TDM2& dm2, const QString& arquivo,
+                                       const QString& medicamento) {
+            return std::unique_ptr<estatisticas::GraficosEmArquivo>(
+                std::make_unique<graficos::GraficoSemJanela>(dm, dm2, arquivo, medicamento));
+        });
     }
 
     app::TorvenixApplication application(argc, argv);
@@ -76,8 +82,8 @@ int main(int argc, char* argv[]) {
         return batch::ErroBanco;
     }
 
-    app::Modulos modulos;
-    if (!app::Cria_Modulos(ctx, modulos))
+    programa::Modulos modulos;
+    if (!programa::Cria_Modulos(ctx, modulos))
         return 0;
 
     app::TFormLivros form(ctx, modulos);
@@ -87,10 +93,10 @@ int main(int argc, char* argv[]) {
         app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
     }
     reports::TRM RM(ctx, *modulos.DM, *modulos.DM2);
-    RM.setInteractive(&form);
-    form.configurarImpressora = [&RM, &form] { RM.printerSetup(&form); };
-    app::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
-    construtores.tipoDoPedido = [&form] { return form.Tag; };
+    app::SaidaInterativa saidaRelatorios(RM.rvstm1, &form);
+    RM.setInteractive(&saidaRelatorios);
+    form.configurarImpressora = [&saidaRelatorios, &form] { saidaRelatorios.printerSetup(&form); };
+    programa::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
     construtores.maximiza = [&form] {
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     };
@@ -103,8 +109,8 @@ int main(int argc, char* argv[]) {
     construtores.preencheEspecialidades = [&form](const QStringList& lista) {
         form.painel07()->preencheEspecialidades(lista);
     };
-    form.paineisGraficos()->impressora = [&RM] { return &RM.printer(); };
-    form.painel07()->impressora = [&RM] { return &RM.printer(); };
+    form.paineisGraficos()->impressora = [&saidaRelatorios] { return &saidaRelatorios.printer(); };
+    form.painel07()->impressora = [&saidaRelatorios] { return &saidaRelatorios.printer(); };
     form.setConstrutores(&construtores);
 
     form.show();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup.h"
+#include "program/startup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,8 +34,8 @@ struct WidgetsRastreamento {
 class PainelRastreamentoControle : public QObject {
     Q_OBJECT
 public:
-    PainelRastreamentoControle(const WidgetsRastreamento& w, data::Contexto& ctx, Modulos& m,
-                               QObject* parent = nullptr);
+    PainelRastreamentoControle(const WidgetsRastreamento& w, data::Contexto& ctx,
+                               programa::Modulos& m, QObject* parent = nullptr);
 
     /// Binds the menu entries to their handlers.
     void conectaMenus(QAction* Rastreamentodelotes1, QAction* Rastreamentodemedicamentosporlote1,
@@ -86,7 +86,7 @@ private:
     void corrige(utilities::Correcao c);
 
     data::Contexto& m_ctx;
-    Modulos& m_m;
+    programa::Modulos& m_m;
     bool m_ocupado = false;
 };
 

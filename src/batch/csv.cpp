@@ -1,7 +1,6 @@
 #include "batch/csv.h"
 
-#include "data/dm.h"
-#include "data/dm2.h"
+#include "data/dataset.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -11,8 +10,7 @@ namespace batch {
 
 namespace {
 
-QString campo(const QString& valor)
-{
+QString campo(const QString& valor) {
     if (!valor.contains(QLatin1Char(',')) && !valor.contains(QLatin1Char('"')) &&
         !valor.contains(QLatin1Char('\n')) && !valor.contains(QLatin1Char('\r')))
         return valor;
@@ -23,31 +21,7 @@ QString campo(const QString& valor)
 
 } // namespace
 
-data::Dataset* tabelaDoTipo(int tipo, data::TDM& dm, data::TDM2& dm2)
-{
-    switch (tipo) {
-    case 1:
-    case 2:
-    case 29:
-    case 30:
-    case 31:
-    case 32:
-        return &dm.RelEntr;
-    case 27:
-    case 8:
-    case 81:
-    case 12:
-    case 14:
-        return &dm2.QdeMedUS;
-    case 16:
-        return &dm.ProdAno;
-    default:
-        return &dm2.QdePedUS;
-    }
-}
-
-void escreveCsv(data::Dataset& ds, const QString& arquivo)
-{
+void escreveCsv(data::Dataset& ds, const QString& arquivo) {
     const bool aberto = ds.active();
     const int linha = ds.recNo();
     if (!aberto)
@@ -71,8 +45,9 @@ void escreveCsv(data::Dataset& ds, const QString& arquivo)
     }
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, f.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
+                                     .arg(arquivo, f.errorString())
+                                     .toStdString());
 }
 
 } // namespace batch

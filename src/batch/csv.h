@@ -4,14 +4,9 @@
 
 namespace data {
 class Dataset;
-class TDM;
-class TDM2;
 } // namespace data
 
 namespace batch {
-
-/// The work table a kind fills: the dataset its report or chart reads.
-data::Dataset* tabelaDoTipo(int tipo, data::TDM& dm, data::TDM2& dm2);
 
 /// Writes every row of a dataset as CSV (header of field names, UTF-8,
 /// RFC 4180 quoting), values as the dataset shows them. An open dataset is

@@ -2,17 +2,15 @@
 
 #include "batch/csv.h"
 
-#include "app/construtoresprograma.h"
-#include "app/login.h"
-#include "app/startup.h"
+#include "program/construtoresprograma.h"
+#include "program/login.h"
+#include "program/startup.h"
 #include "data/listascampos.h"
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
 #include "reports/rm.h"
 #include "requests/periodo.h"
-#include "charts/gravagrafico.h"
-#include "charts/painelgrafico07.h"
-#include "charts/painelgrafico08.h"
+#include "statistics/medicamentos.h"
 #include "statistics/producaoanual.h"
 #include "tracking/rastreamento.h"
 #include "utilities/correcoes.h"
@@ -140,32 +138,10 @@ QString leSenha() {
 }
 
 int lista() {
-    for (const auto* entradas : {&entradasRelatorios(), &entradasGraficos()})
-        for (const EntradaPedido& e : *entradas)
-            out() << e.tipo << '\t' << QString::fromUtf8(e.legenda) << Qt::endl;
+    for (const TipoRelatorio& t : tiposRelatorio())
+        out() << t.tipo << '\t' << QString::fromUtf8(t.legenda) << Qt::endl;
     return Concluido;
 }
-
-/// Chart builders without a window: the chart drawn into a file when one
-/// was asked for, nothing otherwise.
-class GraficoSemJanela : public estatisticas::SaidaGraficos {
-public:
-    GraficoSemJanela(data::TDM2& dm2, QString arquivo, QString medicamento)
-        : m_dm2(dm2), m_arquivo(std::move(arquivo)), m_medicamento(std::move(medicamento)) {}
-    std::pair<QString, QString> faixa(int) const override {
-        return {QStringLiteral("0"), QStringLiteral("10000")};
-    }
-    QString medicamento() const override { return m_medicamento; }
-    void mostraPainel(int painel, const QStringList& titulo) override {
-        if (!m_arquivo.isEmpty())
-            graficos::Grava_Grafico(m_dm2, painel, titulo, m_arquivo);
-    }
-
-private:
-    data::TDM2& m_dm2;
-    QString m_arquivo;
-    QString m_medicamento;
-};
 
 /// The prescriber memo goes to stderr with the other messages.
 class MemoLote : public estatisticas::SaidaTexto {
@@ -175,16 +151,11 @@ public:
     void mostra() override {}
 };
 
-bool ehGrafico(int tipo) {
-    const EntradaPedido* e = entradaDoTipo(tipo);
-    return e && e->grafico;
-}
-
 /// Usage errors come before any database work.
 bool relatorioValido(const Argumentos& a) {
     bool ok = false;
     const int tipo = a.posicionais.value(0).toInt(&ok);
-    if (ok && entradaDoTipo(tipo) && a.posicionais.size() == 1 &&
+    if (ok && tipoRelatorio(tipo) && a.posicionais.size() == 1 &&
         a.opcoes.contains(QStringLiteral("--from")) && a.opcoes.contains(QStringLiteral("--to")))
         return true;
     err() << "report: tipo desconhecido ou período ausente (veja: torvenix-relatorios list)"
@@ -192,12 +163,12 @@ bool relatorioValido(const Argumentos& a) {
     return false;
 }
 
-int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, DialogosLote& dialogos) {
-    const int tipo = a.posicionais.value(0).toInt();
-    const EntradaPedido* entrada = entradaDoTipo(tipo);
-    if (entrada->reiniciaPeriodo)
+int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
+              DialogosLote& dialogos, const FabricaGraficos& fabrica) {
+    const TipoRelatorio& tipo = *tipoRelatorio(a.posicionais.value(0).toInt());
+    if (tipo.reiniciaPeriodo)
         Inicia_Periodo(*m.DM2);
-    Abre_Periodo(*m.DM2, entrada->editaPeriodo);
+    Abre_Periodo(*m.DM2, tipo.editaPeriodo);
 
     const auto ini = Converte_Data(a.opcoes.value(QStringLiteral("--from")));
     if (!ini) {
@@ -220,19 +191,19 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
     platform::NoProgress progresso;
     // Charts go to --png, or to --pdf for the kinds that end in a chart.
     QString arquivoGrafico = a.opcoes.value(QStringLiteral("--png"));
-    if (arquivoGrafico.isEmpty() && ehGrafico(tipo))
+    if (arquivoGrafico.isEmpty() && tipo.grafico())
         arquivoGrafico = a.opcoes.value(QStringLiteral("--pdf"));
     std::unique_ptr<reports::TRM> RM;
-    if (a.opcoes.contains(QStringLiteral("--pdf")) && !ehGrafico(tipo)) {
+    if (a.opcoes.contains(QStringLiteral("--pdf")) && !tipo.grafico()) {
         RM = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
         RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")));
     }
-    app::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
-    construtores.tipoDoPedido = [tipo] { return tipo; };
-    GraficoSemJanela saidaGraficos(*m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
+    programa::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
+    const std::unique_ptr<estatisticas::GraficosEmArquivo> saidaGraficos =
+        fabrica(*m.DM, *m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
     MemoLote memo;
-    graficos::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
-    construtores.graficos = &saidaGraficos;
+    estatisticas::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
+    construtores.graficos = saidaGraficos.get();
     construtores.memo = &memo;
     construtores.principais = &principais;
     construtores.producaoAnual = [&](const QString& especialidade, const QDateTime& i,
@@ -240,22 +211,24 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, Dialogo
         const QString e =
             pedido.EspecialidadeEscolhida.isEmpty() ? especialidade : pedido.EspecialidadeEscolhida;
         const auto r = estatisticas::Monta_Producao_Anual(*m.DM, ctx, e, i, f);
-        if (!arquivoGrafico.isEmpty())
-            graficos::Grava_Producao_Anual(*m.DM, r.titulo, arquivoGrafico);
+        saidaGraficos->grava(tipo.painel, r.titulo);
     };
-    Despacha(tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
+    Despacha(tipo.tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
     if (dialogos.interrompido)
         return Interrompido;
-    if (tipo == 81 && !arquivoGrafico.isEmpty())
-        graficos::Grava_Principais_Medicamentos(*m.DM2, principais.titulo, arquivoGrafico);
+    // The main-medications chart is drawn once its "Recalcular" has run.
+    if (tipo.painel == 8)
+        saidaGraficos->grava(tipo.painel, principais.titulo);
     if (a.opcoes.contains(QStringLiteral("--csv")))
-        escreveCsv(*tabelaDoTipo(tipo, *m.DM, *m.DM2), a.opcoes.value(QStringLiteral("--csv")));
+        escreveCsv(tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2),
+                   a.opcoes.value(QStringLiteral("--csv")));
     return Concluido;
 }
 
-int comando(const Argumentos& a, data::Contexto& ctx, app::Modulos& m, DialogosLote& dialogos) {
+int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m, DialogosLote& dialogos,
+            const FabricaGraficos& graficos) {
     if (a.comando == QLatin1String("report"))
-        return relatorio(a, ctx, m, dialogos);
+        return relatorio(a, ctx, m, dialogos, graficos);
     const QString supplier = QStringLiteral("--supplier");
     if (a.comando == QLatin1String("trace-lot")) {
         Inicia_Periodo(*m.DM2);
@@ -285,7 +258,7 @@ bool ehLote(const QStringList& args) {
     return !args.isEmpty();
 }
 
-int executa(const QStringList& args) {
+int executa(const QStringList& args, const FabricaGraficos& graficos) {
     Argumentos a;
     QString erro;
     if (!analisa(args, a, erro)) {
@@ -330,10 +303,10 @@ int executa(const QStringList& args) {
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
 
-        app::Modulos m;
-        if (!app::Cria_Modulos(ctx, m))
+        programa::Modulos m;
+        if (!programa::Cria_Modulos(ctx, m))
             return ErroBanco;
-        app::Configura_Conexoes(ctx, m);
+        programa::Configura_Conexoes(ctx, m);
         if (falhou)
             return ErroBanco;
         Atribui_Listas_Campos();
@@ -342,14 +315,14 @@ int executa(const QStringList& args) {
         if (!platform::isTrustedMarkerFile(marcador, ctx.settings.administratorAccount)) {
             const QString usuario = a.opcoes.value(QStringLiteral("--user"));
             const QString senha = usuario.isEmpty() ? QString() : leSenha();
-            app::Login login(*m.DM, *m.DM2);
-            const app::ResultadoLogin r = login.Verifica_Login(usuario, senha);
-            if (r == app::ResultadoLogin::FocoNome || r == app::ResultadoLogin::FocoSenha)
+            programa::Login login(*m.DM, *m.DM2);
+            const programa::ResultadoLogin r = login.Verifica_Login(usuario, senha);
+            if (r == programa::ResultadoLogin::FocoNome || r == programa::ResultadoLogin::FocoSenha)
                 return LoginRecusado;
-            if (r == app::ResultadoLogin::Encerrar)
+            if (r == programa::ResultadoLogin::Encerrar)
                 return LoginRecusado;
         }
-        return comando(a, ctx, m, dialogos);
+        return comando(a, ctx, m, dialogos, graficos);
     } catch (const std::exception& e) {
         err() << QString::fromUtf8(e.what()) << Qt::endl;
         return ErroBanco;

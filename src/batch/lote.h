@@ -1,6 +1,15 @@
 #pragma once
 
+#include "statistics/saidas.h"
+
 #include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace data {
+class TDM;
+class TDM2;
+} // namespace data
 
 namespace batch {
 
@@ -10,7 +19,13 @@ enum Saida { Concluido = 0, Interrompido = 1, Uso = 2, LoginRecusado = 3, ErroBa
 /// True when the arguments ask for batch mode (a sub-command).
 bool ehLote(const QStringList& args);
 
+/// Makes where the chart builders end: each chart drawn into `arquivo`,
+/// nothing when it is empty. Drawing needs Qt Charts and so widgets, which
+/// this front does not link; the program's main passes the charts side's.
+using FabricaGraficos = std::function<std::unique_ptr<estatisticas::GraficosEmArquivo>(
+    data::TDM& dm, data::TDM2& dm2, const QString& arquivo, const QString& medicamento)>;
+
 /// Runs a sub-command without a window; messages go to stderr.
-int executa(const QStringList& args);
+int executa(const QStringList& args, const FabricaGraficos& graficos);
 
 } // namespace batch

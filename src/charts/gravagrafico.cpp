@@ -1,6 +1,8 @@
 #include "charts/gravagrafico.h"
 
 #include "charts/graficopizza.h"
+#include "charts/painelgrafico07.h"
+#include "charts/painelgrafico08.h"
 
 #include <QCoreApplication>
 #include <QPageSize>
@@ -72,6 +74,18 @@ void Grava_Grafico(data::TDM2& dm2, int painel, const QStringList& titulo, const
     }
     if (!imagem.save(arquivo, "PNG"))
         falha(arquivo);
+}
+
+void GraficoSemJanela::grava(int painel, const QStringList& titulo) {
+    if (m_arquivo.isEmpty())
+        return;
+    if (painel == 7)
+        Grava_Producao_Anual(m_dm, titulo, m_arquivo);
+    else if (painel == 8)
+        Grava_Principais_Medicamentos(m_dm2, titulo, m_arquivo);
+    else
+        Grava_Grafico(m_dm2, painel, titulo, m_arquivo);
+    m_painel = painel;
 }
 
 } // namespace graficos

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/dm.h"
 #include "data/dm2.h"
 #include "statistics/saidas.h"
 
@@ -16,26 +17,28 @@ namespace graficos {
 void Grava_Grafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
                    const QSize& tamanho = QSize(888, 560));
 
-/// Where the chart builders end in batch mode: the panel's chart drawn into
-/// a file instead of shown. The range boxes hold what the window starts with.
-class GraficoEmArquivo : public estatisticas::SaidaGraficos {
+/// Chart builders without a window (the command line; benchmarks): the
+/// range boxes as the window starts them, each chart drawn into a file when
+/// one was asked for.
+class GraficoSemJanela : public estatisticas::GraficosEmArquivo {
 public:
-    GraficoEmArquivo(data::TDM2& dm2, QString arquivo,
+    GraficoSemJanela(data::TDM& dm, data::TDM2& dm2, QString arquivo,
                      QString medicamento = QStringLiteral("Todos os medicamentos"))
-        : m_dm2(dm2), m_arquivo(std::move(arquivo)), m_medicamento(std::move(medicamento)) {}
+        : m_dm(dm), m_dm2(dm2), m_arquivo(std::move(arquivo)),
+          m_medicamento(std::move(medicamento)) {}
 
     std::pair<QString, QString> faixa(int) const override {
         return {QStringLiteral("0"), QStringLiteral("10000")};
     }
     QString medicamento() const override { return m_medicamento; }
-    void mostraPainel(int painel, const QStringList& titulo) override {
-        Grava_Grafico(m_dm2, painel, titulo, m_arquivo);
-        m_painel = painel;
-    }
-    /// The panel drawn, 0 while none was.
+    void mostraPainel(int painel, const QStringList& titulo) override { grava(painel, titulo); }
+    void grava(int painel, const QStringList& titulo) override;
+
+    /// The panel last drawn, 0 while none was.
     int painel() const { return m_painel; }
 
 private:
+    data::TDM& m_dm;
     data::TDM2& m_dm2;
     QString m_arquivo;
     QString m_medicamento;

@@ -360,14 +360,6 @@ bool PainelGrafico08::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void PrincipaisSemJanela::recalcula(const QString& inferior, const QString& superior) {
-    const std::optional<int> a = estatisticas::Le_Inteiro(inferior, m_dialogos);
-    const std::optional<int> b = a ? estatisticas::Le_Inteiro(superior, m_dialogos) : std::nullopt;
-    if (!a || !b)
-        return;
-    titulo = QStringList{estatisticas::Recalcula_Principais(m_dm2, m_pedido, {*a, *b})};
-}
-
 void Grava_Principais_Medicamentos(data::TDM2& dm2, const QStringList& titulo,
                                    const QString& arquivo, bool mediaAnual, const QSize& tamanho) {
     QFrame folha;

@@ -92,21 +92,6 @@ private:
     ColunasDoModelo* m_grade = nullptr;
 };
 
-/// "Recalcular" without a window (batch mode): the range applied to
-/// DM2.QdeMedUS, its title kept for the picture.
-class PrincipaisSemJanela : public estatisticas::SaidaPrincipais {
-public:
-    PrincipaisSemJanela(data::TDM2& dm2, platform::Dialogs& dialogos, const Pedido& pedido)
-        : m_dm2(dm2), m_dialogos(dialogos), m_pedido(pedido) {}
-    void recalcula(const QString& inferior, const QString& superior) override;
-    QStringList titulo;
-
-private:
-    data::TDM2& m_dm2;
-    platform::Dialogs& m_dialogos;
-    const Pedido& m_pedido;
-};
-
 /// Draws the main-medications chart from DM2.QdeMedUS as it stands, with
 /// the given title, into a PNG, or a PDF when the name ends in ".pdf";
 /// `mediaAnual` adds the annual averages. Needs a QApplication (offscreen

@@ -417,18 +417,8 @@ QString caminhoDoProjeto(const QString& ipServidorCentral) {
 } // namespace
 
 Familia familiaDoTipo(int tipo) {
-    switch (tipo) {
-    case 1:
-    case 29:
-    case 30:
-        return Familia::Fitoterapia;
-    case 2:
-    case 31:
-    case 32:
-        return Familia::Homeopatia;
-    default:
-        return Familia::Nenhuma;
-    }
+    const TipoRelatorio* t = tipoRelatorio(tipo);
+    return t ? t->familia : Familia::Nenhuma;
 }
 
 ResultadoMontagem Monta_Entregas(Ambiente& amb, int tipo, const QString& local,

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "requests/ambiente.h"
+#include "requests/tiposrelatorio.h"
 
 #include <QDateTime>
 #include <QString>
 
 namespace entregas {
 
-/// Which list a request kind builds: 1, 29, 30 phytotherapy (one line per
-/// ready-made item); 2, 31, 32 homeopathy (one line per 'HOM' formula).
-enum class Familia { Nenhuma, Fitoterapia, Homeopatia };
+using ::Familia;
+/// The list a request kind builds, as its row says; none for an unknown kind.
 Familia familiaDoTipo(int tipo);
 
 /// What a build of RELENTR did.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPrinter>
 #include <QString>
 
 namespace reports {
@@ -9,6 +8,8 @@ namespace reports {
 /// the "Output Options" dialog starts from (and keeps for the session).
 struct ReportSystem {
     enum class Destination { Preview, Printer, File };
+    /// Two-sided printing, as the printer set-up names it.
+    enum class Duplex { None, LongSide, ShortSide };
 
     QString setupTitle = QStringLiteral("Output Options");
     QString statusTitle = QStringLiteral("Report Status");
@@ -24,7 +25,7 @@ struct ReportSystem {
     Destination destination = Destination::Preview;
     int copies = 1;
     bool collate = false;
-    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    Duplex duplex = Duplex::None;
 };
 
 } // namespace reports

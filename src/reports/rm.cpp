@@ -5,19 +5,12 @@
 #include "data/dm2.h"
 #include "data/listascampos.h"
 #include "reports/layoutengine.h"
-#include "reports/outputoptionsdialog.h"
 #include "reports/pageoutput.h"
 #include "reports/projectreader.h"
 #include "reports/reporterror.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
-#include <QProgressDialog>
 
 namespace reports {
 
@@ -123,19 +116,9 @@ void TRM::setPdfDestination(const QString& path) {
     m_pdfPath = path;
 }
 
-void TRM::setInteractive(QWidget* parent) {
+void TRM::setInteractive(InteractiveOutput* output) {
     m_pdfPath.clear();
-    m_parent = parent;
-}
-
-QPrinter& TRM::printer() {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_printer;
-}
-
-void TRM::printerSetup(QWidget* parent) {
-    OutputOptionsDialog::setupPrinter(printer(), parent ? parent : m_parent);
+    m_interactive = output;
 }
 
 void TRM::send(const RenderedReport& report) {
@@ -144,67 +127,11 @@ void TRM::send(const RenderedReport& report) {
         lastRun->pdf = m_pdfPath;
         return;
     }
-    OutputOptionsDialog options(rvstm1, printer(), m_parent);
-    if (options.exec() != QDialog::Accepted)
+    if (!m_interactive)
         return;
-    switch (rvstm1.destination) {
-    case ReportSystem::Destination::Preview:
-        preview(report);
-        break;
-    case ReportSystem::Destination::Printer:
-        print(report);
-        break;
-    case ReportSystem::Destination::File:
-        saveAs(report);
-        break;
-    }
-}
-
-void TRM::preview(const RenderedReport& report) {
-    QPrinter& p = printer();
-    p.setDocName(rvstm1.jobTitle);
-    preparePrinter(report, p);
-    QPrintPreviewDialog dialog(&p, m_parent);
-    dialog.setWindowTitle(rvstm1.previewTitle);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* target) { printPages(report, *target); });
-    if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
-        view->setZoomFactor(rvstm1.previewZoom / 100.0);
-    if (rvstm1.previewMaximized)
-        dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    dialog.exec();
-}
-
-void TRM::print(const RenderedReport& report) {
-    QPrinter& p = printer();
-    p.setDocName(rvstm1.jobTitle);
-    p.setCopyCount(rvstm1.copies);
-    p.setCollateCopies(rvstm1.collate);
-    p.setDuplex(rvstm1.duplex);
-    preparePrinter(report, p);
-    QProgressDialog status(m_parent);
-    status.setWindowTitle(rvstm1.statusTitle);
-    status.setRange(0, report.pageCount());
-    status.setMinimumDuration(500);
-    printPages(report, p, [&](int page) {
-        status.setLabelText(
-            QString(rvstm1.statusPrinting).replace(QLatin1String("%p"), QString::number(page)));
-        status.setValue(page - 1);
-        QApplication::processEvents();
-        return !status.wasCanceled();
-    });
-}
-
-void TRM::saveAs(const RenderedReport& report) {
-    QString path = QFileDialog::getSaveFileName(
-        m_parent, rvstm1.setupTitle, report.name + QStringLiteral(".pdf"),
-        QStringLiteral("%1 (%2)").arg(rvstm1.fileFormat, rvstm1.fileExtension));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    writePdf(report, path);
-    lastRun->pdf = path;
+    const QString written = m_interactive->send(report);
+    if (!written.isEmpty())
+        lastRun->pdf = written;
 }
 
 } // namespace reports

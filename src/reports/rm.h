@@ -4,16 +4,13 @@
 #include "reports/datasetsource.h"
 #include "reports/datasource.h"
 #include "reports/fonttable.h"
+#include "reports/interactiveoutput.h"
 #include "reports/renderedreport.h"
 #include "reports/reportdefinition.h"
 #include "reports/reportsystem.h"
 
 #include <QString>
-#include <memory>
 #include <optional>
-
-class QPrinter;
-class QWidget;
 
 namespace data {
 struct Contexto;
@@ -39,8 +36,8 @@ struct ProjectFile {
 };
 
 /// The report module: three projects, the data connections their layouts
-/// read, and where the reports go (the "Output Options" dialog in the
-/// window, or a PDF file for batch runs and tests).
+/// read, and where the reports go (the window's choice, or a PDF file for
+/// batch runs and tests).
 class TRM : public platform::ReportOutput {
 public:
     TRM(data::Contexto& ctx, data::TDM& dm, data::TDM2& dm2);
@@ -54,13 +51,11 @@ public:
     /// naming it), lays the report out and sends it to the destination.
     void executeReport(const QString& project, const QString& report) override;
 
-    /// "Configurar Impressora": the printer chosen serves the rest of the session.
-    void printerSetup(QWidget* parent = nullptr);
-
     /// Every report from now on is written to this PDF file, without dialogs.
     void setPdfDestination(const QString& path);
-    /// Every report from now on asks with the "Output Options" dialog.
-    void setInteractive(QWidget* parent = nullptr);
+    /// Every report from now on goes where the user chooses; without an
+    /// output, reports are laid out and sent nowhere.
+    void setInteractive(InteractiveOutput* output);
     bool interactive() const { return m_pdfPath.isEmpty(); }
 
     /// Lays a report out without sending it anywhere; nullopt when the
@@ -70,9 +65,6 @@ public:
     /// The source behind a connection name; nullptr when there is none.
     DataSource* connection(const QString& name);
     ProjectFile* project(const QString& name);
-
-    /// The session's printer, created on first use.
-    QPrinter& printer();
 
     /// What the last report did (for the log and the tests).
     struct Run {
@@ -101,14 +93,10 @@ private:
     ProjectFile& requireProject(const QString& name);
     void load(ProjectFile& project);
     void send(const RenderedReport& report);
-    void preview(const RenderedReport& report);
-    void print(const RenderedReport& report);
-    void saveAs(const RenderedReport& report);
 
     data::Contexto& m_ctx;
     QString m_pdfPath;
-    QWidget* m_parent = nullptr;
-    std::unique_ptr<QPrinter> m_printer;
+    InteractiveOutput* m_interactive = nullptr;
 };
 
 } // namespace reports

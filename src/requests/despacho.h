@@ -1,31 +1,28 @@
 #pragma once
 
 #include "requests/pedido.h"
+#include "requests/tiposrelatorio.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
-#include <vector>
 
-/// A menu entry that opens the request panel.
-struct EntradaPedido {
-    const char* item;    ///< the menu item's name
-    const char* legenda; ///< its caption
-    bool reiniciaPeriodo;
-    bool mostraListas;
-    bool ocultaTipoGrafico;
-    bool editaPeriodo;
-    int tipo;
-    bool grafico; ///< "Montar Gráfico" rather than "Montar Relatório"
+/// Runs the builders for the request panel. What a kind builds, with which
+/// text, comes from its row; what is left here is what differs between the
+/// window and the command line.
+class Construtores {
+public:
+    virtual ~Construtores() = default;
+    /// Runs the kind's builder with its text and the period.
+    virtual void constroi(const TipoRelatorio& tipo, const QDateTime& ini,
+                          const QDateTime& fim) = 0;
+    /// Kind 81 maximises the main window before its chart.
+    virtual void Maximiza_Janela() = 0;
+    /// Kind 16 refills the annual production's specialty list before its chart.
+    virtual void Preenche_Especialidades() = 0;
 };
 
-/// The entries of "Relatórios" and "Gráficos" that open the panel, in menu order.
-const std::vector<EntradaPedido>& entradasRelatorios();
-const std::vector<EntradaPedido>& entradasGraficos();
-/// The entry of a kind, or nullptr.
-const EntradaPedido* entradaDoTipo(int tipo);
-
-/// Calls the builder of a kind with the period; false for a kind without builder.
+/// Calls the builder of a kind with the period; false for an unknown kind.
 bool Despacha(int tipo, const QDateTime& ini, const QDateTime& fim, Construtores& c);
 
 /// A date typed as dd/mm/yy (or dd/mm/yyyy). Two-digit years fall in the

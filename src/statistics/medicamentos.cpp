@@ -201,6 +201,14 @@ void relatorio(Ambiente& amb, const QString& ordem, const QString& nome) {
 
 } // namespace
 
+void PrincipaisSemJanela::recalcula(const QString& inferior, const QString& superior) {
+    const std::optional<int> a = Le_Inteiro(inferior, m_dialogos);
+    const std::optional<int> b = a ? Le_Inteiro(superior, m_dialogos) : std::nullopt;
+    if (!a || !b)
+        return;
+    titulo = QStringList{Recalcula_Principais(m_dm2, m_pedido, {*a, *b})};
+}
+
 qint64 Divide_Par(qint64 n, qint64 d) {
     qint64 q = n / d;
     qint64 r = n % d;

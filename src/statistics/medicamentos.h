@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 /// The per-medication builders: each empties QDEMEDUS, writes one row per
@@ -25,6 +26,21 @@ public:
     /// Writes the range into the panel's boxes, runs its "Recalcular" and
     /// shows the panel.
     virtual void recalcula(const QString& inferior, const QString& superior) = 0;
+};
+
+/// "Recalcular" without a window (the command line): the range applied to
+/// DM2.QdeMedUS, its title kept for the picture.
+class PrincipaisSemJanela : public SaidaPrincipais {
+public:
+    PrincipaisSemJanela(data::TDM2& dm2, platform::Dialogs& dialogos, const Pedido& pedido)
+        : m_dm2(dm2), m_dialogos(dialogos), m_pedido(pedido) {}
+    void recalcula(const QString& inferior, const QString& superior) override;
+    QStringList titulo;
+
+private:
+    data::TDM2& m_dm2;
+    platform::Dialogs& m_dialogos;
+    const Pedido& m_pedido;
 };
 
 /// How a build groups the items and what it leaves out.

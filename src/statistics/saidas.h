@@ -20,6 +20,15 @@ public:
     virtual void mostraPainel(int painel, const QStringList& titulo) = 0;
 };
 
+/// Chart panels drawn into a file instead of shown (the command line).
+class GraficosEmArquivo : public SaidaGraficos {
+public:
+    /// Draws a panel from its work table as it stands, with its title
+    /// lines: 1 to 6 as mostraPainel() shows them, 7 the annual production,
+    /// 8 the main medications. Nothing is drawn when no file was asked for.
+    virtual void grava(int painel, const QStringList& titulo) = 0;
+};
+
 /// A pane of plain text lines (the window's Memo1).
 class SaidaTexto {
 public:

@@ -26,14 +26,14 @@ inline QString usuario(const QString& nome, const QString& senha, const QString&
 
 /// The window on a throw-away folder, built as the program builds it.
 struct Janela : TestContext {
-    app::Modulos m;
+    programa::Modulos m;
     std::unique_ptr<app::TFormLivros> form;
     ConstrutoresGravados construtores;
 
     explicit Janela(const QString& semente = {}) {
         if (!semente.isEmpty())
             fixtures::TorvenixFolder::runSql(folder.sharedDatabase(), semente);
-        EXPECT_TRUE(app::Cria_Modulos(ctx, m));
+        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
         form = std::make_unique<app::TFormLivros>(ctx, m);
         form->FormCreate();
         form->setConstrutores(&construtores);

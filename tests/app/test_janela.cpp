@@ -210,8 +210,8 @@ TEST(Janela, MarkerFileSkipsLoginOnlyWhenAdministratorOwned) {
         ctx.mapper = platform::PathMapper(pasta.root());
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta.root());
         ctx.dialogs = &dialogs;
-        app::Modulos m;
-        ASSERT_TRUE(app::Cria_Modulos(ctx, m));
+        programa::Modulos m;
+        ASSERT_TRUE(programa::Cria_Modulos(ctx, m));
         app::TFormLivros form(ctx, m);
         form.FormCreate();
         form.show();
@@ -226,31 +226,29 @@ TEST(Janela, MarkerFileSkipsLoginOnlyWhenAdministratorOwned) {
 TEST(Janela, EveryMenuEntryPreparesTheRequestPanel) {
     Janela j;
     auto& f = *j.form;
-    for (const auto* lista : {&entradasRelatorios(), &entradasGraficos()}) {
-        for (const EntradaPedido& e : *lista) {
-            SCOPED_TRACE(e.item);
-            QAction* a = f.acao(QString::fromLatin1(e.item));
-            ASSERT_NE(a, nullptr);
-            EXPECT_EQ(a->text(), QString::fromUtf8(e.legenda));
-            f.Label14->show();
-            f.ComboBox4->show();
-            a->trigger();
-            EXPECT_EQ(f.Tag, e.tipo);
-            EXPECT_TRUE(f.PainelPeriodo5->isVisible());
-            EXPECT_EQ(f.PainelPeriodo5->geometry(), QRect(204, 134, 459, 243));
-            EXPECT_EQ(f.BotDesfPrep->text(), e.grafico ? QStringLiteral("Montar Gráfico")
-                                                       : QStringLiteral("Montar Relatório"));
-            EXPECT_EQ(f.ComboBox1->isVisible(), e.mostraListas);
-            EXPECT_EQ(f.ComboBox2->isVisible(), e.mostraListas);
-            EXPECT_EQ(f.ComboBox4->isVisible(), !e.ocultaTipoGrafico);
-            EXPECT_EQ(j.m.DM2->Periodo.state() == data::Dataset::State::Edit ||
-                          j.m.DM2->Periodo.state() == data::Dataset::State::Insert,
-                      e.editaPeriodo);
-            EXPECT_EQ(QApplication::focusWidget(), f.DBEditDataInicial5);
-            f.BotCancelaDesfazerClick();
-            EXPECT_FALSE(f.PainelPeriodo5->isVisible());
-            j.m.DM2->Periodo.cancel();
-        }
+    for (const TipoRelatorio& e : tiposRelatorio()) {
+        SCOPED_TRACE(e.item);
+        QAction* a = f.acao(QString::fromLatin1(e.item));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QString::fromUtf8(e.legenda));
+        f.Label14->show();
+        f.ComboBox4->show();
+        a->trigger();
+        EXPECT_EQ(f.Tag, e.tipo);
+        EXPECT_TRUE(f.PainelPeriodo5->isVisible());
+        EXPECT_EQ(f.PainelPeriodo5->geometry(), QRect(204, 134, 459, 243));
+        EXPECT_EQ(f.BotDesfPrep->text(), e.grafico() ? QStringLiteral("Montar Gráfico")
+                                                     : QStringLiteral("Montar Relatório"));
+        EXPECT_EQ(f.ComboBox1->isVisible(), e.mostraListas);
+        EXPECT_EQ(f.ComboBox2->isVisible(), e.mostraListas);
+        EXPECT_EQ(f.ComboBox4->isVisible(), !e.ocultaTipoGrafico);
+        EXPECT_EQ(j.m.DM2->Periodo.state() == data::Dataset::State::Edit ||
+                      j.m.DM2->Periodo.state() == data::Dataset::State::Insert,
+                  e.editaPeriodo);
+        EXPECT_EQ(QApplication::focusWidget(), f.DBEditDataInicial5);
+        f.BotCancelaDesfazerClick();
+        EXPECT_FALSE(f.PainelPeriodo5->isVisible());
+        j.m.DM2->Periodo.cancel();
     }
 }
 

@@ -390,7 +390,7 @@ TEST(Paineis, PrintingAndPicturesCarryTheChartWithItsTitle) {
 
     // Batch mode: the builder's chart goes into a file instead of a panel.
     const QString png = pasta.filePath(QStringLiteral("grafico.png"));
-    graficos::GraficoEmArquivo emArquivo(*t.DM2, png);
+    graficos::GraficoSemJanela emArquivo(*t.DM, *t.DM2, png);
     Ambiente a = t.amb();
     e::Grafico_QdePedidos_US(a, emArquivo, t.ini(), t.fim());
     EXPECT_EQ(emArquivo.painel(), 1);

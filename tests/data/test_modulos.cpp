@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "program/startup.h"
 #include "data/conexoes.h"
 #include "data/listascampos.h"
 #include "testcontext.h"
@@ -32,10 +32,10 @@ const QString kSeedOrders = QStringLiteral(
     "'Alcool 70%', 'VEI');\n");
 
 struct Started : TestContext {
-    app::Modulos m;
+    programa::Modulos m;
     Started() {
-        EXPECT_TRUE(app::Cria_Modulos(ctx, m));
-        app::Configura_Conexoes(ctx, m);
+        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
+        programa::Configura_Conexoes(ctx, m);
         Atribui_Listas_Campos();
     }
 };
@@ -44,7 +44,7 @@ struct Started : TestContext {
 
 TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     TestContext t;
-    app::Modulos m;
+    programa::Modulos m;
     m.DM = std::make_unique<data::TDM>(t.ctx);
     ASSERT_TRUE(m.DM->DataModuleCreate());
     EXPECT_EQ(m.DM->sqlcon1.param(QStringLiteral("DataBase")),
@@ -66,7 +66,7 @@ TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     EXPECT_TRUE(m.DM2->Periodo.active());
     EXPECT_EQ(m.DM2->SQLConnection1.attachedDatabase(), t.folder.interfacDatabase());
 
-    app::Configura_Conexoes(t.ctx, m);
+    programa::Configura_Conexoes(t.ctx, m);
     EXPECT_EQ(m.DM->sqlcon1.param(QStringLiteral("DataBase")),
               QStringLiteral("127.0.0.1:C:\\torvenix\\Dados\\TORVENIX.BD"));
     EXPECT_EQ(m.DM2->SQLConnection1.param(QStringLiteral("DataBase")),
@@ -98,8 +98,8 @@ TEST(Inicio, PeriodIsResetToTodayOnEveryRow) {
         QStringLiteral(
             "update PERIODO set DATAINICIAL = '2001-01-01', DATAFINAL = '2001-12-31';\n"
             "insert into PERIODO (DATAINICIAL, DATAFINAL) values ('2002-02-02', '2002-02-03');\n"));
-    app::Modulos m;
-    ASSERT_TRUE(app::Cria_Modulos(t.ctx, m));
+    programa::Modulos m;
+    ASSERT_TRUE(programa::Cria_Modulos(t.ctx, m));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     ASSERT_TRUE(m.DM2->Periodo.active());
     EXPECT_EQ(
@@ -115,8 +115,8 @@ TEST(Inicio, PeriodIsResetToTodayOnEveryRow) {
 TEST(Inicio, MissingIniEndsTheProgramWithItsMessage) {
     TestContext t;
     QFile::remove(t.folder.iniPath());
-    app::Modulos m;
-    EXPECT_FALSE(app::Cria_Modulos(t.ctx, m));
+    programa::Modulos m;
+    EXPECT_FALSE(programa::Cria_Modulos(t.ctx, m));
     ASSERT_EQ(t.dialogs.messages.size(), 1);
     EXPECT_EQ(t.dialogs.messages.first(),
               QStringLiteral("Arquivo TORVENIX.INI não encontrado. Execute o programa Quillat.exe "
@@ -130,8 +130,8 @@ TEST(Inicio, BadColourIsReportedAndStartUpGoesOn) {
     t.folder.writeIni(
         QStringLiteral("COR DE FUNDO DAS TELAS.........................: azul\n"
                        "IP DO SERVIDOR CENTRAL.........................: 10.1.1.1\n"));
-    app::Modulos m;
-    EXPECT_TRUE(app::Cria_Modulos(t.ctx, m));
+    programa::Modulos m;
+    EXPECT_TRUE(programa::Cria_Modulos(t.ctx, m));
     ASSERT_FALSE(t.errors.isEmpty());
     EXPECT_TRUE(t.errors.first().contains(QStringLiteral("azul")))
         << t.errors.first().toStdString();
@@ -140,7 +140,7 @@ TEST(Inicio, BadColourIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(m.DM->sqlcon1.param(QStringLiteral("DataBase")),
               QStringLiteral("127.0.0.1:c:\\torvenix\\Dados\\torvenix.bd"));
     ASSERT_NE(m.DM2, nullptr);
-    app::Configura_Conexoes(t.ctx, m);
+    programa::Configura_Conexoes(t.ctx, m);
     m.DM->Estacoes.open(); // the program's folder still leads to the databases
     m.DM->Estacoes.close();
 }

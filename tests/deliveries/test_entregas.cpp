@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "program/startup.h"
 #include "data/displayformat.h"
 #include "data/listascampos.h"
 #include "data/testcontext.h"
@@ -40,15 +40,15 @@ QString linhaAntiga(const QString& loja, int numero) {
 
 /// A started program on a seeded shared database, logged in for kCnpj.
 struct Entregas : TestContext {
-    app::Modulos m;
+    programa::Modulos m;
     Pedido pedido;
     ProgressoGravado progresso;
     RelatoriosGravados relatorios;
 
     explicit Entregas(const QString& semente) {
         fixtures::TorvenixFolder::runSql(folder.sharedDatabase(), semente);
-        EXPECT_TRUE(app::Cria_Modulos(ctx, m));
-        app::Configura_Conexoes(ctx, m);
+        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
+        programa::Configura_Conexoes(ctx, m);
         Atribui_Listas_Campos();
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
         ctx.sessao.CnpjEstacao = kCnpj;

@@ -1,4 +1,4 @@
-#include "app/startup.h"
+#include "program/startup.h"
 #include "data/listascampos.h"
 #include "deliveries/entregas.h"
 #include "reports/rm.h"
@@ -50,9 +50,9 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
             "NUMLOTEMEDICAM) values ('01', 43, 'P1', 'Espinheira santa', 1, 'fr', 'L-5');\n"
             "insert into RELENTR (LOJA, CODLIVRO, NUMERO, NOMECLIENTE) values "
             "('99888777000166', '1', 1, 'Linha de outra empresa');\n"));
-    app::Modulos m;
-    ASSERT_TRUE(app::Cria_Modulos(t.ctx, m));
-    app::Configura_Conexoes(t.ctx, m);
+    programa::Modulos m;
+    ASSERT_TRUE(programa::Cria_Modulos(t.ctx, m));
+    programa::Configura_Conexoes(t.ctx, m);
     Atribui_Listas_Campos();
     reports::TRM rm(t.ctx, *m.DM, *m.DM2);
     QTemporaryDir saida;

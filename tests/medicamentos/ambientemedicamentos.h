@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup.h"
+#include "program/startup.h"
 #include "data/conexoes.h"
 #include "data/displayformat.h"
 #include "data/listascampos.h"
@@ -18,7 +18,7 @@ namespace testing_support {
 
 /// A started program on seeded databases, logged in at workstation 01 for kCnpj.
 struct AmbienteMedicamentos : TestContext {
-    app::Modulos m;
+    programa::Modulos m;
     Pedido pedidoAtual;
     ProgressoGravado progresso;
     RelatoriosGravados relatorios;
@@ -30,8 +30,8 @@ struct AmbienteMedicamentos : TestContext {
         if (!estacao.isEmpty())
             fixtures::TorvenixFolder::runSql(folder.stationDatabase(QStringLiteral("01")), estacao);
         ctx.settings.lockTimeoutSeconds = 1;
-        EXPECT_TRUE(app::Cria_Modulos(ctx, m));
-        app::Configura_Conexoes(ctx, m);
+        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
+        programa::Configura_Conexoes(ctx, m);
         Atribui_Listas_Campos();
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
         ctx.sessao.CnpjEstacao = kCnpj;

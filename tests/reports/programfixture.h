@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/startup.h"
+#include "program/startup.h"
 #include "data/conexoes.h"
 #include "data/testcontext.h"
 #include "fixtures/sementes.h"
@@ -31,7 +31,7 @@ inline const QString kQdeMedUS = QStringLiteral(
 
 /// The program after login on workstation 01 of company kCnpj, with RM.
 struct Program : testing_support::TestContext {
-    app::Modulos m;
+    programa::Modulos m;
     std::unique_ptr<reports::TRM> rm;
     QTemporaryDir out;
 
@@ -45,8 +45,8 @@ struct Program : testing_support::TestContext {
                            "insert into DADOSGER (CGC, FIRMA, FARMACIA) values (") +
                 lit(kCnpj) +
                 QStringLiteral(", 'Prefeitura Municipal de Olma', 'Farmácia Olma');\n"));
-        EXPECT_TRUE(app::Cria_Modulos(ctx, m));
-        app::Configura_Conexoes(ctx, m);
+        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
+        programa::Configura_Conexoes(ctx, m);
         data::Aponta_Banco_Estacao(*m.DM2);
         rm = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
         // To look at the PDFs after a run.

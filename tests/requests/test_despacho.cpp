@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using testing_support::ConstrutoresGravados;
 
 TEST(Despacho, EveryKindReachesItsBuilderWithItsArguments) {
@@ -43,7 +45,7 @@ TEST(Despacho, EveryKindReachesItsBuilderWithItsArguments) {
         ConstrutoresGravados c;
         EXPECT_TRUE(Despacha(tipo, ini, fim, c)) << tipo;
         EXPECT_EQ(c.chamadas, esperado) << tipo;
-        EXPECT_NE(entradaDoTipo(tipo), nullptr) << "kind without menu entry: " << tipo;
+        EXPECT_NE(tipoRelatorio(tipo), nullptr) << "kind without menu entry: " << tipo;
     }
     for (int semConstrutor : {0, 7, 99}) {
         ConstrutoresGravados c;
@@ -54,16 +56,52 @@ TEST(Despacho, EveryKindReachesItsBuilderWithItsArguments) {
 
 TEST(Despacho, MenuEntriesOpenEveryDispatchedKindOnce) {
     QList<int> tipos;
-    for (const auto* lista : {&entradasRelatorios(), &entradasGraficos()})
-        for (const EntradaPedido& e : *lista)
-            tipos << e.tipo;
+    for (const TipoRelatorio& t : tiposRelatorio())
+        tipos << t.tipo;
     EXPECT_EQ(tipos.size(), 25);
     for (int t : tipos)
         EXPECT_EQ(tipos.count(t), 1) << t;
-    for (const EntradaPedido& e : entradasGraficos()) {
-        EXPECT_FALSE(e.reiniciaPeriodo) << e.item;
-        EXPECT_TRUE(e.grafico && e.ocultaTipoGrafico && !e.editaPeriodo) << e.item;
+    for (const TipoRelatorio& t : tiposRelatorio()) {
+        if (t.menu != Menu::Graficos)
+            continue;
+        EXPECT_FALSE(t.reiniciaPeriodo) << t.item;
+        EXPECT_TRUE(t.grafico() && t.ocultaTipoGrafico && !t.editaPeriodo) << t.item;
     }
+}
+
+// What each row says of its outcome must hold together: a chart menu entry
+// ends in a panel, a report entry in a named report, and only delivery lists
+// (RELENTR) have a family, the one their caption names.
+TEST(TiposRelatorio, RowsAgreeOnMenuOutcomeAndFamily) {
+    bool graficos = false;
+    for (const TipoRelatorio& t : tiposRelatorio()) {
+        SCOPED_TRACE(t.tipo);
+        graficos = graficos || t.menu == Menu::Graficos;
+        EXPECT_EQ(t.menu, graficos ? Menu::Graficos : Menu::Relatorios)
+            << "the menus are listed one after the other";
+        EXPECT_EQ(t.grafico(), t.menu == Menu::Graficos);
+        if (t.grafico()) {
+            EXPECT_TRUE(t.painel >= 1 && t.painel <= 8);
+            EXPECT_EQ(t.projeto, nullptr);
+        } else {
+            EXPECT_NE(t.projeto, nullptr);
+            EXPECT_NE(t.relatorio, nullptr);
+        }
+        EXPECT_EQ(t.tabela == TabelaTrabalho::RelEntr, t.familia != Familia::Nenhuma);
+        if (t.familia != Familia::Nenhuma) {
+            EXPECT_EQ(QString::fromUtf8(t.legenda).startsWith(QStringLiteral("Fitoterapia")),
+                      t.familia == Familia::Fitoterapia)
+                << "the caption names the family";
+        }
+        EXPECT_EQ(t.tabela == TabelaTrabalho::RelEntr,
+                  t.construtor == Construtor::Prepara_Entregas_FB);
+    }
+    QList<int> paineis;
+    for (const TipoRelatorio& t : tiposRelatorio())
+        if (t.grafico())
+            paineis << t.painel;
+    std::sort(paineis.begin(), paineis.end());
+    EXPECT_EQ(paineis, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8})) << "one chart kind per panel";
 }
 
 TEST(ConverteData, TwoDigitYearsAndInvalidDates) {

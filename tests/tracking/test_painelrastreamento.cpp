@@ -23,7 +23,7 @@ template <typename W> W* cria(const char* nome, QWidget* pai) {
 
 /// The window's panes on a plain host, the modules on a seeded folder.
 struct Tela : testing_support::TestContext {
-    app::Modulos m;
+    programa::Modulos m;
     QWidget janela;
     app::WidgetsRastreamento w;
     std::unique_ptr<app::PainelRastreamentoControle> c;
@@ -33,8 +33,8 @@ struct Tela : testing_support::TestContext {
         fixtures::TorvenixFolder::runSql(
             folder.interfacDatabase(),
             u"update PERIODO set DATAINICIAL = '2001-01-01', DATAFINAL = '2001-12-31';"_s);
-        EXPECT_TRUE(app::Cria_Modulos(ctx, m));
-        app::Configura_Conexoes(ctx, m);
+        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
+        programa::Configura_Conexoes(ctx, m);
         janela.resize(900, 650);
         w.PainelRastreamento = cria<QFrame>("PainelRastreamento", &janela);
         w.Memo1 = cria<QPlainTextEdit>("Memo1", &janela);

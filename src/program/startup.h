@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace app {
+namespace programa {
 
 /// The modules created at start, in their order: DM, DM2 (the window and RM
 /// come after them).
@@ -24,4 +24,4 @@ bool Cria_Modulos(data::Contexto& ctx, Modulos& m);
 /// the program's folder. An error stops the set-up at that point.
 void Configura_Conexoes(data::Contexto& ctx, Modulos& m);
 
-} // namespace app
+} // namespace programa

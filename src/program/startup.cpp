@@ -1,8 +1,8 @@
-#include "app/startup.h"
+#include "program/startup.h"
 
 #include "data/conexoes.h"
 
-namespace app {
+namespace programa {
 
 namespace {
 
@@ -35,4 +35,4 @@ void Configura_Conexoes(data::Contexto& ctx, Modulos& m) {
     });
 }
 
-} // namespace app
+} // namespace programa

@@ -1,4 +1,4 @@
-#include "reports/outputoptionsdialog.h"
+#include "app/outputoptionsdialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,9 +14,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace reports {
+namespace app {
 
-OutputOptionsDialog::OutputOptionsDialog(ReportSystem& settings, QPrinter& printer, QWidget* parent)
+OutputOptionsDialog::OutputOptionsDialog(reports::ReportSystem& settings, QPrinter& printer,
+                                         QWidget* parent)
     : QDialog(parent), m_settings(settings), m_printer(printer) {
     setObjectName(QStringLiteral("OutputOptions"));
     setWindowTitle(settings.setupTitle);
@@ -45,9 +46,10 @@ OutputOptionsDialog::OutputOptionsDialog(ReportSystem& settings, QPrinter& print
     m_collate->setObjectName(QStringLiteral("Collate"));
     m_duplex = new QComboBox(options);
     m_duplex->setObjectName(QStringLiteral("Duplex"));
-    m_duplex->addItem(QStringLiteral("None"), QPrinter::DuplexNone);
-    m_duplex->addItem(QStringLiteral("Long edge"), QPrinter::DuplexLongSide);
-    m_duplex->addItem(QStringLiteral("Short edge"), QPrinter::DuplexShortSide);
+    using Duplex = reports::ReportSystem::Duplex;
+    m_duplex->addItem(QStringLiteral("None"), static_cast<int>(Duplex::None));
+    m_duplex->addItem(QStringLiteral("Long edge"), static_cast<int>(Duplex::LongSide));
+    m_duplex->addItem(QStringLiteral("Short edge"), static_cast<int>(Duplex::ShortSide));
     auto* optionsLayout = new QFormLayout(options);
     optionsLayout->addRow(QStringLiteral("Copies:"), m_copies);
     optionsLayout->addRow(QString(), m_collate);
@@ -82,19 +84,19 @@ OutputOptionsDialog::OutputOptionsDialog(ReportSystem& settings, QPrinter& print
     layout->addWidget(buttons);
 
     switch (settings.destination) {
-    case ReportSystem::Destination::Preview:
+    case reports::ReportSystem::Destination::Preview:
         m_preview->setChecked(true);
         break;
-    case ReportSystem::Destination::Printer:
+    case reports::ReportSystem::Destination::Printer:
         m_toPrinter->setChecked(true);
         break;
-    case ReportSystem::Destination::File:
+    case reports::ReportSystem::Destination::File:
         m_file->setChecked(true);
         break;
     }
     m_copies->setValue(settings.copies);
     m_collate->setChecked(settings.collate);
-    m_duplex->setCurrentIndex(std::max(0, m_duplex->findData(settings.duplex)));
+    m_duplex->setCurrentIndex(std::max(0, m_duplex->findData(static_cast<int>(settings.duplex))));
     // Copies and duplex mean nothing for the preview or a file.
     const auto enableOptions = [options, this] { options->setEnabled(m_toPrinter->isChecked()); };
     connect(m_toPrinter, &QRadioButton::toggled, this, enableOptions);
@@ -109,12 +111,12 @@ void OutputOptionsDialog::showPrinter() {
 }
 
 void OutputOptionsDialog::accept() {
-    m_settings.destination = m_toPrinter->isChecked() ? ReportSystem::Destination::Printer
-                             : m_file->isChecked()    ? ReportSystem::Destination::File
-                                                      : ReportSystem::Destination::Preview;
+    m_settings.destination = m_toPrinter->isChecked() ? reports::ReportSystem::Destination::Printer
+                             : m_file->isChecked()    ? reports::ReportSystem::Destination::File
+                                                      : reports::ReportSystem::Destination::Preview;
     m_settings.copies = m_copies->value();
     m_settings.collate = m_collate->isChecked();
-    m_settings.duplex = static_cast<QPrinter::DuplexMode>(m_duplex->currentData().toInt());
+    m_settings.duplex = static_cast<reports::ReportSystem::Duplex>(m_duplex->currentData().toInt());
     QDialog::accept();
 }
 
@@ -127,7 +129,7 @@ bool OutputOptionsDialog::setupPrinter(QPrinter& printer, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool OutputOptionsDialog::setupPreview(ReportSystem& settings, QWidget* parent) {
+bool OutputOptionsDialog::setupPreview(reports::ReportSystem& settings, QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("PreviewSetup"));
     dialog.setWindowTitle(QStringLiteral("Preview Setup"));
@@ -151,4 +153,4 @@ bool OutputOptionsDialog::setupPreview(ReportSystem& settings, QWidget* parent) 
     return true;
 }
 
-} // namespace reports
+} // namespace app

@@ -11,28 +11,29 @@ class QPrinter;
 class QRadioButton;
 class QSpinBox;
 
-namespace reports {
+namespace app {
 
 /// The "Output Options" dialog shown before a report in the window: where
 /// it goes (preview, printer or a PDF file), copies, collation, duplex, and
 /// the printer and preview set-up. Accepting stores the choices in the
-/// engine's settings, so the next report starts from them.
+/// report engine's settings, so the next report starts from them.
 class OutputOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    OutputOptionsDialog(ReportSystem& settings, QPrinter& printer, QWidget* parent = nullptr);
+    OutputOptionsDialog(reports::ReportSystem& settings, QPrinter& printer,
+                        QWidget* parent = nullptr);
 
     void accept() override;
 
     /// Opens the printer's set-up dialog (also the program's "Configurar Impressora").
     static bool setupPrinter(QPrinter& printer, QWidget* parent);
     /// Zoom and window state of the preview.
-    static bool setupPreview(ReportSystem& settings, QWidget* parent);
+    static bool setupPreview(reports::ReportSystem& settings, QWidget* parent);
 
 private:
     void showPrinter();
 
-    ReportSystem& m_settings;
+    reports::ReportSystem& m_settings;
     QPrinter& m_printer;
     QRadioButton* m_preview = nullptr;
     QRadioButton* m_toPrinter = nullptr;
@@ -43,4 +44,4 @@ private:
     QLabel* m_printerName = nullptr;
 };
 
-} // namespace reports
+} // namespace app

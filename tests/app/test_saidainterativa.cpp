@@ -1,11 +1,12 @@
-#include "programfixture.h"
+#include "app/outputoptionsdialog.h"
+#include "app/saidainterativa.h"
 #include "reports/fonttable.h"
-#include "reports/outputoptionsdialog.h"
-#include "reports/pageoutput.h"
-#include "reporttesting.h"
+#include "../reports/programfixture.h"
+#include "../reports/reporttesting.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -35,22 +36,26 @@ template <typename T> void whenModal(std::function<void(T*)> act) {
     timer->start(20);
 }
 
-/// Two rows of QDEPEUS, ready for QdePedUS.
-void seed(Program& p) {
-    fixtures::TorvenixFolder::runSql(
-        p.station(),
-        qdepeusRows({{QStringLiteral("UBS Norte"), 5}, {QStringLiteral("UBS Centro"), 12}},
-                    QStringLiteral("Quantidade de Pedidos por Unid. de Saúde"), false));
-    p.rm->setInteractive();
-}
+/// The report module sending to the window's output, with two rows of
+/// QDEPEUS ready for QdePedUS.
+struct Interativo : Program {
+    app::SaidaInterativa saida{rm->rvstm1};
+
+    Interativo() {
+        fixtures::TorvenixFolder::runSql(
+            station(),
+            qdepeusRows({{QStringLiteral("UBS Norte"), 5}, {QStringLiteral("UBS Centro"), 12}},
+                        QStringLiteral("Quantidade de Pedidos por Unid. de Saúde"), false));
+        rm->setInteractive(&saida);
+    }
+};
 
 } // namespace
 
 TEST(Interactive, PreviewIsMaximisedAtFullSize) {
-    Program p;
-    seed(p);
+    Interativo p;
     QString optionsTitle;
-    whenModal<reports::OutputOptionsDialog>([&](reports::OutputOptionsDialog* d) {
+    whenModal<app::OutputOptionsDialog>([&](app::OutputOptionsDialog* d) {
         optionsTitle = d->windowTitle();
         d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
         d->accept();
@@ -77,13 +82,13 @@ TEST(Interactive, PreviewIsMaximisedAtFullSize) {
 }
 
 TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
-    Program p;
-    seed(p);
+    Interativo p;
     const QString path = p.out.filePath(QStringLiteral("escolhido"));
-    whenModal<reports::OutputOptionsDialog>([](reports::OutputOptionsDialog* d) {
+    whenModal<app::OutputOptionsDialog>([](app::OutputOptionsDialog* d) {
         d->findChild<QRadioButton*>(QStringLiteral("File"))->setChecked(true);
         d->findChild<QSpinBox*>(QStringLiteral("Copies"))->setValue(3);
         d->findChild<QCheckBox*>(QStringLiteral("Collate"))->setChecked(true);
+        d->findChild<QComboBox*>(QStringLiteral("Duplex"))->setCurrentIndex(2);
         d->accept();
     });
     whenModal<QFileDialog>([&](QFileDialog* d) {
@@ -97,34 +102,41 @@ TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
     EXPECT_EQ(p.rm->rvstm1.destination, reports::ReportSystem::Destination::File);
     EXPECT_EQ(p.rm->rvstm1.copies, 3);
     EXPECT_TRUE(p.rm->rvstm1.collate);
+    EXPECT_EQ(p.rm->rvstm1.duplex, reports::ReportSystem::Duplex::ShortSide);
+    ASSERT_TRUE(p.rm->lastRun);
+    EXPECT_EQ(p.rm->lastRun->pdf, path + QStringLiteral(".pdf"));
 
     // The next report starts from those choices; cancelling sends it nowhere.
     bool fileChecked = false;
     int copies = 0;
-    whenModal<reports::OutputOptionsDialog>([&](reports::OutputOptionsDialog* d) {
+    QString duplex;
+    whenModal<app::OutputOptionsDialog>([&](app::OutputOptionsDialog* d) {
         fileChecked = d->findChild<QRadioButton*>(QStringLiteral("File"))->isChecked();
         copies = d->findChild<QSpinBox*>(QStringLiteral("Copies"))->value();
+        duplex = d->findChild<QComboBox*>(QStringLiteral("Duplex"))->currentText();
         d->reject();
     });
     QFile::remove(path + QStringLiteral(".pdf"));
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
     EXPECT_TRUE(fileChecked);
     EXPECT_EQ(copies, 3);
+    EXPECT_EQ(duplex, QStringLiteral("Short edge"));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".pdf")));
 }
 
 TEST(Interactive, PrinterSetupKeepsOnePrinterForTheSession) {
     Program p;
-    QPrinter* first = &p.rm->printer();
+    app::SaidaInterativa saida(p.rm->rvstm1);
+    QPrinter* first = &saida.printer();
     QString title;
     whenModal<QPrintDialog>([&](QPrintDialog* d) {
         title = d->windowTitle();
         EXPECT_EQ(d->printer(), first);
         d->reject();
     });
-    p.rm->printerSetup();
+    saida.printerSetup();
     EXPECT_EQ(title, QStringLiteral("Configurar Impressora"));
-    EXPECT_EQ(&p.rm->printer(), first);
+    EXPECT_EQ(&saida.printer(), first);
 }
 
 TEST(PrinterOutput, CopiesAreCollatedAndRangesHonoured) {
@@ -161,8 +173,8 @@ TEST(PrinterOutput, CopiesAreCollatedAndRangesHonoured) {
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(c.from, c.to);
         }
-        reports::preparePrinter(r, printer);
-        reports::printPages(r, printer);
+        app::preparePrinter(r, printer);
+        app::printPages(r, printer);
         QStringList pages = pdfText(file).split(u'\f', Qt::SkipEmptyParts);
         for (QString& page : pages)
             page = page.trimmed();

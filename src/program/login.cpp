@@ -1,4 +1,4 @@
-#include "app/login.h"
+#include "program/login.h"
 
 #include "data/conexoes.h"
 #include "platform/cp1252.h"
@@ -7,7 +7,7 @@
 
 #include <QDateTime>
 
-namespace app {
+namespace programa {
 
 QString Maiusculas(const QString& texto) {
     QString r = texto;
@@ -141,4 +141,4 @@ QString Login::Seleciona_Estacao() {
     return resultado;
 }
 
-} // namespace app
+} // namespace programa

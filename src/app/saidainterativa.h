@@ -1,0 +1,54 @@
+#pragma once
+
+#include "reports/interactiveoutput.h"
+#include "reports/reportsystem.h"
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace app {
+
+/// Reports in the window: the "Output Options" dialog, then the preview,
+/// the printer or a PDF file chosen in a file dialog.
+class SaidaInterativa : public reports::InteractiveOutput {
+public:
+    /// `settings` are the report module's (RM.rvstm1): the dialog starts
+    /// from them and keeps the choices there.
+    explicit SaidaInterativa(reports::ReportSystem& settings, QWidget* parent = nullptr);
+    ~SaidaInterativa() override;
+    SaidaInterativa(const SaidaInterativa&) = delete;
+    SaidaInterativa& operator=(const SaidaInterativa&) = delete;
+
+    QString send(const reports::RenderedReport& report) override;
+
+    /// "Configurar Impressora": the printer chosen serves the rest of the session.
+    void printerSetup(QWidget* parent = nullptr);
+    /// The session's printer, created on first use.
+    QPrinter& printer();
+
+private:
+    void preview(const reports::RenderedReport& report);
+    void print(const reports::RenderedReport& report);
+    QString saveAs(const reports::RenderedReport& report);
+
+    reports::ReportSystem& m_settings;
+    QWidget* m_parent;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+/// Called before each page is painted (1-based); false stops the output.
+using PageProgress = std::function<bool(int page)>;
+
+/// Paints the pages on a printer already set up by preparePrinter(), within
+/// its page range, making the copies itself when the printer cannot.
+void printPages(const reports::RenderedReport& report, QPrinter& printer,
+                const PageProgress& progress = {});
+
+/// Sets a printer to the report's paper and orientation, painting from the
+/// paper's corner (the layout carries its own margins).
+void preparePrinter(const reports::RenderedReport& report, QPrinter& printer);
+
+} // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "program/startup.h"
+#include "platform/progress.h"
+#include "platform/reportoutput.h"
+#include "requests/ambiente.h"
+#include "requests/despacho.h"
+#include "statistics/medicamentos.h"
+#include "statistics/saidas.h"
+
+#include <functional>
+#include <memory>
+
+namespace programa {
+
+/// The builders as the program runs them: over the data modules, with the
+/// wait panel and the report module the window (or batch mode) provides.
+class ConstrutoresPrograma : public Construtores {
+public:
+    ConstrutoresPrograma(data::Contexto& ctx, Modulos& m, const Pedido& pedido,
+                         platform::Progress& progresso, platform::ReportOutput* relatorios)
+        : m_ctx(ctx), m_m(m), m_pedido(pedido), m_progresso(progresso), m_relatorios(relatorios) {}
+
+    /// Where chart builders end (the window's panels 01-06, or a file).
+    estatisticas::SaidaGraficos* graficos = nullptr;
+    /// The prescriber memo of the homeopathic statistics.
+    estatisticas::SaidaTexto* memo = nullptr;
+    /// "Recalcular" of the main-medications chart.
+    estatisticas::SaidaPrincipais* principais = nullptr;
+    /// The annual production, built and charted (panel 07, or a file).
+    std::function<void(const QString&, const QDateTime&, const QDateTime&)> producaoAnual;
+    std::function<void()> maximiza;
+    std::function<void(const QStringList&)> preencheEspecialidades;
+
+    void constroi(const TipoRelatorio& tipo, const QDateTime& ini, const QDateTime& fim) override;
+    void Maximiza_Janela() override;
+    void Preenche_Especialidades() override;
+
+private:
+    Ambiente ambiente();
+
+    data::Contexto& m_ctx;
+    Modulos& m_m;
+    const Pedido& m_pedido;
+    platform::Progress& m_progresso;
+    platform::ReportOutput* m_relatorios;
+    std::unique_ptr<platform::ReportOutput> m_semRelatorio;
+};
+
+} // namespace programa
