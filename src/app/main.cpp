@@ -5,6 +5,7 @@
 #include "program/startup.h"
 #include "batch/lote.h"
 #include "charts/gravagrafico.h"
+#include "platform/localidade.h"
 #include "platform/raizfirebird.h"
 #include "reports/rm.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
+        platform::usaPortuguesDoBrasil(application);
         return batch::executa(args, [](data::TDM& dm, data::TDM2& dm2, const QString& arquivo,
                                        const QString& medicamento) {
             return std::unique_ptr<estatisticas::GraficosEmArquivo>(
@@ -64,6 +66,7 @@ int main(int argc, char* argv[]) {
     }
 
     app::TorvenixApplication application(argc, argv);
+    platform::usaPortuguesDoBrasil(application);
     QApplication::setApplicationName(QStringLiteral("Relatórios Farmácia Olma"));
 
     MessageBoxDialogs dialogs;
