@@ -11,10 +11,25 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <unistd.h>
 #include <QMessageBox>
 
 namespace {
+
+// The log sits in the program folder, where the pharmacy looks for it; an
+// installed program's folder is not writable, so then the user's state folder.
+QString arquivoDeLog(const QString& pastaPrograma) {
+    const QString nome = QStringLiteral("torvenix-relatorios.log");
+    if (QFileInfo(pastaPrograma).isWritable())
+        return QDir(pastaPrograma).filePath(nome);
+    QString estado = qEnvironmentVariable("XDG_STATE_HOME");
+    if (estado.isEmpty())
+        estado = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString pasta = estado + QStringLiteral("/torvenix-relatorios");
+    QDir().mkpath(pasta);
+    return QDir(pasta).filePath(nome);
+}
 
 class MessageBoxDialogs : public platform::Dialogs {
 public:
@@ -76,7 +91,7 @@ int main(int argc, char* argv[]) {
     ctx.registraLog = [](const QString& text) { app::ErrorLog::write(text); };
     try {
         const QString folder = platform::programFolder();
-        app::ErrorLog::setFile(QDir(folder).filePath(QStringLiteral("torvenix-relatorios.log")));
+        app::ErrorLog::setFile(arquivoDeLog(folder));
         ctx.settings = platform::ProgramSettings::load(folder);
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder);
