@@ -154,6 +154,16 @@ bool Error::isLockConflict() const {
            m_gdsCode == isc_lock_timeout || m_gdsCode == isc_update_conflict;
 }
 
+Error Error::withContext(const QString& context) const {
+    return Error(context + m_message, m_sqlCode, m_gdsCode);
+}
+
+void rethrowWithContext(const std::exception& error, const QString& context) {
+    if (const auto* fbError = dynamic_cast<const Error*>(&error))
+        throw fbError->withContext(context);
+    throw std::runtime_error((context + QString::fromUtf8(error.what())).toStdString());
+}
+
 Attachment::Attachment(const AttachParams& params) : m_database(params.database) {
     guarded([&] {
         Status st;

@@ -51,12 +51,18 @@ public:
     int gdsCode() const { return m_gdsCode; }
     /// Lock conflict, deadlock or lock timeout.
     bool isLockConflict() const;
+    /// The same error, its text preceded by `context` (SQLCODE and GDS code kept).
+    Error withContext(const QString& context) const;
 
 private:
     QString m_message;
     int m_sqlCode;
     int m_gdsCode;
 };
+
+/// Throws `error` again with `context` before its text. A Firebird error stays
+/// one, with its SQLCODE; anything else becomes a std::runtime_error.
+[[noreturn]] void rethrowWithContext(const std::exception& error, const QString& context);
 
 struct AttachParams {
     QString database; ///< "host:path" for a server, a plain file path for the embedded engine
