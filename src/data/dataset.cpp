@@ -1,3 +1,6 @@
+// The dataset in one file: its cursor, edit buffer, events and table model
+// share private state and must change together.
+
 #include "data/dataset.h"
 
 #include "data/displayformat.h"

@@ -1,3 +1,6 @@
+// The Firebird wrapper in one file: attachments, transactions, statements,
+// cursors and blobs share the status handling and the message layouts.
+
 #include "data/firebird.h"
 
 #include <QDate>

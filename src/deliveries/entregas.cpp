@@ -1,3 +1,6 @@
+// The delivery lists in one file: one read of the orders feeds the grouping,
+// the lines written to RELENTR and the report run, inside one reservation.
+
 #include "deliveries/entregas.h"
 
 #include "data/firebird.h"

@@ -1,3 +1,6 @@
+// The banded layout in one file: pagination, group breaks, running sums and
+// band placement depend on each other's state page by page.
+
 #include "reports/layoutengine.h"
 
 #include "data/displayformat.h"

@@ -1,3 +1,6 @@
+// The statistics builders in one file: eleven builders over the same read of
+// the period's orders, differing only in their grouping and report.
+
 #include "statistics/estatisticas.h"
 
 #include "data/displayformat.h"

@@ -1,3 +1,6 @@
+// The demo pharmacy's catalogue as data: units, medications, formulas and
+// suppliers; long because it is a list, not logic.
+
 #include "catalog.h"
 
 namespace gerador {
