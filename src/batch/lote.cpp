@@ -9,6 +9,7 @@
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
 #include "reports/rm.h"
+#include "requests/pedidodigitado.h"
 #include "requests/periodo.h"
 #include "statistics/medicamentos.h"
 #include "statistics/producaoanual.h"
@@ -170,23 +171,17 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
         Inicia_Periodo(*m.DM2);
     Abre_Periodo(*m.DM2, tipo.editaPeriodo);
 
-    const auto ini = Converte_Data(a.opcoes.value(QStringLiteral("--from")));
-    if (!ini) {
-        dialogos.showMessage(QStringLiteral("Data Inicial incorreta. Corrija e tente novamente."));
+    const ResultadoPedido aceito = aceitaPedido(
+        *m.DM2,
+        {a.opcoes.value(QStringLiteral("--from")), a.opcoes.value(QStringLiteral("--to")),
+         a.opcoes.value(QStringLiteral("--unit"), QStringLiteral("Todas as Unidades de Saúde")),
+         a.opcoes.value(QStringLiteral("--medication"), QStringLiteral("Todos os medicamentos")),
+         a.opcoes.value(QStringLiteral("--specialty"))});
+    if (!aceito.aceito()) {
+        dialogos.showMessage(aceito.mensagem);
         return Interrompido;
     }
-    const auto fim = Converte_Data(a.opcoes.value(QStringLiteral("--to")));
-    if (!fim) {
-        dialogos.showMessage(QStringLiteral("Data Final incorreta. Corrija e tente novamente."));
-        return Interrompido;
-    }
-    Grava_Periodo(*m.DM2, *ini, *fim);
-    Pedido pedido = Monta_Pedido(
-        *ini, *fim,
-        a.opcoes.value(QStringLiteral("--unit"), QStringLiteral("Todas as Unidades de Saúde")));
-    pedido.MedicamentoEscolhido =
-        a.opcoes.value(QStringLiteral("--medication"), QStringLiteral("Todos os medicamentos"));
-    pedido.EspecialidadeEscolhida = a.opcoes.value(QStringLiteral("--specialty"));
+    const Pedido& pedido = aceito.pedido;
 
     platform::NoProgress progresso;
     // Charts go to --png, or to --pdf for the kinds that end in a chart.

@@ -167,6 +167,30 @@ bool TDM::DataModuleCreate() {
     return true;
 }
 
+QStringList TDM::nomesUnidadesSaude() {
+    Clientes.close();
+    Clientes.setCommandText(QStringLiteral("Select ") + ListaCamposClientes +
+                            QStringLiteral(" from clientes where TIPO = '5' order by NOME"));
+    Clientes.open();
+    QStringList nomes;
+    for (Clientes.first(); !Clientes.eof(); Clientes.next())
+        nomes.append(Clientes.fieldByName(QStringLiteral("Nome")).toString());
+    Clientes.close();
+    return nomes;
+}
+
+QStringList TDM::nomesMedicamentos() {
+    SQLQuery1.close();
+    SQLQuery1.setSql(
+        QStringLiteral("Select COMPONENTE from COMPONEN where GRUPO = 'REV' order by COMPONENTE"));
+    SQLQuery1.open();
+    QStringList nomes;
+    for (; !SQLQuery1.eof(); SQLQuery1.next())
+        nomes.append(SQLQuery1.fieldByName(QStringLiteral("COMPONENTE")).toString());
+    SQLQuery1.close();
+    return nomes;
+}
+
 void TDM::novaLinhaLoja(Dataset& ds) {
     ds.setFieldValue(QStringLiteral("LOJA"), ctx.sessao.CnpjEstacao);
 }
