@@ -5,15 +5,31 @@
 #include "program/startup.h"
 #include "batch/lote.h"
 #include "charts/gravagrafico.h"
+#include "platform/localidade.h"
 #include "platform/raizfirebird.h"
 #include "reports/rm.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <unistd.h>
 #include <QMessageBox>
 
 namespace {
+
+// The log sits in the program folder, where the pharmacy looks for it; an
+// installed program's folder is not writable, so then the user's state folder.
+QString arquivoDeLog(const QString& pastaPrograma) {
+    const QString nome = QStringLiteral("torvenix-relatorios.log");
+    if (QFileInfo(pastaPrograma).isWritable())
+        return QDir(pastaPrograma).filePath(nome);
+    QString estado = qEnvironmentVariable("XDG_STATE_HOME");
+    if (estado.isEmpty())
+        estado = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString pasta = estado + QStringLiteral("/torvenix-relatorios");
+    QDir().mkpath(pasta);
+    return QDir(pasta).filePath(nome);
+}
 
 class MessageBoxDialogs : public platform::Dialogs {
 public:
@@ -56,6 +72,7 @@ int main(int argc, char* argv[]) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
+        platform::usaPortuguesDoBrasil(application);
         return batch::executa(args, [](data::TDM& dm, data::TDM2& dm2, const QString& arquivo,
                                        const QString& medicamento) {
             return std::unique_ptr<estatisticas::GraficosEmArquivo>(
@@ -64,6 +81,7 @@ int main(int argc, char* argv[]) {
     }
 
     app::TorvenixApplication application(argc, argv);
+    platform::usaPortuguesDoBrasil(application);
     QApplication::setApplicationName(QStringLiteral("Relatórios Farmácia Olma"));
 
     MessageBoxDialogs dialogs;
@@ -73,7 +91,7 @@ int main(int argc, char* argv[]) {
     ctx.registraLog = [](const QString& text) { app::ErrorLog::write(text); };
     try {
         const QString folder = platform::programFolder();
-        app::ErrorLog::setFile(QDir(folder).filePath(QStringLiteral("torvenix-relatorios.log")));
+        app::ErrorLog::setFile(arquivoDeLog(folder));
         ctx.settings = platform::ProgramSettings::load(folder);
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder);

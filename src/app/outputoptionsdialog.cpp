@@ -22,12 +22,12 @@ OutputOptionsDialog::OutputOptionsDialog(reports::ReportSystem& settings, QPrint
     setObjectName(QStringLiteral("OutputOptions"));
     setWindowTitle(settings.setupTitle);
 
-    auto* destination = new QGroupBox(QStringLiteral("Report Destination"), this);
-    m_preview = new QRadioButton(QStringLiteral("&Preview"), destination);
+    auto* destination = new QGroupBox(QStringLiteral("Destino do relatório"), this);
+    m_preview = new QRadioButton(QStringLiteral("&Visualizar"), destination);
     m_preview->setObjectName(QStringLiteral("Preview"));
-    m_toPrinter = new QRadioButton(QStringLiteral("P&rinter"), destination);
+    m_toPrinter = new QRadioButton(QStringLiteral("&Impressora"), destination);
     m_toPrinter->setObjectName(QStringLiteral("Printer"));
-    m_file = new QRadioButton(QStringLiteral("&File"), destination);
+    m_file = new QRadioButton(QStringLiteral("&Arquivo"), destination);
     m_file->setObjectName(QStringLiteral("File"));
     auto* format = new QLabel(settings.fileFormat, destination);
     auto* destinationLayout = new QVBoxLayout(destination);
@@ -38,28 +38,28 @@ OutputOptionsDialog::OutputOptionsDialog(reports::ReportSystem& settings, QPrint
     fileRow->addWidget(format, 1);
     destinationLayout->addLayout(fileRow);
 
-    auto* options = new QGroupBox(QStringLiteral("Printer"), this);
+    auto* options = new QGroupBox(QStringLiteral("Impressora"), this);
     m_copies = new QSpinBox(options);
     m_copies->setObjectName(QStringLiteral("Copies"));
     m_copies->setRange(1, 999);
-    m_collate = new QCheckBox(QStringLiteral("&Collate"), options);
+    m_collate = new QCheckBox(QStringLiteral("A&grupar cópias"), options);
     m_collate->setObjectName(QStringLiteral("Collate"));
     m_duplex = new QComboBox(options);
     m_duplex->setObjectName(QStringLiteral("Duplex"));
     using Duplex = reports::ReportSystem::Duplex;
-    m_duplex->addItem(QStringLiteral("None"), static_cast<int>(Duplex::None));
-    m_duplex->addItem(QStringLiteral("Long edge"), static_cast<int>(Duplex::LongSide));
-    m_duplex->addItem(QStringLiteral("Short edge"), static_cast<int>(Duplex::ShortSide));
+    m_duplex->addItem(QStringLiteral("Não"), static_cast<int>(Duplex::None));
+    m_duplex->addItem(QStringLiteral("Borda longa"), static_cast<int>(Duplex::LongSide));
+    m_duplex->addItem(QStringLiteral("Borda curta"), static_cast<int>(Duplex::ShortSide));
     auto* optionsLayout = new QFormLayout(options);
-    optionsLayout->addRow(QStringLiteral("Copies:"), m_copies);
+    optionsLayout->addRow(QStringLiteral("Cópias:"), m_copies);
     optionsLayout->addRow(QString(), m_collate);
-    optionsLayout->addRow(QStringLiteral("Duplex:"), m_duplex);
+    optionsLayout->addRow(QStringLiteral("Frente e verso:"), m_duplex);
 
     m_printerName = new QLabel(this);
     m_printerName->setObjectName(QStringLiteral("PrinterName"));
-    auto* printerSetup = new QPushButton(QStringLiteral("Printer &Setup..."), this);
+    auto* printerSetup = new QPushButton(QStringLiteral("&Configurar impressora..."), this);
     printerSetup->setObjectName(QStringLiteral("PrinterSetup"));
-    auto* previewSetup = new QPushButton(QStringLiteral("Pre&view Setup..."), this);
+    auto* previewSetup = new QPushButton(QStringLiteral("Configurar vis&ualização..."), this);
     previewSetup->setObjectName(QStringLiteral("PreviewSetup"));
     connect(printerSetup, &QPushButton::clicked, this, [this] {
         if (setupPrinter(m_printer, this))
@@ -106,8 +106,8 @@ OutputOptionsDialog::OutputOptionsDialog(reports::ReportSystem& settings, QPrint
 
 void OutputOptionsDialog::showPrinter() {
     const QString name = m_printer.printerName();
-    m_printerName->setText(QStringLiteral("Printer: ") +
-                           (name.isEmpty() ? QStringLiteral("(none)") : name));
+    m_printerName->setText(QStringLiteral("Impressora: ") +
+                           (name.isEmpty() ? QStringLiteral("(nenhuma)") : name));
 }
 
 void OutputOptionsDialog::accept() {
@@ -132,12 +132,12 @@ bool OutputOptionsDialog::setupPrinter(QPrinter& printer, QWidget* parent) {
 bool OutputOptionsDialog::setupPreview(reports::ReportSystem& settings, QWidget* parent) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("PreviewSetup"));
-    dialog.setWindowTitle(QStringLiteral("Preview Setup"));
+    dialog.setWindowTitle(QStringLiteral("Configurar visualização"));
     auto* zoom = new QSpinBox(&dialog);
     zoom->setRange(10, 400);
     zoom->setSuffix(QStringLiteral(" %"));
     zoom->setValue(settings.previewZoom);
-    auto* maximized = new QCheckBox(QStringLiteral("&Maximized"), &dialog);
+    auto* maximized = new QCheckBox(QStringLiteral("&Maximizada"), &dialog);
     maximized->setChecked(settings.previewMaximized);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -13,25 +13,17 @@ namespace {
 void configura(SqlConnection& c, const Contexto& ctx, const QString& nome) {
     const QString caminho = Monta_Caminho_BD(ctx.cfg.PastaPrograma, nome);
 
-    // The client library is always the system's fbclient; the file is read
-    // as before (an unreadable one stops the set-up) but has no lasting effect.
+    // The client library is always the system's fbclient, whatever the file
+    // names; it is still opened, as an unreadable one stops the set-up.
     const QString gds = ctx.mapper.toLocal(QStringLiteral("c:\\torvenix\\CaminhoGDS.txt"));
     if (QFile::exists(gds)) {
         QFile f(gds);
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             throw fb::Error(
                 QStringLiteral("Não foi possível ler %1: %2").arg(gds, f.errorString()));
-        QString pasta = QString::fromLatin1(f.readLine(101)).trimmed().left(100);
-        if (!pasta.endsWith(QLatin1Char('\\')))
-            pasta += QLatin1Char('\\');
-        c.vendorLib = pasta + QStringLiteral("GDS32.DLL");
     }
 
     c.close();
-    c.driverName = QStringLiteral("interbase");
-    c.getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
-    c.libraryName = QStringLiteral("dbexpint.dll");
-    c.vendorLib = QStringLiteral("gds32.dll");
     c.setParam(QStringLiteral("DataBase"), caminho);
     c.setParam(QStringLiteral("User_Name"), ctx.settings.databaseUser);
     c.setParam(QStringLiteral("PassWord"), ctx.settings.databasePassword);

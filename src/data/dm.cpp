@@ -32,10 +32,6 @@ SqlConnection::Resolver resolvedorDeConexao(const Contexto& ctx) {
 /// The designed parameters, common to both connections.
 void parametrosDeProjeto(SqlConnection& c, const QString& dataBase,
                          const platform::ProgramSettings& settings) {
-    c.driverName = QStringLiteral("Interbase");
-    c.getDriverFunc = QStringLiteral("getSQLDriverINTERBASE");
-    c.libraryName = QStringLiteral("dbexpint.dll");
-    c.vendorLib = QStringLiteral("gds32.dll");
     c.setParam(QStringLiteral("DriverName"), QStringLiteral("Interbase"));
     c.setParam(QStringLiteral("DataBase"), dataBase);
     c.setParam(QStringLiteral("RoleName"), QStringLiteral("RoleName"));

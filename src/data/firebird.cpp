@@ -33,14 +33,28 @@ constexpr unsigned kCharsetUtf8 = 4;
 // turn into our own Error while the status is still alive.
 class Status {
 public:
-    Status() : m_status(master()->getStatus()), m_wrapper(m_status) {}
-    ~Status() { m_status->dispose(); }
+    Status() : m_status(master()->getStatus()), m_wrapper(m_status.get()) {}
     ThrowStatusWrapper* operator&() { return &m_wrapper; }
 
 private:
-    IStatus* m_status;
+    Ref<IStatus> m_status;
     ThrowStatusWrapper m_wrapper;
 };
+
+// Closes a handle without throwing; a handle that refuses to close is released,
+// so at least our reference does not outlive the error.
+template <typename T, typename Close> void closeOrRelease(T* handle, Close close) noexcept {
+    const Ref<IStatus> status(master()->getStatus());
+    CheckStatusWrapper st(status.get());
+    close(handle, &st);
+    if (st.getState() & IStatus::STATE_ERRORS)
+        handle->release();
+}
+
+// Firebird frees a handle that closed cleanly; the Ref must forget it.
+template <typename T> void closed(Ref<T>& ref) {
+    static_cast<void>(ref.release());
+}
 
 [[noreturn]] void rethrow(const FbException& e) {
     const IStatus* status = e.getStatus();
@@ -69,8 +83,8 @@ qint64 pow10(int n) {
 
 QVariant readBlob(Transaction& tra, const ISC_QUAD& id, bool text) {
     Status st;
-    IBlob* blob =
-        tra.attachment().raw()->openBlob(&st, tra.raw(), const_cast<ISC_QUAD*>(&id), 0, nullptr);
+    Ref<IBlob> blob(
+        tra.attachment().raw()->openBlob(&st, tra.raw(), const_cast<ISC_QUAD*>(&id), 0, nullptr));
     QByteArray bytes;
     char chunk[32768];
     for (;;) {
@@ -82,12 +96,54 @@ QVariant readBlob(Transaction& tra, const ISC_QUAD& id, bool text) {
             break;
     }
     blob->close(&st);
+    closed(blob);
     if (text)
         return QString::fromUtf8(bytes);
     return bytes;
 }
 
+Ref<IXpbBuilder> xpbBuilder(Status& st, unsigned kind) {
+    return Ref<IXpbBuilder>(util()->getXpbBuilder(&st, kind, nullptr, 0));
+}
+
 } // namespace
+
+void Closer::operator()(IAttachment* p) const noexcept {
+    closeOrRelease(p, [](IAttachment* a, CheckStatusWrapper* st) { a->detach(st); });
+}
+
+void Closer::operator()(ITransaction* p) const noexcept {
+    closeOrRelease(p, [](ITransaction* t, CheckStatusWrapper* st) { t->rollback(st); });
+}
+
+void Closer::operator()(IStatement* p) const noexcept {
+    closeOrRelease(p, [](IStatement* s, CheckStatusWrapper* st) { s->free(st); });
+}
+
+void Closer::operator()(IResultSet* p) const noexcept {
+    closeOrRelease(p, [](IResultSet* r, CheckStatusWrapper* st) { r->close(st); });
+}
+
+void Closer::operator()(IBlob* p) const noexcept {
+    // Only an unfinished read or write gets here: nothing of it is wanted.
+    closeOrRelease(p, [](IBlob* b, CheckStatusWrapper* st) { b->cancel(st); });
+}
+
+void Closer::operator()(IMessageMetadata* p) const noexcept {
+    p->release();
+}
+
+void Closer::operator()(IMetadataBuilder* p) const noexcept {
+    p->release();
+}
+
+void Closer::operator()(IXpbBuilder* p) const noexcept {
+    p->dispose();
+}
+
+void Closer::operator()(IStatus* p) const noexcept {
+    p->dispose();
+}
 
 Error::Error(const QString& message, int sqlCode, int gdsCode)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
@@ -98,42 +154,37 @@ bool Error::isLockConflict() const {
            m_gdsCode == isc_lock_timeout || m_gdsCode == isc_update_conflict;
 }
 
+Error Error::withContext(const QString& context) const {
+    return Error(context + m_message, m_sqlCode, m_gdsCode);
+}
+
+void rethrowWithContext(const std::exception& error, const QString& context) {
+    if (const auto* fbError = dynamic_cast<const Error*>(&error))
+        throw fbError->withContext(context);
+    throw std::runtime_error((context + QString::fromUtf8(error.what())).toStdString());
+}
+
 Attachment::Attachment(const AttachParams& params) : m_database(params.database) {
     guarded([&] {
         Status st;
-        IXpbBuilder* dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        const Ref<IXpbBuilder> dpb = xpbBuilder(st, IXpbBuilder::DPB);
         dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
         dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
         if (!params.role.isEmpty())
             dpb->insertString(&st, isc_dpb_sql_role_name, params.role.toUtf8().constData());
-        try {
-            m_att = dispatcher()->attachDatabase(&st, params.database.toUtf8().constData(),
-                                                 dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
+        m_att.reset(dispatcher()->attachDatabase(&st, params.database.toUtf8().constData(),
+                                                 dpb->getBufferLength(&st), dpb->getBuffer(&st)));
     });
 }
 
-Attachment::~Attachment() {
-    if (!m_att)
-        return;
-    try {
-        Status st;
-        m_att->detach(&st);
-    } catch (const FbException&) {
-        m_att->release();
-    }
-}
+Attachment::~Attachment() = default;
 
 Transaction::Transaction(Attachment& att, const TransactionOptions& options) : m_att(att) {
     guarded([&] {
         Status st;
-        IXpbBuilder* tpb = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        const Ref<IXpbBuilder> tpb = xpbBuilder(st, IXpbBuilder::TPB);
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
         tpb->insertTag(&st, options.readOnly ? isc_tpb_read : isc_tpb_write);
@@ -147,34 +198,19 @@ Transaction::Transaction(Attachment& att, const TransactionOptions& options) : m
             tpb->insertString(&st, isc_tpb_lock_write, table.toUtf8().constData());
             tpb->insertTag(&st, isc_tpb_protected);
         }
-        try {
-            m_tra =
-                att.raw()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-        } catch (...) {
-            tpb->dispose();
-            throw;
-        }
-        tpb->dispose();
+        m_tra.reset(
+            att.raw()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
     });
 }
 
-Transaction::~Transaction() {
-    if (!m_tra)
-        return;
-    try {
-        Status st;
-        m_tra->rollback(&st);
-    } catch (const FbException&) {
-        m_tra->release();
-    }
-}
+Transaction::~Transaction() = default;
 
 void Transaction::commit() {
     guarded([&] {
         Status st;
         m_tra->commit(&st);
     });
-    m_tra = nullptr;
+    closed(m_tra);
 }
 
 void Transaction::rollback() {
@@ -184,33 +220,20 @@ void Transaction::rollback() {
         Status st;
         m_tra->rollback(&st);
     });
-    m_tra = nullptr;
+    closed(m_tra);
 }
 
 Statement::Statement(Transaction& tra, const QString& sql) : m_tra(tra), m_sql(sql) {
     guarded([&] {
         Status st;
-        m_stmt = tra.attachment().raw()->prepare(&st, tra.raw(), 0, sql.toUtf8().constData(), 3,
-                                                 IStatement::PREPARE_PREFETCH_METADATA);
-        m_inMeta = m_stmt->getInputMetadata(&st);
-        m_outMeta = m_stmt->getOutputMetadata(&st);
+        m_stmt.reset(tra.attachment().raw()->prepare(&st, tra.raw(), 0, sql.toUtf8().constData(), 3,
+                                                     IStatement::PREPARE_PREFETCH_METADATA));
+        m_inMeta.reset(m_stmt->getInputMetadata(&st));
+        m_outMeta.reset(m_stmt->getOutputMetadata(&st));
     });
 }
 
-Statement::~Statement() {
-    if (m_inMeta)
-        m_inMeta->release();
-    if (m_outMeta)
-        m_outMeta->release();
-    if (m_stmt) {
-        try {
-            Status st;
-            m_stmt->free(&st);
-        } catch (const FbException&) {
-            m_stmt->release();
-        }
-    }
-}
+Statement::~Statement() = default;
 
 int Statement::parameterCount() const {
     return guarded([&] {
@@ -220,8 +243,8 @@ int Statement::parameterCount() const {
 }
 
 std::vector<unsigned char> Statement::buildInput(const QVariantList& params,
-                                                 IMessageMetadata** meta) {
-    *meta = nullptr;
+                                                 Ref<IMessageMetadata>& meta) {
+    meta.reset();
     Status st;
     const unsigned count = m_inMeta->getCount(&st);
     if (static_cast<unsigned>(params.size()) != count)
@@ -235,7 +258,7 @@ std::vector<unsigned char> Statement::buildInput(const QVariantList& params,
     // Each value travels in its own type and Firebird converts it to the
     // column's; texts go as UTF-8 varchars of their exact length.
     std::vector<QByteArray> texts(count);
-    IMetadataBuilder* builder = m_inMeta->getBuilder(&st);
+    const Ref<IMetadataBuilder> builder(m_inMeta->getBuilder(&st));
     for (unsigned i = 0; i < count; ++i) {
         const QVariant& v = params.at(static_cast<qsizetype>(i));
         const unsigned described = m_inMeta->getType(&st, i) & ~1u;
@@ -278,9 +301,8 @@ std::vector<unsigned char> Statement::buildInput(const QVariantList& params,
                                static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
         }
     }
-    IMessageMetadata* m = builder->getMetadata(&st);
-    builder->release();
-    *meta = m;
+    meta.reset(builder->getMetadata(&st));
+    IMessageMetadata* m = meta.get();
 
     std::vector<unsigned char> buffer(m->getMessageLength(&st), 0);
     for (unsigned i = 0; i < count; ++i) {
@@ -353,23 +375,16 @@ std::vector<unsigned char> Statement::buildInput(const QVariantList& params,
 qint64 Statement::execute(const QVariantList& params) {
     return guarded([&]() -> qint64 {
         Status st;
-        IMessageMetadata* meta = nullptr;
-        std::vector<unsigned char> input = buildInput(params, &meta);
-        struct Release {
-            IMessageMetadata* m;
-            ~Release() {
-                if (m)
-                    m->release();
-            }
-        } release{meta};
+        Ref<IMessageMetadata> meta;
+        std::vector<unsigned char> input = buildInput(params, meta);
         std::vector<unsigned char> output;
         IMessageMetadata* outMeta = nullptr;
         if (m_outMeta && m_outMeta->getCount(&st) > 0) {
-            outMeta = m_outMeta;
+            outMeta = m_outMeta.get();
             output.resize(m_outMeta->getMessageLength(&st));
         }
-        m_stmt->execute(&st, m_tra.raw(), meta, input.empty() ? nullptr : input.data(), outMeta,
-                        output.empty() ? nullptr : output.data());
+        m_stmt->execute(&st, m_tra.raw(), meta.get(), input.empty() ? nullptr : input.data(),
+                        outMeta, output.empty() ? nullptr : output.data());
         return static_cast<qint64>(m_stmt->getAffectedRecords(&st));
     });
 }
@@ -377,24 +392,16 @@ qint64 Statement::execute(const QVariantList& params) {
 std::unique_ptr<Cursor> Statement::open(const QVariantList& params) {
     return guarded([&] {
         Status st;
-        IMessageMetadata* meta = nullptr;
-        std::vector<unsigned char> input = buildInput(params, &meta);
-        IResultSet* rs = nullptr;
-        try {
-            rs = m_stmt->openCursor(&st, m_tra.raw(), meta, input.empty() ? nullptr : input.data(),
-                                    m_outMeta, 0);
-        } catch (...) {
-            if (meta)
-                meta->release();
-            throw;
-        }
-        if (meta)
-            meta->release();
-        return std::unique_ptr<Cursor>(new Cursor(*this, rs));
+        Ref<IMessageMetadata> meta;
+        std::vector<unsigned char> input = buildInput(params, meta);
+        Ref<IResultSet> rs(m_stmt->openCursor(&st, m_tra.raw(), meta.get(),
+                                              input.empty() ? nullptr : input.data(),
+                                              m_outMeta.get(), 0));
+        return std::unique_ptr<Cursor>(new Cursor(*this, std::move(rs)));
     });
 }
 
-Cursor::Cursor(Statement& stmt, IResultSet* rs) : m_stmt(stmt), m_rs(rs) {
+Cursor::Cursor(Statement& stmt, Ref<IResultSet> rs) : m_stmt(stmt), m_rs(std::move(rs)) {
     Status st;
     m_buffer.resize(stmt.m_outMeta->getMessageLength(&st));
     const unsigned count = stmt.m_outMeta->getCount(&st);
@@ -404,16 +411,7 @@ Cursor::Cursor(Statement& stmt, IResultSet* rs) : m_stmt(stmt), m_rs(rs) {
     }
 }
 
-Cursor::~Cursor() {
-    if (!m_rs)
-        return;
-    try {
-        Status st;
-        m_rs->close(&st);
-    } catch (const FbException&) {
-        m_rs->release();
-    }
-}
+Cursor::~Cursor() = default;
 
 bool Cursor::next() {
     return guarded([&] {
@@ -432,7 +430,7 @@ int Cursor::indexOf(const QString& name) const {
 QVariant Cursor::value(int column) const {
     return guarded([&]() -> QVariant {
         Status st;
-        IMessageMetadata* meta = m_stmt.m_outMeta;
+        IMessageMetadata* meta = m_stmt.m_outMeta.get();
         const auto i = static_cast<unsigned>(column);
         const unsigned char* field = m_buffer.data() + meta->getOffset(&st, i);
         const short nullFlag =
@@ -548,22 +546,17 @@ qint64 execute(Transaction& tra, const QString& sql, const QVariantList& params)
 void createDatabase(const AttachParams& params, const QString& charset) {
     guarded([&] {
         Status st;
-        IXpbBuilder* dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        const Ref<IXpbBuilder> dpb = xpbBuilder(st, IXpbBuilder::DPB);
         dpb->insertString(&st, isc_dpb_user_name, params.user.toUtf8().constData());
         dpb->insertString(&st, isc_dpb_password, params.password.toUtf8().constData());
         dpb->insertInt(&st, isc_dpb_sql_dialect, params.dialect);
         dpb->insertInt(&st, isc_dpb_page_size, 8192);
         dpb->insertString(&st, isc_dpb_set_db_charset, charset.toUtf8().constData());
-        IAttachment* att = nullptr;
-        try {
-            att = dispatcher()->createDatabase(&st, params.database.toUtf8().constData(),
-                                               dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
+        Ref<IAttachment> att(dispatcher()->createDatabase(&st, params.database.toUtf8().constData(),
+                                                          dpb->getBufferLength(&st),
+                                                          dpb->getBuffer(&st)));
         att->detach(&st);
+        closed(att);
     });
 }
 

@@ -14,11 +14,33 @@ class IAttachment;
 class ITransaction;
 class IStatement;
 class IResultSet;
+class IBlob;
 class IMessageMetadata;
+class IMetadataBuilder;
+class IXpbBuilder;
+class IStatus;
 } // namespace Firebird
 
 /// A thin RAII layer over Firebird's own C++ interface.
 namespace data::fb {
+
+/// Gives a Firebird interface back the way its kind needs. Handles are closed
+/// first (detach, rollback, free, close, cancel); when that fails, only our
+/// reference is released. Never throws: it runs while an error unwinds.
+struct Closer {
+    void operator()(Firebird::IAttachment* p) const noexcept;
+    void operator()(Firebird::ITransaction* p) const noexcept;
+    void operator()(Firebird::IStatement* p) const noexcept;
+    void operator()(Firebird::IResultSet* p) const noexcept;
+    void operator()(Firebird::IBlob* p) const noexcept;
+    void operator()(Firebird::IMessageMetadata* p) const noexcept;
+    void operator()(Firebird::IMetadataBuilder* p) const noexcept;
+    void operator()(Firebird::IXpbBuilder* p) const noexcept;
+    void operator()(Firebird::IStatus* p) const noexcept;
+};
+
+/// Owns one Firebird interface.
+template <typename T> using Ref = std::unique_ptr<T, Closer>;
 
 /// A database error with Firebird's status text and SQLCODE.
 class Error : public std::runtime_error {
@@ -29,12 +51,18 @@ public:
     int gdsCode() const { return m_gdsCode; }
     /// Lock conflict, deadlock or lock timeout.
     bool isLockConflict() const;
+    /// The same error, its text preceded by `context` (SQLCODE and GDS code kept).
+    Error withContext(const QString& context) const;
 
 private:
     QString m_message;
     int m_sqlCode;
     int m_gdsCode;
 };
+
+/// Throws `error` again with `context` before its text. A Firebird error stays
+/// one, with its SQLCODE; anything else becomes a std::runtime_error.
+[[noreturn]] void rethrowWithContext(const std::exception& error, const QString& context);
 
 struct AttachParams {
     QString database; ///< "host:path" for a server, a plain file path for the embedded engine
@@ -51,11 +79,11 @@ public:
     Attachment(const Attachment&) = delete;
     Attachment& operator=(const Attachment&) = delete;
 
-    Firebird::IAttachment* raw() const { return m_att; }
+    Firebird::IAttachment* raw() const { return m_att.get(); }
     const QString& database() const { return m_database; }
 
 private:
-    Firebird::IAttachment* m_att = nullptr;
+    Ref<Firebird::IAttachment> m_att;
     QString m_database;
 };
 
@@ -78,12 +106,12 @@ public:
     void commit();
     void rollback();
     bool active() const { return m_tra != nullptr; }
-    Firebird::ITransaction* raw() const { return m_tra; }
+    Firebird::ITransaction* raw() const { return m_tra.get(); }
     Attachment& attachment() const { return m_att; }
 
 private:
     Attachment& m_att;
-    Firebird::ITransaction* m_tra = nullptr;
+    Ref<Firebird::ITransaction> m_tra;
 };
 
 class Cursor;
@@ -105,14 +133,15 @@ public:
 
 private:
     friend class Cursor;
+    /// The input message for `params`; `meta` receives its layout (null without parameters).
     std::vector<unsigned char> buildInput(const QVariantList& params,
-                                          Firebird::IMessageMetadata** meta);
+                                          Ref<Firebird::IMessageMetadata>& meta);
 
     Transaction& m_tra;
     QString m_sql;
-    Firebird::IStatement* m_stmt = nullptr;
-    Firebird::IMessageMetadata* m_inMeta = nullptr;
-    Firebird::IMessageMetadata* m_outMeta = nullptr;
+    Ref<Firebird::IStatement> m_stmt;
+    Ref<Firebird::IMessageMetadata> m_inMeta;
+    Ref<Firebird::IMessageMetadata> m_outMeta;
 };
 
 class Cursor {
@@ -133,10 +162,10 @@ public:
 
 private:
     friend class Statement;
-    Cursor(Statement& stmt, Firebird::IResultSet* rs);
+    Cursor(Statement& stmt, Ref<Firebird::IResultSet> rs);
 
     Statement& m_stmt;
-    Firebird::IResultSet* m_rs = nullptr;
+    Ref<Firebird::IResultSet> m_rs;
     std::vector<unsigned char> m_buffer;
     QStringList m_names;
     std::vector<bool> m_nullable;

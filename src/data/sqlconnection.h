@@ -36,10 +36,6 @@ public:
     /// All parameters in the order they were first set.
     QStringList paramNames() const;
 
-    QString driverName;
-    QString getDriverFunc;
-    QString libraryName;
-    QString vendorLib;
     bool keepConnection = false;
     bool loginPrompt = false;
 

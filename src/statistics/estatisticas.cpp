@@ -296,10 +296,9 @@ Resultado monta(Ambiente& amb, const Definicao& d, const QDateTime& ini, const Q
                 // The error below says enough.
             }
         }
-        throw std::runtime_error(
-            (QStringLiteral("A montagem foi interrompida e a tabela QDEPEUS ficou como estava.\n") +
-             QString::fromUtf8(e.what()))
-                .toStdString());
+        data::fb::rethrowWithContext(
+            e,
+            QStringLiteral("A montagem foi interrompida e a tabela QDEPEUS ficou como estava.\n"));
     }
 }
 

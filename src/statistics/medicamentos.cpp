@@ -269,11 +269,9 @@ MontagemQdeMedUS Monta_QdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QD
                 // The error below says enough.
             }
         }
-        throw std::runtime_error(
-            (QStringLiteral(
-                 "A montagem foi interrompida e a tabela QDEMEDUS ficou como estava.\n") +
-             QString::fromUtf8(e.what()))
-                .toStdString());
+        data::fb::rethrowWithContext(
+            e,
+            QStringLiteral("A montagem foi interrompida e a tabela QDEMEDUS ficou como estava.\n"));
     }
 }
 

@@ -109,7 +109,7 @@ ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
                                  "Tente de novo em instantes.")
                 : QStringLiteral(
                       "A montagem foi interrompida e a tabela PRODANO ficou como estava.");
-        throw std::runtime_error((motivo + u'\n' + e.message()).toStdString());
+        throw e.withContext(motivo + u'\n');
     }
     return r;
 }

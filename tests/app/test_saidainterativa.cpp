@@ -120,7 +120,7 @@ TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
     EXPECT_TRUE(fileChecked);
     EXPECT_EQ(copies, 3);
-    EXPECT_EQ(duplex, QStringLiteral("Short edge"));
+    EXPECT_EQ(duplex, QStringLiteral("Borda curta"));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".pdf")));
 }
 

@@ -5,12 +5,20 @@
 #include <QTime>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace data;
 
 namespace {
 
 fb::AttachParams paramsFor(const QString& path) {
     return {path, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"), {}, 3};
+}
+
+qint64 count(fb::Transaction& tra, const QString& sql) {
+    fb::Statement stmt(tra, sql);
+    auto cursor = stmt.open();
+    return cursor->next() ? cursor->value(0).toLongLong() : -1;
 }
 
 } // namespace
@@ -127,4 +135,86 @@ TEST_F(FirebirdTest, MissingDatabaseIsNamed) {
             << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(QStringLiteral("masterkey")));
     }
+}
+
+TEST_F(FirebirdTest, TextBlobsLongerThanASegmentReadWhole) {
+    fb::Attachment att(paramsFor(folder.sharedDatabase()));
+    fb::Transaction tra(att);
+    // 40,000 accented letters: 80,000 bytes of UTF-8, read in several segments.
+    const QString piece = QStringLiteral("lpad('', 8000, 'ã')");
+    fb::execute(tra, QStringLiteral("insert into PEDIFORM (ESTACAO, NPEDIDO, NFORMULA, ROTULO) "
+                                    "values ('01', 1, 1, cast(%1 as blob sub_type text) || %1 || "
+                                    "%1 || %1 || lpad('', 7999, 'ã') || 'z')")
+                         .arg(piece));
+    fb::Statement stmt(tra, QStringLiteral("select ROTULO from PEDIFORM"));
+    auto cursor = stmt.open();
+    ASSERT_TRUE(cursor->next());
+    EXPECT_EQ(cursor->value(0).toString(), QString(39999, u'ã') + u'z');
+}
+
+// A statement can fail while it is prepared, bound, executed or read; what
+// Firebird handed out before is given back and the transaction goes on.
+TEST_F(FirebirdTest, AFailureHalfWayLeavesTheTransactionUsable) {
+    fb::Attachment att(paramsFor(folder.sharedDatabase()));
+    {
+        fb::Transaction ddl(att);
+        fb::execute(ddl, QStringLiteral("create table ETIQUETAS (TEXTO blob sub_type text "
+                                        "character set BIG_5)"));
+        ddl.commit();
+    }
+    fb::Transaction tra(att);
+    fb::execute(tra, QStringLiteral("insert into PEDIFORM (ESTACAO, NPEDIDO, NFORMULA) "
+                                    "values ('01', 1, 1)"));
+    // Bytes with no meaning in BIG_5: the engine cannot hand them over as UTF-8.
+    fb::execute(tra, QStringLiteral("insert into ETIQUETAS (TEXTO) values (cast(cast(x'FFFE81' as "
+                                    "blob sub_type text character set octets) as blob sub_type "
+                                    "text character set BIG_5))"));
+
+    const auto readLabel = [&] {
+        fb::Statement stmt(tra, QStringLiteral("select TEXTO from ETIQUETAS"));
+        auto cursor = stmt.open();
+        cursor->next();
+        cursor->value(0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        QString message;
+        bool fromEngine;
+    };
+    const Case cases[] = {
+        {"a value for a blob parameter",
+         [&] {
+             fb::execute(tra, QStringLiteral("update PEDIFORM set TAMROTULO = ?, ROTULO = ?"),
+                         {QStringLiteral("HOM"), QStringLiteral("rótulo")});
+         },
+         QStringLiteral("BLOB"), false},
+        {"a text blob without a UTF-8 form", readLabel, QStringLiteral("transliterate"), true},
+        {"a text wider than its column",
+         [&] {
+             fb::execute(tra, QStringLiteral("update PEDIFORM set TAMROTULO = ?"),
+                         {QStringLiteral("texto longo demais")});
+         },
+         QStringLiteral("truncation"), true},
+        {"a statement on a missing column",
+         [&] { fb::execute(tra, QStringLiteral("update PEDIFORM set NADA = 1")); },
+         QStringLiteral("NADA"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.run();
+            ADD_FAILURE() << "no error";
+        } catch (const fb::Error& e) {
+            EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+            EXPECT_EQ(e.sqlCode() != 0, c.fromEngine) << e.sqlCode();
+        }
+        // The work done before the failure is still there and the transaction goes on.
+        EXPECT_EQ(count(tra, QStringLiteral("select count(*) from PEDIFORM")), 1);
+    }
+    tra.rollback();
+
+    fb::Transaction after(att);
+    EXPECT_EQ(count(after, QStringLiteral("select count(*) from PEDIFORM")), 0);
+    EXPECT_EQ(count(after, QStringLiteral("select count(*) from ETIQUETAS")), 0);
 }

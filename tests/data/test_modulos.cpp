@@ -72,7 +72,6 @@ TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     EXPECT_EQ(m.DM2->SQLConnection1.param(QStringLiteral("DataBase")),
               QStringLiteral("127.0.0.1:C:\\torvenix\\Interfac\\TORVENIX.BD"));
     EXPECT_EQ(m.DM->sqlcon1.param(QStringLiteral("User_Name")), QStringLiteral("SYSDBA"));
-    EXPECT_EQ(m.DM->sqlcon1.driverName, QStringLiteral("interbase"));
     // Changing the path closed the connection and its datasets.
     EXPECT_FALSE(m.DM2->SQLConnection1.connected());
     EXPECT_FALSE(m.DM2->Periodo.active());

@@ -285,10 +285,12 @@ TEST(Medicamentos, AFailedBuildKeepsTheTableAndSaysSo) {
         estatisticas::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
                                                        t.fim());
         FAIL() << "the build went through";
-    } catch (const std::runtime_error& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+    } catch (const data::fb::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(
             QStringLiteral("A montagem foi interrompida e a tabela QDEMEDUS ficou como estava.")))
             << e.what();
+        EXPECT_EQ(e.sqlCode(), -836);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("linha recusada"))) << e.what();
     }
     EXPECT_EQ(t.qdeMedUS(), antes);
     EXPECT_TRUE(t.relatorios.chamadas.isEmpty());

@@ -107,10 +107,12 @@ TEST(ProducaoAnual, ABuildThatCannotReserveTheTableLeavesItAsItWas) {
     try {
         estatisticas::Monta_Producao_Anual(*t.m.DM, t.ctx, kPediatria, ini, fim);
         FAIL() << "the build went through";
-    } catch (const std::runtime_error& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral(
+    } catch (const data::fb::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral(
             "A produção anual está sendo montada em outra estação. Tente de novo em instantes.")))
             << e.what();
+        EXPECT_TRUE(e.isLockConflict()) << e.gdsCode();
+        EXPECT_NE(e.sqlCode(), 0);
     }
     dela.rollback();
     EXPECT_EQ(prodAno(t), antes);

@@ -1,10 +1,13 @@
 #include "platform/cp1252.h"
+#include "platform/localidade.h"
 #include "platform/pathmapper.h"
 #include "platform/saidainteira.h"
 #include "platform/settings.h"
 #include "platform/useraccount.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -207,4 +210,17 @@ TEST(MarkerFile, OnlyARegularFileOfTheAdministratorInAClosedFolder) {
     EXPECT_FALSE(platform::isTrustedMarkerFile(marcador, admin));
     ::chmod(QFile::encodeName(pasta).constData(), 0755);
     EXPECT_TRUE(platform::isTrustedMarkerFile(marcador, admin));
+}
+
+TEST(Localidade, BrazilianWhateverTheSessionSays) {
+    // The pharmacy's machines speak Brazilian Portuguese even under LANG=C.
+    int argc = 1;
+    char nome[] = "test_platform";
+    char* argv[] = {nome, nullptr};
+    QCoreApplication app(argc, argv);
+    ASSERT_TRUE(platform::usaPortuguesDoBrasil(app)) << "qt6-translations-l10n missing";
+    EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1.234,50"));
+    EXPECT_EQ(QDate(2025, 8, 1).toString(platform::formatoDataCurta()), QStringLiteral("01/08/25"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sim"));
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
 }

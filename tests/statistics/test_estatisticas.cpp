@@ -533,11 +533,13 @@ TEST(Estatisticas, AFailedBuildLeavesTheTableAsItWasAndSaysSo) {
     try {
         e::Grafico_QdeMedicamentos_US(a, t.graficos, QStringLiteral("Todas"), t.ini(), t.fim());
         ADD_FAILURE() << "the build went through";
-    } catch (const std::exception& erro) {
-        EXPECT_TRUE(QString::fromUtf8(erro.what())
-                        .startsWith(QStringLiteral("A montagem foi interrompida e a tabela "
-                                                   "QDEPEUS ficou como estava.")))
+    } catch (const data::fb::Error& erro) {
+        EXPECT_TRUE(erro.message().startsWith(QStringLiteral("A montagem foi interrompida e a "
+                                                             "tabela QDEPEUS ficou como estava.")))
             << erro.what();
+        // Firebird's own code and text survive the context.
+        EXPECT_EQ(erro.sqlCode(), -836);
+        EXPECT_TRUE(erro.message().contains(QStringLiteral("linha recusada"))) << erro.what();
     }
     EXPECT_EQ(s(t.qdePeUS()), s({QStringLiteral("anterior|9")}));
     EXPECT_TRUE(t.DM2->QdePedUS.active()) << "what was shown is shown again";

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -60,35 +61,48 @@ QString cellText(const QVariant& v) {
 }
 
 // Every generated table, read in key order.
-QByteArray digest(const TorvenixFolder& folder) {
-    static const char* const kQueries[] = {
-        "select * from DADOSGER order by CGC",
-        "select * from USUARIOS order by USUARIO",
-        "select * from ESTACOES order by ESTACAO",
-        "select * from CLIENTES order by ESTACAO, CODIGO",
-        "select * from MEDICOS order by CODIGO",
-        "select * from COMPONEN order by CODIGO",
-        "select * from COMPRAS order by CODCOMPRA",
-        "select * from HCH order by CODIGO, DINAMIZACAO",
-        "select * from HFC order by CODIGO, DINAMIZACAO",
-        "select * from PEDIDOS order by ESTACAO, NPEDIDO",
-        "select * from ITENS order by ESTACAO, NPEDIDO, CODPROD",
-        "select * from PEDIFORM order by ESTACAO, NPEDIDO, NFORMULA",
-        "select * from COMPEDID order by ESTACAO, NPEDIDO, NFORMULA, COMPONENTE",
-    };
+const char* const kTables[][2] = {
+    {"DADOSGER", "CGC"},
+    {"USUARIOS", "USUARIO"},
+    {"ESTACOES", "ESTACAO"},
+    {"CLIENTES", "ESTACAO, CODIGO"},
+    {"MEDICOS", "CODIGO"},
+    {"COMPONEN", "CODIGO"},
+    {"COMPRAS", "CODCOMPRA"},
+    {"HCH", "CODIGO, DINAMIZACAO"},
+    {"HFC", "CODIGO, DINAMIZACAO"},
+    {"PEDIDOS", "ESTACAO, NPEDIDO"},
+    {"ITENS", "ESTACAO, NPEDIDO, CODPROD"},
+    {"PEDIFORM", "ESTACAO, NPEDIDO, NFORMULA"},
+    {"COMPEDID", "ESTACAO, NPEDIDO, NFORMULA, COMPONENTE"},
+};
+
+/// SHA-256 of each table's rows, by table name.
+QHash<QString, QByteArray> tableDigests(const TorvenixFolder& folder) {
     fb::Attachment att(paramsFor(folder));
     fb::Transaction tra(att, {true, {}, 0});
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const char* sql : kQueries) {
-        fb::Statement stmt(tra, qs(sql));
+    QHash<QString, QByteArray> digests;
+    for (const auto& [table, key] : kTables) {
+        fb::Statement stmt(tra,
+                           QStringLiteral("select * from %1 order by %2").arg(qs(table), qs(key)));
         auto cursor = stmt.open();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
         while (cursor->next()) {
             for (int c = 0; c < cursor->columnCount(); ++c)
                 hash.addData((cellText(cursor->value(c)) + u'\x1f').toUtf8());
             hash.addData("\n");
         }
+        digests.insert(qs(table), hash.result());
     }
-    return hash.result();
+    return digests;
+}
+
+QByteArray digest(const TorvenixFolder& folder) {
+    const QHash<QString, QByteArray> digests = tableDigests(folder);
+    QByteArray all;
+    for (const auto& [table, key] : kTables)
+        all += digests.value(qs(table));
+    return all;
 }
 
 qint64 count(fb::Transaction& tra, const QString& sql, const QVariantList& params = {}) {
@@ -217,6 +231,30 @@ TEST(Gerador, RefusesBadOptions) {
     fb::Attachment att(paramsFor(folder));
     fb::Transaction tra(att, {true, {}, 0});
     EXPECT_EQ(count(tra, QStringLiteral("select count(*) from USUARIOS")), 0);
+}
+
+// Benchmarks compare versions on the rows of one seed, so those rows stay put:
+// a change in the order of the draws shows here, table by table. A deliberate
+// change to the generated pharmacy updates this list.
+TEST_F(GeneratedPharmacy, ASeedGivesTheSameRowsFromOneVersionToTheNext) {
+    // USUARIOS is left out: its codes follow the local settings.
+    const struct {
+        const char* table;
+        const char* sha256;
+    } pinned[] = {
+        {"DADOSGER", "b27a6833f75e8e03"}, {"ESTACOES", "6a15674f2884c9ca"},
+        {"CLIENTES", "0204e541a680e456"}, {"MEDICOS", "dff135d542dbc9a6"},
+        {"COMPONEN", "82e4213c5d64efb5"}, {"COMPRAS", "001890328ffcd78e"},
+        {"HCH", "955c985e00994f37"},      {"HFC", "4d39bb7f830f0120"},
+        {"PEDIDOS", "5eeb36fc4de74e14"},  {"ITENS", "0ba2c2b77c245e3e"},
+        {"PEDIFORM", "b201e7d68f093e22"}, {"COMPEDID", "65f3607b5d912d5c"},
+    };
+    const QHash<QString, QByteArray> digests = tableDigests(*folder_);
+    for (const auto& p : pinned) {
+        SCOPED_TRACE(p.table);
+        ASSERT_TRUE(digests.contains(qs(p.table)));
+        EXPECT_EQ(digests.value(qs(p.table)).toHex().left(16).toStdString(), p.sha256);
+    }
 }
 
 TEST_F(GeneratedPharmacy, LoginFollowsTheRules) {
