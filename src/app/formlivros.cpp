@@ -73,7 +73,7 @@ void TFormLivros::criaMenus() {
     auto addPedido = [&](QMenu* menu, const TipoRelatorio& t) {
         auto* a = addAcao(menu, t.item, QString::fromUtf8(t.legenda));
         const TipoRelatorio* tipo = &t;
-        connect(a, &QAction::triggered, this, [this, tipo] { Abre_Painel_Pedido(*tipo); });
+        connect(a, &QAction::triggered, this, [this, tipo] { abrePainelPedido(*tipo); });
     };
 
     Consumos1 = mm1->addMenu(QStringLiteral("Relatórios"));
@@ -209,7 +209,7 @@ void TFormLivros::FormShow() {
 }
 
 void TFormLivros::FormActivate() {
-    Atribui_Listas_Campos();
+    atribuiListasCampos();
     data::TDM& dm = *m_modulos.DM;
     const QStringList unidades = dm.nomesUnidadesSaude();
     ComboBox1->clear();
@@ -269,8 +269,8 @@ void TFormLivros::Oculta_Tipo_Grafico() {
     m_painelPedido.Oculta_Tipo_Grafico();
 }
 
-void TFormLivros::Abre_Painel_Pedido(const TipoRelatorio& tipo) {
-    m_painelPedido.Abre_Painel_Pedido(tipo);
+void TFormLivros::abrePainelPedido(const TipoRelatorio& tipo) {
+    m_painelPedido.abrePainelPedido(tipo);
 }
 
 void TFormLivros::BotDesfPrepClick() {

@@ -63,7 +63,7 @@ public:
     void Mostra_Listas();
     void Oculta_Listas();
     void Oculta_Tipo_Grafico();
-    void Abre_Painel_Pedido(const TipoRelatorio& tipo);
+    void abrePainelPedido(const TipoRelatorio& tipo);
     void BotDesfPrepClick();
     void BotCancelaDesfazerClick();
     const Pedido& pedido() const { return m_painelPedido.pedido(); }

@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
     }
 
     programa::Modulos modulos;
-    if (!programa::Cria_Modulos(ctx, modulos))
+    if (!programa::criaModulos(ctx, modulos))
         return 0;
 
     app::TFormLivros form(ctx, modulos);
@@ -124,7 +124,7 @@ int main(int argc, char* argv[]) {
     construtores.producaoAnual = [&form](const QString& e, const QDateTime& i, const QDateTime& f) {
         form.painel07()->Monta_Producao_Anual(e, i, f);
     };
-    construtores.preencheEspecialidades = [&form](const QStringList& lista) {
+    construtores.mostraEspecialidades = [&form](const QStringList& lista) {
         form.painel07()->preencheEspecialidades(lista);
     };
     form.paineisGraficos()->impressora = [&saidaRelatorios] { return &saidaRelatorios.printer(); };

@@ -84,7 +84,7 @@ void PainelPedidoControle::mostraDatasDoPeriodo() {
     DBEditDataFinal5->setText(p.active() ? p.asString(QStringLiteral("DATAFINAL")) : QString());
 }
 
-void PainelPedidoControle::Abre_Painel_Pedido(const TipoRelatorio& e) {
+void PainelPedidoControle::abrePainelPedido(const TipoRelatorio& e) {
     if (e.reiniciaPeriodo)
         Inicia_Periodo(m_dm2);
     if (e.mostraListas)
@@ -94,7 +94,7 @@ void PainelPedidoControle::Abre_Painel_Pedido(const TipoRelatorio& e) {
     if (e.ocultaTipoGrafico)
         Oculta_Tipo_Grafico();
     m_livro->show();
-    Abre_Periodo(m_dm2, e.editaPeriodo);
+    abrePeriodo(m_dm2, e.editaPeriodo);
     mostraDatasDoPeriodo();
     Tag = e.tipo;
     PainelPeriodo5->setGeometry(204, 134, 459, 243);

@@ -169,7 +169,7 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
     const TipoRelatorio& tipo = *tipoRelatorio(a.posicionais.value(0).toInt());
     if (tipo.reiniciaPeriodo)
         Inicia_Periodo(*m.DM2);
-    Abre_Periodo(*m.DM2, tipo.editaPeriodo);
+    abrePeriodo(*m.DM2, tipo.editaPeriodo);
 
     const ResultadoPedido aceito = aceitaPedido(
         *m.DM2,
@@ -299,12 +299,12 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
 
         programa::Modulos m;
-        if (!programa::Cria_Modulos(ctx, m))
+        if (!programa::criaModulos(ctx, m))
             return ErroBanco;
-        programa::Configura_Conexoes(ctx, m);
+        programa::configuraConexoes(ctx, m);
         if (falhou)
             return ErroBanco;
-        Atribui_Listas_Campos();
+        atribuiListasCampos();
 
         const QString marcador = ctx.mapper.toLocal(QStringLiteral("c:\\torvenix\\SaltaLiv.db"));
         if (!platform::isTrustedMarkerFile(marcador, ctx.settings.administratorAccount)) {

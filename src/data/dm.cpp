@@ -48,7 +48,7 @@ void parametrosDeProjeto(SqlConnection& c, const QString& dataBase,
     c.setParam(QStringLiteral("Trim Char"), QStringLiteral("False"));
 }
 
-void Salva_Na_Hora(Dataset& ds) {
+void salvaNaHora(Dataset& ds) {
     ds.applyUpdates();
     ds.refresh();
 }
@@ -134,9 +134,9 @@ TDM::TDM(Contexto& c)
 
     for (Dataset* ds : {&cdsPedidos, &cdsPediform, &cdsCompedid, &DadosGer, &LivroSC, &sqlLivroSC,
                         &RelEntr, &Formulas, &ProdAno, &RastreaMed})
-        ds->afterPost = Salva_Na_Hora;
-    ProdAno.afterDelete = Salva_Na_Hora;
-    RastreaMed.afterDelete = Salva_Na_Hora;
+        ds->afterPost = salvaNaHora;
+    ProdAno.afterDelete = salvaNaHora;
+    RastreaMed.afterDelete = salvaNaHora;
 
     LivroSC.afterInsert = [this](Dataset& ds) { novaLinhaLoja(ds); };
     sqlLivroSC.afterInsert = [this](Dataset& ds) { novaLinhaLoja(ds); };

@@ -60,6 +60,6 @@ private:
 };
 
 /// Applies a posted or deleted row to the database at once, then re-reads.
-void Salva_Na_Hora(Dataset& ds);
+void salvaNaHora(Dataset& ds);
 
 } // namespace data
