@@ -3,7 +3,7 @@
 #include "app/formlivros.h"
 #include "app/saidainterativa.h"
 #include "program/startup.h"
-#include "batch/lote.h"
+#include "cli/linhadecomando.h"
 #include "charts/gravagrafico.h"
 #include "platform/localidade.h"
 #include "platform/raizfirebird.h"
@@ -67,14 +67,14 @@ int main(int argc, char* argv[]) {
                                        QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
     }
-    if (batch::ehLote(args)) {
+    if (cli::ehLinhaDeComando(args)) {
         // Charts and reports still need a GUI application, but never a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
         platform::usaPortuguesDoBrasil(application);
-        return batch::executa(args, [](data::TDM& dm, data::TDM2& dm2, const QString& arquivo,
-                                       const QString& medicamento) {
+        return cli::executa(args, [](data::TDM& dm, data::TDM2& dm2, const QString& arquivo,
+                                     const QString& medicamento) {
             return std::unique_ptr<estatisticas::GraficosEmArquivo>(
                 std::make_unique<graficos::GraficoSemJanela>(dm, dm2, arquivo, medicamento));
         });
@@ -97,7 +97,7 @@ int main(int argc, char* argv[]) {
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder);
     } catch (const std::exception& e) {
         app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
-        return batch::ErroBanco;
+        return cli::ErroBanco;
     }
 
     programa::Modulos modulos;

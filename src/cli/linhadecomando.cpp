@@ -1,6 +1,6 @@
-#include "batch/lote.h"
+#include "cli/linhadecomando.h"
 
-#include "batch/csv.h"
+#include "cli/csv.h"
 
 #include "program/construtoresprograma.h"
 #include "program/login.h"
@@ -27,7 +27,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace batch {
+namespace cli {
 
 namespace {
 
@@ -42,7 +42,7 @@ QTextStream& out() {
 }
 
 /// What the window would show goes to stderr, verbatim.
-class DialogosLote : public platform::Dialogs {
+class DialogosLinhaDeComando : public platform::Dialogs {
 public:
     bool resposta = false;
     bool interrompido = false;
@@ -145,7 +145,7 @@ int lista() {
 }
 
 /// The prescriber memo goes to stderr with the other messages.
-class MemoLote : public estatisticas::SaidaTexto {
+class MemoLinhaDeComando : public estatisticas::SaidaTexto {
 public:
     void limpa() override {}
     void adicionaLinha(const QString& linha) override { err() << linha << Qt::endl; }
@@ -165,7 +165,7 @@ bool relatorioValido(const Argumentos& a) {
 }
 
 int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
-              DialogosLote& dialogos, const FabricaGraficos& fabrica) {
+              DialogosLinhaDeComando& dialogos, const FabricaGraficos& fabrica) {
     const TipoRelatorio& tipo = *tipoRelatorio(a.posicionais.value(0).toInt());
     if (tipo.reiniciaPeriodo)
         Inicia_Periodo(*m.DM2);
@@ -196,7 +196,7 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
     programa::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
     const std::unique_ptr<estatisticas::GraficosEmArquivo> saidaGraficos =
         fabrica(*m.DM, *m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
-    MemoLote memo;
+    MemoLinhaDeComando memo;
     estatisticas::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
     construtores.graficos = saidaGraficos.get();
     construtores.memo = &memo;
@@ -220,8 +220,8 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
     return Concluido;
 }
 
-int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m, DialogosLote& dialogos,
-            const FabricaGraficos& graficos) {
+int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
+            DialogosLinhaDeComando& dialogos, const FabricaGraficos& graficos) {
     if (a.comando == QLatin1String("report"))
         return relatorio(a, ctx, m, dialogos, graficos);
     const QString supplier = QStringLiteral("--supplier");
@@ -249,7 +249,7 @@ int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m, Dial
 
 } // namespace
 
-bool ehLote(const QStringList& args) {
+bool ehLinhaDeComando(const QStringList& args) {
     return !args.isEmpty();
 }
 
@@ -283,7 +283,7 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         return Uso;
     }
 
-    DialogosLote dialogos;
+    DialogosLinhaDeComando dialogos;
     dialogos.resposta = a.sim;
     data::Contexto ctx;
     ctx.dialogs = &dialogos;
@@ -324,4 +324,4 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
     }
 }
 
-} // namespace batch
+} // namespace cli
