@@ -102,10 +102,10 @@ int main(int argc, char* argv[]) {
     ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
     ctx.dialogs = &dialogos;
     programa::Modulos m;
-    if (!programa::Cria_Modulos(ctx, m))
+    if (!programa::criaModulos(ctx, m))
         return 4;
-    programa::Configura_Conexoes(ctx, m);
-    Atribui_Listas_Campos();
+    programa::configuraConexoes(ctx, m);
+    atribuiListasCampos();
 
     QDate ini, fim;
     {
@@ -158,7 +158,7 @@ int main(int argc, char* argv[]) {
 
     const auto monta = [&](int tipo) {
         const Relogio relogio;
-        const entregas::ResultadoMontagem r = entregas::Monta_Entregas(
+        const entregas::ResultadoMontagem r = entregas::montaEntregas(
             amb, tipo, QString(), QDateTime(ini, QTime()), QDateTime(fim, QTime()));
         Medida medida{relogio.parede(), relogio.cpu(), r.linhasLidas, r.linhasGravadas};
         if (r.situacao != entregas::ResultadoMontagem::Situacao::Montada)

@@ -143,7 +143,7 @@ int main(int argc, char* argv[]) {
     dm2.DataModuleCreate();
     data::Configura_Conexao_Dados(dm);
     data::Configura_Conexao_Interfac(dm2);
-    Atribui_Listas_Campos();
+    atribuiListasCampos();
 
     QDate ini, fim;
     {
@@ -162,7 +162,7 @@ int main(int argc, char* argv[]) {
         ini = p->value(0).toDate();
         fim = p->value(1).toDate();
     }
-    data::Aponta_Banco_Estacao(dm2);
+    data::apontaBancoEstacao(dm2);
 
     Pedido pedido;
     pedido.UnidadeSaudeEscolhida = QStringLiteral("Todas as Unidades de Saúde");

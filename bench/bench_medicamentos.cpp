@@ -107,10 +107,10 @@ int main(int argc, char* argv[]) {
     ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
     ctx.dialogs = &dialogos;
     programa::Modulos m;
-    if (!programa::Cria_Modulos(ctx, m))
+    if (!programa::criaModulos(ctx, m))
         return 4;
-    programa::Configura_Conexoes(ctx, m);
-    Atribui_Listas_Campos();
+    programa::configuraConexoes(ctx, m);
+    atribuiListasCampos();
 
     QDate ini, fim;
     qint64 itens = 0;
@@ -136,7 +136,7 @@ int main(int argc, char* argv[]) {
     }
     if (ctx.sessao.EstacaoAtual.isEmpty())
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
-    data::Aponta_Banco_Estacao(*m.DM2);
+    data::apontaBancoEstacao(*m.DM2);
 
     out() << "orders " << pedidos << ", items " << itens << ", period " << ini.toString(Qt::ISODate)
           << " to " << fim.toString(Qt::ISODate) << Qt::endl
@@ -180,7 +180,7 @@ int main(int argc, char* argv[]) {
         imprime(QStringLiteral("bare group by, ") + QString::fromUtf8(mt.nome), nua);
         estatisticas::MontagemQdeMedUS r;
         Medida montagem = cronometra([&] {
-            r = estatisticas::Monta_QdeMedUS(amb, mt.agrupamento, de, ate);
+            r = estatisticas::montaQdeMedUS(amb, mt.agrupamento, de, ate);
             return r.grupos;
         });
         montagem.gravadas = r.linhas;

@@ -1,15 +1,14 @@
 #include "app/formlivros.h"
 
+#include "app/componentes.h"
 #include "data/conexoes.h"
 #include "data/listascampos.h"
 #include "platform/useraccount.h"
-#include "requests/periodo.h"
 
 #include <QApplication>
 #include <QChartView>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QProxyStyle>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -17,86 +16,37 @@ namespace app {
 
 namespace {
 
-// Echoes '#' for each character of the password, as the pharmacy's programs do.
-class CerquilhaStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return u'#';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
 QColor corDelphi(int valor) {
     // Blue, green and red bytes, red lowest.
     return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF);
 }
 
-template <typename W> W* cria(const char* nome, QWidget* pai) {
-    auto* w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
-
-QLabel* barraTitulo(const char* nome, const QString& texto, QWidget* pai) {
-    auto* l = cria<QLabel>(nome, pai);
-    l->setText(texto);
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("background-color: navy; color: white; font-family: Arial; "
-                                    "font-weight: bold; padding: 3px;"));
-    return l;
-}
-
 } // namespace
 
-void PainelEspera::start(const QString& caption, int maximum) {
-    auto& f = m_form;
-    f.PainelCabTerm->setText(caption);
-    f.PainelTermLivro->setGeometry(182, 153, 407, 137);
-    f.PainelTermLivro->show();
-    f.PainelTermLivro->raise();
-    f.TermLivro->setMinimum(0);
-    f.TermLivro->setMaximum(std::max(maximum, 0));
-    f.TermLivro->setValue(0);
-    QApplication::processEvents();
-}
-
-void PainelEspera::step(int position, const QString& text) {
-    auto& f = m_form;
-    if (position > f.TermLivro->maximum())
-        f.TermLivro->setMaximum(position);
-    f.TermLivro->setValue(position);
-    if (!text.isEmpty())
-        f.Label366->setText(text);
-    QApplication::processEvents();
-}
-
-void PainelEspera::finish() {
-    m_form.PainelTermLivro->hide();
-}
-
 TFormLivros::TFormLivros(data::Contexto& ctx, programa::Modulos& modulos, QWidget* parent)
-    : QMainWindow(parent), m_ctx(ctx), m_modulos(modulos), m_login(*modulos.DM, *modulos.DM2),
-      m_espera(*this) {
+    : QMainWindow(parent), m_painelLogin(*modulos.DM, *modulos.DM2, *this),
+      m_painelPedido(ctx, *modulos.DM2, m_espera), m_ctx(ctx), m_modulos(modulos) {
     setObjectName(QStringLiteral("FormLivros"));
     setWindowTitle(QStringLiteral("  TORVENIX - Relatórios"));
     m_cliente = new QWidget(this);
     setCentralWidget(m_cliente);
     criaMenus();
     criaPainelLivro();
-    criaPainelLogin();
+    m_painelLogin.cria(m_cliente, mm1);
+    // Enter moves on to the next control, as everywhere in the pharmacy's programs.
+    for (QLineEdit* e : {EditNome, EditSenhaU, DBEditDataInicial5, DBEditDataFinal5})
+        e->installEventFilter(this);
 
     m_paineis =
         new graficos::PaineisGraficos({Painel_Grafico_01, Painel_Grafico_02, Painel_Grafico_03,
                                        Painel_Grafico_04, Painel_Grafico_05, Painel_Grafico_06},
-                                      ComboBox3, m_ctx, *m_modulos.DM2, m_pedido, this);
+                                      ComboBox3, m_ctx, *m_modulos.DM2, pedido(), this);
     m_painel07 = std::make_unique<graficos::PainelGrafico07>(
         Painel_Grafico_07, qobject_cast<QChartView*>(DBChart7), ComboBox6, *m_modulos.DM, m_ctx,
-        m_pedido);
+        pedido());
     m_painel08 = std::make_unique<graficos::PainelGrafico08>(
         Painel_Grafico_08, qobject_cast<QChartView*>(DBChart8), PopupMenu2, *m_modulos.DM2, m_ctx,
-        m_pedido);
+        pedido());
     m_saidaMemo = std::make_unique<graficos::SaidaMemo>(Memo1, FecharMemo1);
 
     m_rastreamento = new PainelRastreamentoControle(
@@ -111,15 +61,6 @@ TFormLivros::TFormLivros(data::Contexto& ctx, programa::Modulos& modulos, QWidge
 
 TFormLivros::~TFormLivros() = default;
 
-QFrame* TFormLivros::painel(const char* nome, QWidget* pai) {
-    auto* p = cria<QFrame>(nome, pai);
-    p->setFrameShape(QFrame::StyledPanel);
-    p->setFrameShadow(QFrame::Sunken);
-    p->setAutoFillBackground(true);
-    p->hide();
-    return p;
-}
-
 void TFormLivros::criaMenus() {
     mm1 = cria<QMenuBar>("mm1", this);
     setMenuBar(mm1);
@@ -132,7 +73,7 @@ void TFormLivros::criaMenus() {
     auto addPedido = [&](QMenu* menu, const TipoRelatorio& t) {
         auto* a = addAcao(menu, t.item, QString::fromUtf8(t.legenda));
         const TipoRelatorio* tipo = &t;
-        connect(a, &QAction::triggered, this, [this, tipo] { Abre_Painel_Pedido(*tipo); });
+        connect(a, &QAction::triggered, this, [this, tipo] { abrePainelPedido(*tipo); });
     };
 
     Consumos1 = mm1->addMenu(QStringLiteral("Relatórios"));
@@ -200,8 +141,8 @@ void TFormLivros::criaPainelLivro() {
     stat1 = cria<QStatusBar>("stat1", PainelLivro);
     stat1->setSizeGripEnabled(false);
 
-    criaPainelPedido();
-    criaPainelEspera();
+    m_painelPedido.cria(PainelLivro, mm1);
+    m_espera.cria(PainelLivro);
 
     const char* graficos[] = {"Painel_Grafico_01", "Painel_Grafico_02", "Painel_Grafico_03",
                               "Painel_Grafico_04", "Painel_Grafico_05", "Painel_Grafico_06",
@@ -231,114 +172,6 @@ void TFormLivros::criaPainelLivro() {
     Memo2->setReadOnly(true);
     Memo2->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 8));
     Memo2->hide();
-}
-
-void TFormLivros::criaPainelPedido() {
-    PainelPeriodo5 = painel("PainelPeriodo5", PainelLivro);
-    PainelPeriodo5->setStyleSheet(
-        QStringLiteral("QFrame#PainelPeriodo5 { background-color: #f4f4f0; }"));
-    auto* p = PainelPeriodo5;
-    Panel79 = barraTitulo("Panel79", QStringLiteral("Especificações do relatório"), p);
-    Panel79->setGeometry(1, 1, 457, 26);
-
-    Label368 = cria<QLabel>("Label368", p);
-    Label368->setText(QStringLiteral("Data Inicial"));
-    Label368->setGeometry(24, 40, 100, 20);
-    DBEditDataInicial5 = cria<QLineEdit>("DBEditDataInicial5", p);
-    DBEditDataInicial5->setInputMask(QStringLiteral("99/99/00;_"));
-    DBEditDataInicial5->setGeometry(24, 62, 100, 26);
-    Label369 = cria<QLabel>("Label369", p);
-    Label369->setText(QStringLiteral("Data Final"));
-    Label369->setGeometry(144, 40, 100, 20);
-    DBEditDataFinal5 = cria<QLineEdit>("DBEditDataFinal5", p);
-    DBEditDataFinal5->setInputMask(QStringLiteral("99/99/00;_"));
-    DBEditDataFinal5->setGeometry(144, 62, 100, 26);
-    Label14 = cria<QLabel>("Label14", p);
-    Label14->setText(QStringLiteral("Tipo de gráfico"));
-    Label14->setGeometry(270, 40, 160, 20);
-    ComboBox4 = cria<QComboBox>("ComboBox4", p);
-    ComboBox4->addItems({QStringLiteral("Pizza"), QStringLiteral("Barra")});
-    ComboBox4->setGeometry(270, 62, 160, 26);
-    ComboBox1 = cria<QComboBox>("ComboBox1", p);
-    ComboBox1->setGeometry(24, 102, 410, 26);
-    ComboBox2 = cria<QComboBox>("ComboBox2", p);
-    ComboBox2->setGeometry(24, 140, 410, 26);
-    BotDesfPrep = cria<QPushButton>("BotDesfPrep", p);
-    BotDesfPrep->setText(QStringLiteral("Montar Relatório"));
-    BotDesfPrep->setGeometry(108, 192, 150, 32);
-    BotCancelaDesfazer = cria<QPushButton>("BotCancelaDesfazer", p);
-    BotCancelaDesfazer->setText(QStringLiteral("Cancelar"));
-    BotCancelaDesfazer->setGeometry(270, 192, 100, 32);
-
-    setTabOrder(DBEditDataInicial5, DBEditDataFinal5);
-    setTabOrder(DBEditDataFinal5, ComboBox4);
-    setTabOrder(ComboBox4, ComboBox1);
-    setTabOrder(ComboBox1, ComboBox2);
-    setTabOrder(ComboBox2, BotDesfPrep);
-    setTabOrder(BotDesfPrep, BotCancelaDesfazer);
-    DBEditDataInicial5->installEventFilter(this);
-    DBEditDataFinal5->installEventFilter(this);
-    connect(BotDesfPrep, &QPushButton::clicked, this, &TFormLivros::BotDesfPrepClick);
-    connect(BotCancelaDesfazer, &QPushButton::clicked, this, &TFormLivros::BotCancelaDesfazerClick);
-}
-
-void TFormLivros::criaPainelEspera() {
-    PainelTermLivro = painel("PainelTermLivro", PainelLivro);
-    PainelTermLivro->setStyleSheet(
-        QStringLiteral("QFrame#PainelTermLivro { background-color: #f0f0f0; }"));
-    PainelCabTerm = barraTitulo("PainelCabTerm", QStringLiteral(" "), PainelTermLivro);
-    PainelCabTerm->setGeometry(1, 1, 405, 24);
-    Label194 = cria<QLabel>("Label194", PainelTermLivro);
-    Label194->setText(QStringLiteral("Aguarde..."));
-    Label194->setAlignment(Qt::AlignCenter);
-    Label194->setStyleSheet(QStringLiteral(
-        "color: maroon; font-family: 'Arial Narrow'; font-weight: bold; font-size: 16px;"));
-    Label194->setGeometry(1, 36, 405, 26);
-    TermLivro = cria<QProgressBar>("TermLivro", PainelTermLivro);
-    TermLivro->setGeometry(20, 72, 367, 24);
-    TermLivro->setValue(0);
-    TermLivro->setStyleSheet(QStringLiteral(
-        "QProgressBar { background: white; border: 1px solid gray; text-align: center; }"
-        " QProgressBar::chunk { background: green; }"));
-    Label366 = cria<QLabel>("Label366", PainelTermLivro);
-    Label366->setText(QStringLiteral("................"));
-    Label366->setGeometry(20, 104, 367, 20);
-    Label366->hide();
-}
-
-void TFormLivros::criaPainelLogin() {
-    PainelLogin = painel("PainelLogin", m_cliente);
-    PainelLogin->setStyleSheet(QStringLiteral("QFrame#PainelLogin { background-color: #f4f4f0; }"));
-    Panel48 = barraTitulo("Panel48", QStringLiteral("Identificação do Usuário"), PainelLogin);
-    Panel48->setGeometry(1, 1, 254, 24);
-    Label216 = cria<QLabel>("Label216", PainelLogin);
-    Label216->setText(QStringLiteral("Nome"));
-    Label216->setGeometry(16, 38, 60, 22);
-    EditNome = cria<QLineEdit>("EditNome", PainelLogin);
-    EditNome->setGeometry(80, 36, 160, 26);
-    Label217 = cria<QLabel>("Label217", PainelLogin);
-    Label217->setText(QStringLiteral("Senha"));
-    Label217->setGeometry(16, 74, 60, 22);
-    EditSenhaU = cria<QLineEdit>("EditSenhaU", PainelLogin);
-    EditSenhaU->setEchoMode(QLineEdit::Password);
-    auto* estilo = new CerquilhaStyle;
-    estilo->setParent(EditSenhaU);
-    EditSenhaU->setStyle(estilo);
-    EditSenhaU->setGeometry(80, 72, 160, 26);
-    BotOkSenha = cria<QPushButton>("BotOkSenha", PainelLogin);
-    BotOkSenha->setText(QStringLiteral("OK"));
-    BotOkSenha->setGeometry(48, 118, 76, 30);
-    BotCancSenha = cria<QPushButton>("BotCancSenha", PainelLogin);
-    BotCancSenha->setText(QStringLiteral("Cancela"));
-    BotCancSenha->setGeometry(134, 118, 76, 30);
-
-    setTabOrder(EditNome, EditSenhaU);
-    setTabOrder(EditSenhaU, BotOkSenha);
-    setTabOrder(BotOkSenha, BotCancSenha);
-    EditNome->installEventFilter(this);
-    EditSenhaU->installEventFilter(this);
-    connect(BotOkSenha, &QPushButton::clicked, this, &TFormLivros::BotOkSenhaClick);
-    connect(BotCancSenha, &QPushButton::clicked, this, &TFormLivros::BotCancSenhaClick);
 }
 
 void TFormLivros::FormCreate() {
@@ -372,45 +205,27 @@ void TFormLivros::FormShow() {
         return;
     mm1->hide();
     PainelLivro->hide();
-    PainelLogin->setGeometry(243, 136, 256, 163);
-    PainelLogin->show();
-    PainelLogin->raise();
-    if (EditNome->isEnabled() && EditNome->isVisible())
-        EditNome->setFocus();
-    m_cancelaLogin = true;
+    m_painelLogin.mostra();
 }
 
 void TFormLivros::FormActivate() {
-    Atribui_Listas_Campos();
+    atribuiListasCampos();
     data::TDM& dm = *m_modulos.DM;
-
-    dm.Clientes.close();
-    dm.Clientes.setCommandText(QStringLiteral("Select ") + ListaCamposClientes +
-                               QStringLiteral(" from clientes where TIPO = '5' order by NOME"));
-    dm.Clientes.open();
+    const QStringList unidades = dm.nomesUnidadesSaude();
     ComboBox1->clear();
     ComboBox1->addItem(QStringLiteral("Todas as Unidades de Saúde"));
-    for (dm.Clientes.first(); !dm.Clientes.eof(); dm.Clientes.next())
-        ComboBox1->addItem(dm.Clientes.fieldByName(QStringLiteral("Nome")).toString());
+    ComboBox1->addItems(unidades);
     ComboBox1->setCurrentIndex(0);
-    dm.Clientes.close();
 
-    dm.SQLQuery1.close();
-    dm.SQLQuery1.setSql(
-        QStringLiteral("Select COMPONENTE from COMPONEN where GRUPO = 'REV' order by COMPONENTE"));
-    dm.SQLQuery1.open();
+    const QStringList medicamentos = dm.nomesMedicamentos();
     ComboBox3->clear();
     ComboBox2->clear();
     ComboBox2->addItem(QStringLiteral("Todos os medicamentos"));
     ComboBox3->addItem(QStringLiteral("Todos os medicamentos"));
-    for (; !dm.SQLQuery1.eof(); dm.SQLQuery1.next()) {
-        const QString nome = dm.SQLQuery1.fieldByName(QStringLiteral("COMPONENTE")).toString();
-        ComboBox2->addItem(nome);
-        ComboBox3->addItem(nome);
-    }
+    ComboBox2->addItems(medicamentos);
+    ComboBox3->addItems(medicamentos);
     ComboBox2->setCurrentIndex(0);
     ComboBox3->setCurrentIndex(0);
-    dm.SQLQuery1.close();
     PainelLivro->show();
 }
 
@@ -423,151 +238,47 @@ void TFormLivros::FormResize() {
 }
 
 void TFormLivros::EditNomeExit() {
-    EditNome->setText(programa::Maiusculas(EditNome->text()));
+    m_painelLogin.EditNomeExit();
 }
 
 void TFormLivros::EditSenhaUExit() {
-    Verifica_Login();
+    m_painelLogin.EditSenhaUExit();
 }
 
 void TFormLivros::BotOkSenhaClick() {
-    Verifica_Login();
+    m_painelLogin.BotOkSenhaClick();
 }
 
 void TFormLivros::BotCancSenhaClick() {
-    PainelLogin->hide();
-    close();
+    m_painelLogin.BotCancSenhaClick();
 }
 
 void TFormLivros::Verifica_Login() {
-    // Leaving the password edit and pressing OK both check; a check that
-    // shows a message must not start another one.
-    if (m_verificando || !PainelLogin->isVisible())
-        return;
-    m_verificando = true;
-    programa::ResultadoLogin r = programa::ResultadoLogin::FocoNome;
-    try {
-        r = m_login.Verifica_Login(EditNome->text(), EditSenhaU->text());
-    } catch (...) {
-        m_verificando = false;
-        throw;
-    }
-    m_verificando = false;
-    switch (r) {
-    case programa::ResultadoLogin::FocoNome:
-        EditNome->setFocus();
-        return;
-    case programa::ResultadoLogin::FocoSenha:
-        EditSenhaU->setFocus();
-        return;
-    case programa::ResultadoLogin::Admitido:
-    case programa::ResultadoLogin::Encerrar:
-        mm1->show();
-        PainelLogin->hide();
-        EditNome->clear();
-        EditSenhaU->clear();
-        m_cancelaLogin = false;
-        if (!m_login.legenda().isEmpty())
-            setWindowTitle(m_login.legenda());
-        if (r == programa::ResultadoLogin::Encerrar)
-            close();
-        return;
-    }
+    m_painelLogin.Verifica_Login();
 }
 
 void TFormLivros::Mostra_Listas() {
-    ComboBox1->show();
-    ComboBox2->show();
+    m_painelPedido.Mostra_Listas();
 }
 
 void TFormLivros::Oculta_Listas() {
-    ComboBox1->hide();
-    ComboBox2->hide();
+    m_painelPedido.Oculta_Listas();
 }
 
 void TFormLivros::Oculta_Tipo_Grafico() {
-    Label14->hide();
-    ComboBox4->hide();
+    m_painelPedido.Oculta_Tipo_Grafico();
 }
 
-void TFormLivros::mostraDatasDoPeriodo() {
-    data::Dataset& p = m_modulos.DM2->Periodo;
-    DBEditDataInicial5->setText(p.active() ? p.asString(QStringLiteral("DATAINICIAL")) : QString());
-    DBEditDataFinal5->setText(p.active() ? p.asString(QStringLiteral("DATAFINAL")) : QString());
-}
-
-void TFormLivros::Abre_Painel_Pedido(const TipoRelatorio& e) {
-    data::TDM2& dm2 = *m_modulos.DM2;
-    if (e.reiniciaPeriodo)
-        Inicia_Periodo(dm2);
-    if (e.mostraListas)
-        Mostra_Listas();
-    else
-        Oculta_Listas();
-    if (e.ocultaTipoGrafico)
-        Oculta_Tipo_Grafico();
-    PainelLivro->show();
-    Abre_Periodo(dm2, e.editaPeriodo);
-    mostraDatasDoPeriodo();
-    Tag = e.tipo;
-    PainelPeriodo5->setGeometry(204, 134, 459, 243);
-    PainelPeriodo5->show();
-    PainelPeriodo5->raise();
-    BotDesfPrep->setText(e.grafico() ? QStringLiteral("Montar Gráfico")
-                                     : QStringLiteral("Montar Relatório"));
-    DBEditDataInicial5->show();
-    DBEditDataInicial5->setEnabled(true);
-    DBEditDataInicial5->setFocus();
-}
-
-void TFormLivros::habilitaPedidos(bool habilitado) {
-    BotDesfPrep->setEnabled(habilitado);
-    mm1->setEnabled(habilitado);
+void TFormLivros::abrePainelPedido(const TipoRelatorio& tipo) {
+    m_painelPedido.abrePainelPedido(tipo);
 }
 
 void TFormLivros::BotDesfPrepClick() {
-    if (m_construindo)
-        return;
-    const QString unidade = ComboBox1->currentText();
-    const auto ini = Converte_Data(DBEditDataInicial5->text());
-    if (!ini) {
-        m_ctx.dialogs->showMessage(
-            QStringLiteral("Data Inicial incorreta. Corrija e tente novamente."));
-        DBEditDataInicial5->setFocus();
-        m_pedido.UnidadeSaudeEscolhida = unidade;
-        return;
-    }
-    m_pedido.UnidadeSaudeEscolhida = unidade;
-    m_pedido.DataInicialRel = QDateTime(*ini, QTime(0, 0));
-    const auto fim = Converte_Data(DBEditDataFinal5->text());
-    if (!fim) {
-        m_ctx.dialogs->showMessage(
-            QStringLiteral("Data Final incorreta. Corrija e tente novamente."));
-        DBEditDataFinal5->setFocus();
-        return;
-    }
-    Grava_Periodo(*m_modulos.DM2, *ini, *fim);
-    m_pedido = Monta_Pedido(*ini, *fim, unidade);
-    m_pedido.MedicamentoEscolhido = ComboBox2->currentText();
-    if (!m_construtores)
-        return;
-
-    // No second build may start from the events processed inside the first.
-    m_construindo = true;
-    habilitaPedidos(false);
-    struct Reabilita {
-        TFormLivros* f;
-        ~Reabilita() {
-            f->m_construindo = false;
-            f->habilitaPedidos(true);
-            f->m_espera.finish();
-        }
-    } reabilita{this};
-    Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel, *m_construtores);
+    m_painelPedido.BotDesfPrepClick();
 }
 
 void TFormLivros::BotCancelaDesfazerClick() {
-    PainelPeriodo5->hide();
+    m_painelPedido.BotCancelaDesfazerClick();
 }
 
 void TFormLivros::Sair1Click() {
@@ -587,16 +298,6 @@ bool TFormLivros::eventFilter(QObject* watched, QEvent* event) {
              watched == DBEditDataFinal5)) {
             focusNextChild();
             return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        // A message box or another window taking the focus is not leaving the edit.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == EditNome)
-                EditNomeExit();
-            else if (watched == EditSenhaU)
-                EditSenhaUExit();
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -628,7 +329,7 @@ void TFormLivros::closeEvent(QCloseEvent* event) {
 
 void TFormLivros::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (m_cancelaLogin && PainelLogin->isVisible()) {
+        if (m_painelLogin.cancelavel()) {
             BotCancSenha->click();
             return;
         }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "program/login.h"
+#include "app/painelespera.h"
+#include "app/painellogin.h"
+#include "app/painelpedido.h"
 #include "app/painelrastreamento.h"
 #include "charts/paineisgraficos.h"
 #include "charts/painelgrafico07.h"
@@ -26,30 +28,22 @@
 
 namespace app {
 
-class TFormLivros;
-
-/// The wait panel as the builders see it.
-class PainelEspera : public platform::Progress {
-public:
-    explicit PainelEspera(TFormLivros& form) : m_form(form) {}
-    void start(const QString& caption, int maximum) override;
-    void step(int position, const QString& text) override;
-    void finish() override;
-
-private:
-    TFormLivros& m_form;
-};
-
 /// The main window: menus, the main panel with every working panel, the
 /// login panel and the wait panel.
 class TFormLivros : public QMainWindow {
     Q_OBJECT
+
+    // The panels come first: the members below refer to their widgets.
+    PainelEspera m_espera;
+    PainelLoginControle m_painelLogin;
+    PainelPedidoControle m_painelPedido;
+
 public:
     TFormLivros(data::Contexto& ctx, programa::Modulos& modulos, QWidget* parent = nullptr);
     ~TFormLivros() override;
 
     /// Where the request panel's build button sends its kind.
-    void setConstrutores(Construtores* c) { m_construtores = c; }
+    void setConstrutores(Construtores* c) { m_painelPedido.setConstrutores(c); }
     platform::Progress& progresso() { return m_espera; }
 
     // Start-up and window events.
@@ -69,17 +63,17 @@ public:
     void Mostra_Listas();
     void Oculta_Listas();
     void Oculta_Tipo_Grafico();
-    void Abre_Painel_Pedido(const TipoRelatorio& tipo);
+    void abrePainelPedido(const TipoRelatorio& tipo);
     void BotDesfPrepClick();
     void BotCancelaDesfazerClick();
-    const Pedido& pedido() const { return m_pedido; }
+    const Pedido& pedido() const { return m_painelPedido.pedido(); }
 
     // The chart panels and the memo pane, as the builders reach them.
     graficos::PaineisGraficos* paineisGraficos() const { return m_paineis; }
     graficos::PainelGrafico07* painel07() const { return m_painel07.get(); }
     graficos::PainelGrafico08* painel08() const { return m_painel08.get(); }
     estatisticas::SaidaTexto* saidaMemo() { return m_saidaMemo.get(); }
-    bool construindo() const { return m_construindo; }
+    bool construindo() const { return m_painelPedido.construindo(); }
 
     void Sair1Click();
     void ConfigurarImpressora1Click();
@@ -121,36 +115,36 @@ public:
     QPlainTextEdit* Memo2 = nullptr;
 
     // Request panel.
-    QFrame* PainelPeriodo5 = nullptr;
-    QLabel* Panel79 = nullptr;
-    QLabel* Label368 = nullptr;
-    QLineEdit* DBEditDataInicial5 = nullptr;
-    QLabel* Label369 = nullptr;
-    QLineEdit* DBEditDataFinal5 = nullptr;
-    QLabel* Label14 = nullptr;
-    QComboBox* ComboBox4 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QPushButton* BotDesfPrep = nullptr;
-    QPushButton* BotCancelaDesfazer = nullptr;
-    int Tag = 0; ///< the request panel's kind code
+    QFrame*& PainelPeriodo5 = m_painelPedido.PainelPeriodo5;
+    QLabel*& Panel79 = m_painelPedido.Panel79;
+    QLabel*& Label368 = m_painelPedido.Label368;
+    QLineEdit*& DBEditDataInicial5 = m_painelPedido.DBEditDataInicial5;
+    QLabel*& Label369 = m_painelPedido.Label369;
+    QLineEdit*& DBEditDataFinal5 = m_painelPedido.DBEditDataFinal5;
+    QLabel*& Label14 = m_painelPedido.Label14;
+    QComboBox*& ComboBox4 = m_painelPedido.ComboBox4;
+    QComboBox*& ComboBox1 = m_painelPedido.ComboBox1;
+    QComboBox*& ComboBox2 = m_painelPedido.ComboBox2;
+    QPushButton*& BotDesfPrep = m_painelPedido.BotDesfPrep;
+    QPushButton*& BotCancelaDesfazer = m_painelPedido.BotCancelaDesfazer;
+    const int& Tag = m_painelPedido.Tag; ///< the request panel's kind code
 
     // Wait panel.
-    QFrame* PainelTermLivro = nullptr;
-    QLabel* PainelCabTerm = nullptr;
-    QLabel* Label194 = nullptr;
-    QProgressBar* TermLivro = nullptr;
-    QLabel* Label366 = nullptr;
+    QFrame*& PainelTermLivro = m_espera.PainelTermLivro;
+    QLabel*& PainelCabTerm = m_espera.PainelCabTerm;
+    QLabel*& Label194 = m_espera.Label194;
+    QProgressBar*& TermLivro = m_espera.TermLivro;
+    QLabel*& Label366 = m_espera.Label366;
 
     // Login panel.
-    QFrame* PainelLogin = nullptr;
-    QLabel* Panel48 = nullptr;
-    QLabel* Label216 = nullptr;
-    QLineEdit* EditNome = nullptr;
-    QLabel* Label217 = nullptr;
-    QLineEdit* EditSenhaU = nullptr;
-    QPushButton* BotOkSenha = nullptr;
-    QPushButton* BotCancSenha = nullptr;
+    QFrame*& PainelLogin = m_painelLogin.PainelLogin;
+    QLabel*& Panel48 = m_painelLogin.Panel48;
+    QLabel*& Label216 = m_painelLogin.Label216;
+    QLineEdit*& EditNome = m_painelLogin.EditNome;
+    QLabel*& Label217 = m_painelLogin.Label217;
+    QLineEdit*& EditSenhaU = m_painelLogin.EditSenhaU;
+    QPushButton*& BotOkSenha = m_painelLogin.BotOkSenha;
+    QPushButton*& BotCancSenha = m_painelLogin.BotCancSenha;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,33 +156,18 @@ protected:
 private:
     void criaMenus();
     void criaPainelLivro();
-    void criaPainelPedido();
-    void criaPainelEspera();
-    void criaPainelLogin();
-    void mostraDatasDoPeriodo();
-    void habilitaPedidos(bool habilitado);
     void alinhaPaineis();
-    QFrame* painel(const char* nome, QWidget* pai);
 
     data::Contexto& m_ctx;
     programa::Modulos& m_modulos;
-    programa::Login m_login;
-    PainelEspera m_espera;
-    Construtores* m_construtores = nullptr;
     PainelRastreamentoControle* m_rastreamento = nullptr;
     graficos::PaineisGraficos* m_paineis = nullptr;
     // No QObject parent: destroyed before the frames they draw in.
     std::unique_ptr<graficos::PainelGrafico07> m_painel07;
     std::unique_ptr<graficos::PainelGrafico08> m_painel08;
     std::unique_ptr<graficos::SaidaMemo> m_saidaMemo;
-    Pedido m_pedido;
     std::map<QString, QAction*> m_acoes;
     QWidget* m_cliente = nullptr;
-    bool m_construindo = false;
-    bool m_verificando = false;
-    bool m_cancelaLogin = false;
-
-    friend class PainelEspera;
 };
 
 } // namespace app

@@ -3,7 +3,7 @@
 #include "app/formlivros.h"
 #include "app/saidainterativa.h"
 #include "program/startup.h"
-#include "batch/lote.h"
+#include "cli/linhadecomando.h"
 #include "charts/gravagrafico.h"
 #include "platform/localidade.h"
 #include "platform/raizfirebird.h"
@@ -67,14 +67,14 @@ int main(int argc, char* argv[]) {
                                        QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
     }
-    if (batch::ehLote(args)) {
+    if (cli::ehLinhaDeComando(args)) {
         // Charts and reports still need a GUI application, but never a display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication application(argc, argv);
         platform::usaPortuguesDoBrasil(application);
-        return batch::executa(args, [](data::TDM& dm, data::TDM2& dm2, const QString& arquivo,
-                                       const QString& medicamento) {
+        return cli::executa(args, [](data::TDM& dm, data::TDM2& dm2, const QString& arquivo,
+                                     const QString& medicamento) {
             return std::unique_ptr<estatisticas::GraficosEmArquivo>(
                 std::make_unique<graficos::GraficoSemJanela>(dm, dm2, arquivo, medicamento));
         });
@@ -97,11 +97,11 @@ int main(int argc, char* argv[]) {
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder);
     } catch (const std::exception& e) {
         app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
-        return batch::ErroBanco;
+        return cli::ErroBanco;
     }
 
     programa::Modulos modulos;
-    if (!programa::Cria_Modulos(ctx, modulos))
+    if (!programa::criaModulos(ctx, modulos))
         return 0;
 
     app::TFormLivros form(ctx, modulos);
@@ -124,7 +124,7 @@ int main(int argc, char* argv[]) {
     construtores.producaoAnual = [&form](const QString& e, const QDateTime& i, const QDateTime& f) {
         form.painel07()->Monta_Producao_Anual(e, i, f);
     };
-    construtores.preencheEspecialidades = [&form](const QStringList& lista) {
+    construtores.mostraEspecialidades = [&form](const QStringList& lista) {
         form.painel07()->preencheEspecialidades(lista);
     };
     form.paineisGraficos()->impressora = [&saidaRelatorios] { return &saidaRelatorios.printer(); };

@@ -1,5 +1,6 @@
 #include "app/painelrastreamento.h"
 
+#include "app/componentes.h"
 #include "platform/dialogs.h"
 #include "requests/periodo.h"
 #include "tracking/rastreamento.h"
@@ -14,12 +15,6 @@ namespace app {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename W> W* cria(const char* nome, QWidget* pai) {
-    auto* w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
 
 QFont fonteListagem() {
     QFont f;

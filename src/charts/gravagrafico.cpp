@@ -45,8 +45,8 @@ Campos camposDoPainel(int painel) {
 
 } // namespace
 
-void Grava_Grafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
-                   const QSize& tamanho) {
+void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
+                  const QSize& tamanho) {
     const Campos c = camposDoPainel(painel);
     data::Dataset& ds = c.qdeMedUS ? dm2.QdeMedUS : dm2.QdePedUS;
     QWidget folha;
@@ -80,11 +80,11 @@ void GraficoSemJanela::grava(int painel, const QStringList& titulo) {
     if (m_arquivo.isEmpty())
         return;
     if (painel == 7)
-        Grava_Producao_Anual(m_dm, titulo, m_arquivo);
+        gravaProducaoAnual(m_dm, titulo, m_arquivo);
     else if (painel == 8)
-        Grava_Principais_Medicamentos(m_dm2, titulo, m_arquivo);
+        gravaPrincipaisMedicamentos(m_dm2, titulo, m_arquivo);
     else
-        Grava_Grafico(m_dm2, painel, titulo, m_arquivo);
+        gravaGrafico(m_dm2, painel, titulo, m_arquivo);
     m_painel = painel;
 }
 

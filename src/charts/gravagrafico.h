@@ -14,8 +14,8 @@ namespace graficos {
 /// the given title, into a PNG, or a PDF when the file name ends in ".pdf".
 /// Needs a QApplication (the offscreen platform will do). Throws when the
 /// file cannot be written.
-void Grava_Grafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
-                   const QSize& tamanho = QSize(888, 560));
+void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
+                  const QSize& tamanho = QSize(888, 560));
 
 /// Chart builders without a window (the command line; benchmarks): the
 /// range boxes as the window starts them, each chart drawn into a file when

@@ -217,7 +217,7 @@ void PaineisGraficos::mostraPainel(int painel, const QStringList& titulo) {
 
 void PaineisGraficos::aplicaFaixa(int painel) {
     const std::optional<QStringList> titulo =
-        estatisticas::Aplica_Faixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
+        estatisticas::aplicaFaixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
     if (titulo && !titulo->isEmpty())
         this->painel(painel).grafico->defineTitulo(*titulo);
 }

@@ -167,8 +167,8 @@ bool PainelGrafico07::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void Grava_Producao_Anual(data::TDM& dm, const QStringList& titulo, const QString& arquivo,
-                          bool mediaMensal, const QSize& tamanho) {
+void gravaProducaoAnual(data::TDM& dm, const QStringList& titulo, const QString& arquivo,
+                        bool mediaMensal, const QSize& tamanho) {
     QFrame folha;
     folha.setAttribute(Qt::WA_DontShowOnScreen);
     folha.resize(tamanho.width() + 8, tamanho.height() + kAlturaDaBarra);

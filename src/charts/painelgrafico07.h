@@ -78,7 +78,7 @@ private:
 /// given title, into a PNG, or a PDF when the file name ends in ".pdf";
 /// `mediaMensal` adds the monthly means. Needs a QApplication (offscreen
 /// will do). Throws when the file cannot be written.
-void Grava_Producao_Anual(data::TDM& dm, const QStringList& titulo, const QString& arquivo,
-                          bool mediaMensal = false, const QSize& tamanho = QSize(900, 600));
+void gravaProducaoAnual(data::TDM& dm, const QStringList& titulo, const QString& arquivo,
+                        bool mediaMensal = false, const QSize& tamanho = QSize(900, 600));
 
 } // namespace graficos

@@ -243,10 +243,10 @@ QString PainelGrafico08::medicamentoAtual() const {
 }
 
 std::optional<estatisticas::Faixa> PainelGrafico08::faixa() {
-    const std::optional<int> inferior = estatisticas::Le_Inteiro(Edit14->text(), *m_ctx.dialogs);
+    const std::optional<int> inferior = estatisticas::leInteiro(Edit14->text(), *m_ctx.dialogs);
     if (!inferior)
         return std::nullopt;
-    const std::optional<int> superior = estatisticas::Le_Inteiro(Edit15->text(), *m_ctx.dialogs);
+    const std::optional<int> superior = estatisticas::leInteiro(Edit15->text(), *m_ctx.dialogs);
     if (!superior)
         return std::nullopt;
     return estatisticas::Faixa{*inferior, *superior};
@@ -262,7 +262,7 @@ void PainelGrafico08::Button8Click() {
     const std::optional<estatisticas::Faixa> f = faixa();
     if (!f)
         return;
-    grafico->defineTitulo({estatisticas::Recalcula_Principais(m_dm2, m_pedido, *f)});
+    grafico->defineTitulo({estatisticas::recalculaPrincipais(m_dm2, m_pedido, *f)});
     posiciona();
     Painel_Grafico_08->show();
     Painel_Grafico_08->raise();
@@ -298,13 +298,13 @@ void PainelGrafico08::DBGrid1CellClick() {
 }
 
 void PainelGrafico08::BitBtn19Click() {
-    const std::optional<int> quantidade = estatisticas::Le_Inteiro(Edit16->text(), *m_ctx.dialogs);
+    const std::optional<int> quantidade = estatisticas::leInteiro(Edit16->text(), *m_ctx.dialogs);
     if (!quantidade)
         return;
-    const std::optional<int> media = estatisticas::Le_Inteiro(Edit17->text(), *m_ctx.dialogs);
+    const std::optional<int> media = estatisticas::leInteiro(Edit17->text(), *m_ctx.dialogs);
     if (!media)
         return;
-    estatisticas::Altera_Quantidades(m_dm2, medicamentoAtual(), *quantidade, *media);
+    estatisticas::alteraQuantidades(m_dm2, medicamentoAtual(), *quantidade, *media);
 }
 
 void PainelGrafico08::BitBtn18Click() {
@@ -313,12 +313,12 @@ void PainelGrafico08::BitBtn18Click() {
 }
 
 void PainelGrafico08::BitBtn21Click() {
-    estatisticas::Mostra_Todos_Medicamentos(m_dm2);
+    estatisticas::mostraTodosMedicamentos(m_dm2);
 }
 
 void PainelGrafico08::BitBtn22Click() {
     if (const std::optional<estatisticas::Faixa> f = faixa())
-        estatisticas::Mostra_Mais_Significativos(m_dm2, *f);
+        estatisticas::mostraMaisSignificativos(m_dm2, *f);
 }
 
 void PainelGrafico08::posiciona() {
@@ -360,8 +360,8 @@ bool PainelGrafico08::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void Grava_Principais_Medicamentos(data::TDM2& dm2, const QStringList& titulo,
-                                   const QString& arquivo, bool mediaAnual, const QSize& tamanho) {
+void gravaPrincipaisMedicamentos(data::TDM2& dm2, const QStringList& titulo, const QString& arquivo,
+                                 bool mediaAnual, const QSize& tamanho) {
     QFrame folha;
     folha.setAttribute(Qt::WA_DontShowOnScreen);
     folha.resize(tamanho);

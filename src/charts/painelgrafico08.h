@@ -96,8 +96,7 @@ private:
 /// the given title, into a PNG, or a PDF when the name ends in ".pdf";
 /// `mediaAnual` adds the annual averages. Needs a QApplication (offscreen
 /// will do). Throws when the file cannot be written.
-void Grava_Principais_Medicamentos(data::TDM2& dm2, const QStringList& titulo,
-                                   const QString& arquivo, bool mediaAnual = false,
-                                   const QSize& tamanho = QSize(900, 600));
+void gravaPrincipaisMedicamentos(data::TDM2& dm2, const QStringList& titulo, const QString& arquivo,
+                                 bool mediaAnual = false, const QSize& tamanho = QSize(900, 600));
 
 } // namespace graficos

@@ -41,7 +41,7 @@ void Configura_Conexao_Interfac(TDM2& dm2) {
     configura(dm2.SQLConnection1, dm2.ctx, QStringLiteral("Interfac"));
 }
 
-void Aponta_Banco_Estacao(TDM2& dm2) {
+void apontaBancoEstacao(TDM2& dm2) {
     dm2.SQLConnection1.close();
     dm2.SQLConnection1.setParam(
         QStringLiteral("DataBase"),

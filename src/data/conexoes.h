@@ -10,6 +10,6 @@ void Configura_Conexao_Dados(TDM& dm);
 /// Sets up DM2.SQLConnection1 on the "Interfac" database of the program's folder.
 void Configura_Conexao_Interfac(TDM2& dm2);
 /// After the login: DM2.SQLConnection1 on the workstation's own database.
-void Aponta_Banco_Estacao(TDM2& dm2);
+void apontaBancoEstacao(TDM2& dm2);
 
 } // namespace data

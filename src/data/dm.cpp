@@ -48,7 +48,7 @@ void parametrosDeProjeto(SqlConnection& c, const QString& dataBase,
     c.setParam(QStringLiteral("Trim Char"), QStringLiteral("False"));
 }
 
-void Salva_Na_Hora(Dataset& ds) {
+void salvaNaHora(Dataset& ds) {
     ds.applyUpdates();
     ds.refresh();
 }
@@ -134,9 +134,9 @@ TDM::TDM(Contexto& c)
 
     for (Dataset* ds : {&cdsPedidos, &cdsPediform, &cdsCompedid, &DadosGer, &LivroSC, &sqlLivroSC,
                         &RelEntr, &Formulas, &ProdAno, &RastreaMed})
-        ds->afterPost = Salva_Na_Hora;
-    ProdAno.afterDelete = Salva_Na_Hora;
-    RastreaMed.afterDelete = Salva_Na_Hora;
+        ds->afterPost = salvaNaHora;
+    ProdAno.afterDelete = salvaNaHora;
+    RastreaMed.afterDelete = salvaNaHora;
 
     LivroSC.afterInsert = [this](Dataset& ds) { novaLinhaLoja(ds); };
     sqlLivroSC.afterInsert = [this](Dataset& ds) { novaLinhaLoja(ds); };
@@ -161,6 +161,30 @@ bool TDM::DataModuleCreate() {
     sqlcon1.setParam(QStringLiteral("DataBase"),
                      caminhoDadosConfigurado(ctx.cfg.IpServidorCentral));
     return true;
+}
+
+QStringList TDM::nomesUnidadesSaude() {
+    Clientes.close();
+    Clientes.setCommandText(QStringLiteral("Select ") + ListaCamposClientes +
+                            QStringLiteral(" from clientes where TIPO = '5' order by NOME"));
+    Clientes.open();
+    QStringList nomes;
+    for (Clientes.first(); !Clientes.eof(); Clientes.next())
+        nomes.append(Clientes.fieldByName(QStringLiteral("Nome")).toString());
+    Clientes.close();
+    return nomes;
+}
+
+QStringList TDM::nomesMedicamentos() {
+    SQLQuery1.close();
+    SQLQuery1.setSql(
+        QStringLiteral("Select COMPONENTE from COMPONEN where GRUPO = 'REV' order by COMPONENTE"));
+    SQLQuery1.open();
+    QStringList nomes;
+    for (; !SQLQuery1.eof(); SQLQuery1.next())
+        nomes.append(SQLQuery1.fieldByName(QStringLiteral("COMPONENTE")).toString());
+    SQLQuery1.close();
+    return nomes;
 }
 
 void TDM::novaLinhaLoja(Dataset& ds) {

@@ -24,6 +24,11 @@ public:
     /// False when the program must end (no TORVENIX.INI).
     [[nodiscard]] bool DataModuleCreate();
 
+    /// Names of the health units (clients of kind 5), read through Clientes.
+    QStringList nomesUnidadesSaude();
+    /// Names of the medications (components of group REV), read through SQLQuery1.
+    QStringList nomesMedicamentos();
+
     Contexto& ctx;
     SqlConnection sqlcon1{QStringLiteral("sqlcon1")};
 
@@ -55,6 +60,6 @@ private:
 };
 
 /// Applies a posted or deleted row to the database at once, then re-reads.
-void Salva_Na_Hora(Dataset& ds);
+void salvaNaHora(Dataset& ds);
 
 } // namespace data

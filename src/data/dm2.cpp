@@ -42,8 +42,8 @@ TDM2::TDM2(Contexto& c)
     SQLConnection1.setResolver(resolvedorDeConexao(ctx));
 
     for (Dataset* ds : {&Periodo, &QdePedUS, &QdeMedUS, &Config, &ProdAno})
-        ds->afterPost = Salva_Na_Hora;
-    ProdAno.afterDelete = Salva_Na_Hora;
+        ds->afterPost = salvaNaHora;
+    ProdAno.afterDelete = salvaNaHora;
     ProdAno.onPostError = [this](Dataset&, const fb::Error& e) {
         if (ctx.dialogs)
             ctx.dialogs->showMessage(e.message());

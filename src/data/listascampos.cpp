@@ -9,7 +9,7 @@ QString ListaCamposRelEntr;
 QString ListaCamposDadosGer;
 QString ListaCamposClientes;
 
-void Atribui_Listas_Campos() {
+void atribuiListasCampos() {
     ListaCamposRelEntr = listas::RelEntr;
     ListaCamposItens = listas::Itens;
     ListaCamposPediform = listas::Pediform;

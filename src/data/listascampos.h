@@ -76,4 +76,4 @@ extern QString ListaCamposDadosGer;
 extern QString ListaCamposClientes;
 
 /// Assigns the lists in the order the window does it on activation.
-void Atribui_Listas_Campos();
+void atribuiListasCampos();

@@ -424,9 +424,9 @@ Familia familiaDoTipo(int tipo) {
     return t ? t->familia : Familia::Nenhuma;
 }
 
-ResultadoMontagem Monta_Entregas(Ambiente& amb, int tipo, const QString& local,
-                                 const QDateTime& dataInicial, const QDateTime& dataFinal,
-                                 bool abreParaRelatorio) {
+ResultadoMontagem montaEntregas(Ambiente& amb, int tipo, const QString& local,
+                                const QDateTime& dataInicial, const QDateTime& dataFinal,
+                                bool abreParaRelatorio) {
     using Situacao = ResultadoMontagem::Situacao;
     data::TDM& dm = amb.DM;
     const data::Contexto& ctx = amb.ctx;
@@ -534,7 +534,7 @@ ResultadoMontagem Monta_Entregas(Ambiente& amb, int tipo, const QString& local,
 
 void Prepara_Entregas_FB(Ambiente& amb, int tipo, const QString& local,
                          const QDateTime& dataInicial, const QDateTime& dataFinal) {
-    if (Monta_Entregas(amb, tipo, local, dataInicial, dataFinal, true).situacao !=
+    if (montaEntregas(amb, tipo, local, dataInicial, dataFinal, true).situacao !=
         ResultadoMontagem::Situacao::Montada)
         return;
     data::TDM& dm = amb.DM;

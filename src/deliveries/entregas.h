@@ -28,9 +28,9 @@ struct ResultadoMontagem {
 /// Replaces this company's lines of RELENTR (LOJA = CnpjEstacao) with the
 /// delivery list of the period, in one transaction that reserves RELENTR.
 /// `local` is "", "nas Unid. de Saude" or "na Farmacia". Prints nothing.
-ResultadoMontagem Monta_Entregas(Ambiente& amb, int tipo, const QString& local,
-                                 const QDateTime& dataInicial, const QDateTime& dataFinal,
-                                 bool abreParaRelatorio = false);
+ResultadoMontagem montaEntregas(Ambiente& amb, int tipo, const QString& local,
+                                const QDateTime& dataInicial, const QDateTime& dataFinal,
+                                bool abreParaRelatorio = false);
 
 /// Builds the delivery list and runs "rpt_EntregasPorUS" on it.
 void Prepara_Entregas_FB(Ambiente& amb, int tipo, const QString& local,

@@ -88,12 +88,12 @@ void ConstrutoresPrograma::constroi(const TipoRelatorio& tipo, const QDateTime& 
     }
 }
 
-void ConstrutoresPrograma::Maximiza_Janela() {
+void ConstrutoresPrograma::maximizaJanela() {
     if (maximiza)
         maximiza();
 }
 
-void ConstrutoresPrograma::Preenche_Especialidades() {
+void ConstrutoresPrograma::preencheEspecialidades() {
     data::Dataset& espec = m_m.DM->Espec;
     QStringList lista;
     espec.close();
@@ -101,8 +101,8 @@ void ConstrutoresPrograma::Preenche_Especialidades() {
     for (espec.first(); !espec.eof(); espec.next())
         lista.append(espec.fieldByName(QStringLiteral("ESPECIALIDADE")).toString());
     espec.close();
-    if (preencheEspecialidades)
-        preencheEspecialidades(lista);
+    if (mostraEspecialidades)
+        mostraEspecialidades(lista);
 }
 
 } // namespace programa

@@ -30,11 +30,11 @@ public:
     /// The annual production, built and charted (panel 07, or a file).
     std::function<void(const QString&, const QDateTime&, const QDateTime&)> producaoAnual;
     std::function<void()> maximiza;
-    std::function<void(const QStringList&)> preencheEspecialidades;
+    std::function<void(const QStringList&)> mostraEspecialidades;
 
     void constroi(const TipoRelatorio& tipo, const QDateTime& ini, const QDateTime& fim) override;
-    void Maximiza_Janela() override;
-    void Preenche_Especialidades() override;
+    void maximizaJanela() override;
+    void preencheEspecialidades() override;
 
 private:
     Ambiente ambiente();

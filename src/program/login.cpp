@@ -80,7 +80,7 @@ ResultadoLogin Login::Verifica_Login(const QString& nome, const QString& senha) 
         dialogs.showMessage(QStringLiteral("O programa será fechado."));
         resultado = ResultadoLogin::Encerrar;
     }
-    data::Aponta_Banco_Estacao(m_dm2);
+    data::apontaBancoEstacao(m_dm2);
     return resultado;
 }
 

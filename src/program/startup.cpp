@@ -17,7 +17,7 @@ template <typename F> void reporting(data::Contexto& ctx, F&& step) {
 
 } // namespace
 
-bool Cria_Modulos(data::Contexto& ctx, Modulos& m) {
+bool criaModulos(data::Contexto& ctx, Modulos& m) {
     m.DM = std::make_unique<data::TDM>(ctx);
     bool continuar = true;
     reporting(ctx, [&] { continuar = m.DM->DataModuleCreate(); });
@@ -28,7 +28,7 @@ bool Cria_Modulos(data::Contexto& ctx, Modulos& m) {
     return true;
 }
 
-void Configura_Conexoes(data::Contexto& ctx, Modulos& m) {
+void configuraConexoes(data::Contexto& ctx, Modulos& m) {
     reporting(ctx, [&] {
         data::Configura_Conexao_Dados(*m.DM);
         data::Configura_Conexao_Interfac(*m.DM2);

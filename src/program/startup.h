@@ -18,10 +18,10 @@ struct Modulos {
 /// Runs the start-up of the two data modules. An error inside a creation
 /// handler is reported through ctx.registraErro and start-up goes on, as
 /// with any handler; returns false when the program must end (no TORVENIX.INI).
-bool Cria_Modulos(data::Contexto& ctx, Modulos& m);
+bool criaModulos(data::Contexto& ctx, Modulos& m);
 
 /// The window's part of the start-up: both connections on the databases of
 /// the program's folder. An error stops the set-up at that point.
-void Configura_Conexoes(data::Contexto& ctx, Modulos& m);
+void configuraConexoes(data::Contexto& ctx, Modulos& m);
 
 } // namespace programa

@@ -7,14 +7,14 @@ bool Despacha(int tipo, const QDateTime& ini, const QDateTime& fim, Construtores
     if (!t)
         return false;
     if (t->construtor == Construtor::Grafico_PrincipaisMedicamentos)
-        c.Maximiza_Janela();
+        c.maximizaJanela();
     if (t->construtor == Construtor::Monta_Producao_Anual)
-        c.Preenche_Especialidades();
+        c.preencheEspecialidades();
     c.constroi(*t, ini, fim);
     return true;
 }
 
-std::optional<QDate> Converte_Data(const QString& texto, const QDate& hoje) {
+std::optional<QDate> converteData(const QString& texto, const QDate& hoje) {
     static const QRegularExpression formato(
         QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})\\s*$"));
     const auto m = formato.match(texto);
@@ -35,7 +35,7 @@ std::optional<QDate> Converte_Data(const QString& texto, const QDate& hoje) {
     return data;
 }
 
-Pedido Monta_Pedido(const QDate& ini, const QDate& fim, const QString& unidade) {
+Pedido montaPedido(const QDate& ini, const QDate& fim, const QString& unidade) {
     Pedido p;
     p.DataInicialRel = QDateTime(ini, QTime(0, 0));
     p.DataFinalRel = QDateTime(fim, QTime(0, 0));

@@ -17,9 +17,9 @@ public:
     virtual void constroi(const TipoRelatorio& tipo, const QDateTime& ini,
                           const QDateTime& fim) = 0;
     /// Kind 81 maximises the main window before its chart.
-    virtual void Maximiza_Janela() = 0;
+    virtual void maximizaJanela() = 0;
     /// Kind 16 refills the annual production's specialty list before its chart.
-    virtual void Preenche_Especialidades() = 0;
+    virtual void preencheEspecialidades() = 0;
 };
 
 /// Calls the builder of a kind with the period; false for an unknown kind.
@@ -27,7 +27,7 @@ bool Despacha(int tipo, const QDateTime& ini, const QDateTime& fim, Construtores
 
 /// A date typed as dd/mm/yy (or dd/mm/yyyy). Two-digit years fall in the
 /// hundred years around `hoje`: from 50 years before to 49 after.
-std::optional<QDate> Converte_Data(const QString& texto, const QDate& hoje = QDate::currentDate());
+std::optional<QDate> converteData(const QString& texto, const QDate& hoje = QDate::currentDate());
 
 /// Fills the request values from an accepted period.
-Pedido Monta_Pedido(const QDate& ini, const QDate& fim, const QString& unidade);
+Pedido montaPedido(const QDate& ini, const QDate& fim, const QString& unidade);

@@ -11,7 +11,7 @@ void Inicia_Periodo(data::TDM2& dm2) {
     dm2.Periodo.open();
 }
 
-void Abre_Periodo(data::TDM2& dm2, bool edita) {
+void abrePeriodo(data::TDM2& dm2, bool edita) {
     dm2.Periodo.open();
     if (!edita)
         return;
@@ -21,7 +21,7 @@ void Abre_Periodo(data::TDM2& dm2, bool edita) {
         dm2.Periodo.append();
 }
 
-void Grava_Periodo(data::TDM2& dm2, const QDate& ini, const QDate& fim) {
+void gravaPeriodo(data::TDM2& dm2, const QDate& ini, const QDate& fim) {
     try {
         dm2.Periodo.open();
         dm2.Periodo.edit();

@@ -11,8 +11,8 @@ void Inicia_Periodo(data::TDM2& dm2);
 
 /// Opens Periodo for the request panel; with `edita`, puts its row into
 /// edit mode (appending one when the table is empty).
-void Abre_Periodo(data::TDM2& dm2, bool edita);
+void abrePeriodo(data::TDM2& dm2, bool edita);
 
 /// Stores the typed period in Periodo and posts it; a failure is ignored,
 /// the build goes on with the dates typed.
-void Grava_Periodo(data::TDM2& dm2, const QDate& ini, const QDate& fim);
+void gravaPeriodo(data::TDM2& dm2, const QDate& ini, const QDate& fim);

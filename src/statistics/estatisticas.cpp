@@ -307,7 +307,7 @@ Resultado monta(Ambiente& amb, const Definicao& d, const QDateTime& ini, const Q
 
 void relatorio(Ambiente& amb, const QString& fecha, const QString& projeto, const QString& nome) {
     amb.relatorios.closeProject(fecha);
-    Reabre_QdePedUS(amb.DM2);
+    reabreQdePedUS(amb.DM2);
     amb.relatorios.executeReport(projeto, nome);
 }
 
@@ -433,7 +433,7 @@ void Grafico_QdePedidos_US(Ambiente& amb, SaidaGraficos& graficos, const QDateTi
         return;
     // A refused range still shows the build, whole.
     const auto [inferior, superior] = graficos.faixa(1);
-    Reabre_QdePedUS(amb.DM2, Le_Faixa(inferior, superior, amb.dialogos()));
+    reabreQdePedUS(amb.DM2, leFaixa(inferior, superior, amb.dialogos()));
     grafico(amb, graficos, 1, QStringLiteral("Quantidade de pedidos por unidade de saúde de "), ini,
             fim);
 }
@@ -448,7 +448,7 @@ void Grafico_QdePedidos_Especialidade(Ambiente& amb, SaidaGraficos& graficos, co
                                       const QDateTime& fim) {
     if (!monta(amb, pedidosPorEspecialidade(ini, fim), ini, fim).montado)
         return;
-    Reabre_QdePedUS(amb.DM2);
+    reabreQdePedUS(amb.DM2);
     grafico(amb, graficos, 2, QStringLiteral("Quantidade de pedidos por especialidade de "), ini,
             fim);
 }
@@ -465,7 +465,7 @@ void Prepara_QdeMedicamentos_US(Ambiente& amb, const QString& local, const QDate
     if (!r.montado)
         return;
     if (r.total < 1) {
-        Reabre_QdePedUS(amb.DM2);
+        reabreQdePedUS(amb.DM2);
         amb.dialogos().showMessage(kSemEntregas);
         return;
     }
@@ -478,7 +478,7 @@ void Grafico_QdeMedicamentos_US(Ambiente& amb, SaidaGraficos& graficos, const QS
     d.titulo = QStringLiteral("Quantidade de Medicamentos por Unid. de Saúde");
     if (!monta(amb, d, ini, fim).montado)
         return;
-    Reabre_QdePedUS(amb.DM2);
+    reabreQdePedUS(amb.DM2);
     grafico(amb, graficos, 3, QStringLiteral("Quantidade de medicamentos por unidade de saúde de "),
             ini, fim);
 }
@@ -494,7 +494,7 @@ void Grafico_QdeMedicamentos_Especialidade(Ambiente& amb, SaidaGraficos& grafico
                                            const QDateTime& ini, const QDateTime& fim) {
     if (!monta(amb, medicamentosPorEspecialidade(amb.pedido, false, ini, fim), ini, fim).montado)
         return;
-    Reabre_QdePedUS(amb.DM2);
+    reabreQdePedUS(amb.DM2);
     grafico(amb, graficos, 4, QStringLiteral("Quantidade de medicamentos por especialidade de "),
             ini, fim);
 }

@@ -61,8 +61,8 @@ const QString kSaidaQdePedUSFaixa = QStringLiteral(
     "QDETOTPEDIDOS, TITULODORELATORIO, LOGOMARCA, ESPECIALIDADE, MEDICAMENTO, QDEDOMEDICAMENTO "
     "from QDEPEUS where QDEPEDIDOS BETWEEN ? AND ? order by QDEPEDIDOS");
 
-std::optional<Faixa> Le_Faixa(const QString& inferior, const QString& superior,
-                              platform::Dialogs& dialogos) {
+std::optional<Faixa> leFaixa(const QString& inferior, const QString& superior,
+                             platform::Dialogs& dialogos) {
     Faixa f;
     for (const auto& [texto, valor] :
          {std::pair{&inferior, &f.inferior}, {&superior, &f.superior}}) {
@@ -78,7 +78,7 @@ std::optional<Faixa> Le_Faixa(const QString& inferior, const QString& superior,
     return f;
 }
 
-void Reabre_QdePedUS(data::TDM2& dm2, const std::optional<Faixa>& faixa) {
+void reabreQdePedUS(data::TDM2& dm2, const std::optional<Faixa>& faixa) {
     dm2.QdePedUS.close();
     if (faixa)
         dm2.QdePedUS.setCommandText(kSaidaQdePedUSFaixa, {faixa->inferior, faixa->superior});
@@ -87,8 +87,8 @@ void Reabre_QdePedUS(data::TDM2& dm2, const std::optional<Faixa>& faixa) {
     dm2.QdePedUS.open();
 }
 
-QStringList Faixa_Medicamentos_US(data::TDM2& dm2, const Pedido& pedido, const QString& medicamento,
-                                  const Faixa& faixa) {
+QStringList faixaMedicamentosUS(data::TDM2& dm2, const Pedido& pedido, const QString& medicamento,
+                                const Faixa& faixa) {
     // The total and the rows shown test the choice differently; both kept.
     const bool umNoTotal = medicamento.left(5) != QStringLiteral("Todos");
     const bool umNaLista = medicamento != kTodosOsMedicamentos;
@@ -129,7 +129,7 @@ QStringList Faixa_Medicamentos_US(data::TDM2& dm2, const Pedido& pedido, const Q
             QStringLiteral("   Qde total: ") + totalMostrado(dm2)};
 }
 
-QStringList Faixa_Medicamentos_Periodo(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa) {
+QStringList faixaMedicamentosPeriodo(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa) {
     const qint64 total = somaDaTabela(
         dm2, QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus"), {});
     dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ?"),
@@ -144,18 +144,18 @@ QStringList Faixa_Medicamentos_Periodo(data::TDM2& dm2, const Pedido& pedido, co
             totalMostrado(dm2)};
 }
 
-std::optional<QStringList> Aplica_Faixa(data::TDM2& dm2, platform::Dialogs& dialogos,
-                                        const Pedido& pedido, const SaidaGraficos& graficos,
-                                        int painel) {
+std::optional<QStringList> aplicaFaixa(data::TDM2& dm2, platform::Dialogs& dialogos,
+                                       const Pedido& pedido, const SaidaGraficos& graficos,
+                                       int painel) {
     const auto [inferior, superior] = graficos.faixa(painel);
-    const std::optional<Faixa> faixa = Le_Faixa(inferior, superior, dialogos);
+    const std::optional<Faixa> faixa = leFaixa(inferior, superior, dialogos);
     if (!faixa)
         return std::nullopt;
     if (painel == 5)
-        return Faixa_Medicamentos_US(dm2, pedido, graficos.medicamento(), *faixa);
+        return faixaMedicamentosUS(dm2, pedido, graficos.medicamento(), *faixa);
     if (painel == 6)
-        return Faixa_Medicamentos_Periodo(dm2, pedido, *faixa);
-    Reabre_QdePedUS(dm2, faixa);
+        return faixaMedicamentosPeriodo(dm2, pedido, *faixa);
+    reabreQdePedUS(dm2, faixa);
     return QStringList();
 }
 

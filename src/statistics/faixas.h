@@ -23,26 +23,26 @@ extern const QString kSaidaQdePedUSFaixa;
 
 /// The two boxes read as whole numbers; anything else is refused with a
 /// message naming the text, and gives nothing.
-std::optional<Faixa> Le_Faixa(const QString& inferior, const QString& superior,
-                              platform::Dialogs& dialogos);
+std::optional<Faixa> leFaixa(const QString& inferior, const QString& superior,
+                             platform::Dialogs& dialogos);
 
 /// Reopens DM2.QdePedUS in the order of QDEPEDIDOS, limited to `faixa` when given.
-void Reabre_QdePedUS(data::TDM2& dm2, const std::optional<Faixa>& faixa = std::nullopt);
+void reabreQdePedUS(data::TDM2& dm2, const std::optional<Faixa>& faixa = std::nullopt);
 
 /// Panel 05's action: writes the total of the chosen medication (or of all)
 /// into QDETOTMEDICAMENTOS, reopens DM2.QdeMedUS on the range and returns
 /// the chart's title.
-QStringList Faixa_Medicamentos_US(data::TDM2& dm2, const Pedido& pedido, const QString& medicamento,
-                                  const Faixa& faixa);
+QStringList faixaMedicamentosUS(data::TDM2& dm2, const Pedido& pedido, const QString& medicamento,
+                                const Faixa& faixa);
 /// Panel 06's action: the same over every medication.
-QStringList Faixa_Medicamentos_Periodo(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa);
+QStringList faixaMedicamentosPeriodo(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa);
 
 /// A panel's "Ok" as a builder runs it, reading the boxes (and panel 05's
 /// medication) from `graficos`: panels 1 to 4 reopen QDEPEUS and keep their
 /// title (an empty list); 5 and 6 return their new title. Nothing when the
 /// range is refused; the dataset is then left as it was.
-std::optional<QStringList> Aplica_Faixa(data::TDM2& dm2, platform::Dialogs& dialogos,
-                                        const Pedido& pedido, const SaidaGraficos& graficos,
-                                        int painel);
+std::optional<QStringList> aplicaFaixa(data::TDM2& dm2, platform::Dialogs& dialogos,
+                                       const Pedido& pedido, const SaidaGraficos& graficos,
+                                       int painel);
 
 } // namespace estatisticas

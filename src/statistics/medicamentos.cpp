@@ -160,7 +160,7 @@ MontagemQdeMedUS grava(Ambiente& amb, Agrupamento agrupamento, Cursor& grupos,
             r.total += soma;
         QVariant media;
         if (principais)
-            media = Media_Anual(soma, ini.date(), fim.date());
+            media = mediaAnual(soma, ini.date(), fim.date());
         // The unit column is narrower than a medication's name.
         insere.execute({r.linhas + 1, (porUnidade ? unidade : medicamento).left(60), soma,
                         medicamento.left(70), ini.date(), fim.date(), media, titulo, logomarca});
@@ -183,12 +183,12 @@ void reabre(data::TDM2& dm2, const QString& sql, const QVariantList& params = {}
 /// still shows the whole build.
 void mostraFaixa(Ambiente& amb, SaidaGraficos& graficos, int painel) {
     std::optional<QStringList> titulo =
-        Aplica_Faixa(amb.DM2, amb.dialogos(), amb.pedido, graficos, painel);
+        aplicaFaixa(amb.DM2, amb.dialogos(), amb.pedido, graficos, painel);
     if (!titulo) {
         const Faixa tudo{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
         titulo = painel == 5
-                     ? Faixa_Medicamentos_US(amb.DM2, amb.pedido, graficos.medicamento(), tudo)
-                     : Faixa_Medicamentos_Periodo(amb.DM2, amb.pedido, tudo);
+                     ? faixaMedicamentosUS(amb.DM2, amb.pedido, graficos.medicamento(), tudo)
+                     : faixaMedicamentosPeriodo(amb.DM2, amb.pedido, tudo);
     }
     graficos.mostraPainel(painel, *titulo);
 }
@@ -202,14 +202,14 @@ void relatorio(Ambiente& amb, const QString& ordem, const QString& nome) {
 } // namespace
 
 void PrincipaisSemJanela::recalcula(const QString& inferior, const QString& superior) {
-    const std::optional<int> a = Le_Inteiro(inferior, m_dialogos);
-    const std::optional<int> b = a ? Le_Inteiro(superior, m_dialogos) : std::nullopt;
+    const std::optional<int> a = leInteiro(inferior, m_dialogos);
+    const std::optional<int> b = a ? leInteiro(superior, m_dialogos) : std::nullopt;
     if (!a || !b)
         return;
-    titulo = QStringList{Recalcula_Principais(m_dm2, m_pedido, {*a, *b})};
+    titulo = QStringList{recalculaPrincipais(m_dm2, m_pedido, {*a, *b})};
 }
 
-qint64 Divide_Par(qint64 n, qint64 d) {
+qint64 dividePar(qint64 n, qint64 d) {
     qint64 q = n / d;
     qint64 r = n % d;
     if (r < 0) {
@@ -221,12 +221,12 @@ qint64 Divide_Par(qint64 n, qint64 d) {
     return q;
 }
 
-qint64 Media_Anual(qint64 soma, const QDate& ini, const QDate& fim) {
+qint64 mediaAnual(qint64 soma, const QDate& ini, const QDate& fim) {
     const qint64 dias = std::max<qint64>(1, std::abs(ini.daysTo(fim)));
-    return Divide_Par(soma * 365, dias);
+    return dividePar(soma * 365, dias);
 }
 
-std::optional<int> Le_Inteiro(const QString& texto, platform::Dialogs& dialogos) {
+std::optional<int> leInteiro(const QString& texto, platform::Dialogs& dialogos) {
     bool ok = false;
     const int n = texto.trimmed().toInt(&ok, 10);
     if (!ok) {
@@ -237,8 +237,8 @@ std::optional<int> Le_Inteiro(const QString& texto, platform::Dialogs& dialogos)
     return n;
 }
 
-MontagemQdeMedUS Monta_QdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QDateTime& ini,
-                                const QDateTime& fim) {
+MontagemQdeMedUS montaQdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QDateTime& ini,
+                               const QDateTime& fim) {
     const QString cabecalho = cabecalhoDaFarmacia(amb);
     const QString unidade = amb.pedido.UnidadeSaudeEscolhida;
     const bool umaUnidade = agrupamento == Agrupamento::UnidadeEMedicamento &&
@@ -277,7 +277,7 @@ MontagemQdeMedUS Monta_QdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QD
 
 void Prepara_QdeCadaMedicamento_US(Ambiente& amb, SaidaGraficos& graficos, const QString&,
                                    const QDateTime& ini, const QDateTime& fim) {
-    Monta_QdeMedUS(amb, Agrupamento::UnidadeEMedicamento, ini, fim);
+    montaQdeMedUS(amb, Agrupamento::UnidadeEMedicamento, ini, fim);
     mostraFaixa(amb, graficos, 5);
     amb.dialogos().showMessage(QStringLiteral(
         "Selecione um medicamento de cada vez para visualizar o gráfico de forma clara."));
@@ -285,7 +285,7 @@ void Prepara_QdeCadaMedicamento_US(Ambiente& amb, SaidaGraficos& graficos, const
 
 void Prepara_QdeCadaMedicamento_Periodo(Ambiente& amb, SaidaGraficos& graficos, const QString& modo,
                                         const QDateTime& ini, const QDateTime& fim) {
-    Monta_QdeMedUS(amb, Agrupamento::Periodo, ini, fim);
+    montaQdeMedUS(amb, Agrupamento::Periodo, ini, fim);
     if (modo != kModoGrafico) {
         relatorio(amb, QStringLiteral(" order by MEDICAMENTO, QDEDOMEDICAMENTO DESC"),
                   QStringLiteral("QdeCMedUS"));
@@ -300,29 +300,29 @@ void Grafico_PrincipaisMedicamentos(Ambiente& amb, SaidaPrincipais& principais, 
     if (amb.dialogos().askYesNo(QStringLiteral("Selecione: ") + cr +
                                 QStringLiteral("<Yes> para recalcular tudo") + cr +
                                 QStringLiteral("<No>  para apenas reabrir o último gráfico")))
-        Monta_QdeMedUS(amb, Agrupamento::Principais, ini, fim);
+        montaQdeMedUS(amb, Agrupamento::Principais, ini, fim);
     principais.recalcula(QStringLiteral("5000"), QStringLiteral("1000000"));
 }
 
 void Prepara_Medicamentos_Decrescente(Ambiente& amb, const QString&, const QDateTime& ini,
                                       const QDateTime& fim) {
-    Monta_QdeMedUS(amb, Agrupamento::Decrescente, ini, fim);
+    montaQdeMedUS(amb, Agrupamento::Decrescente, ini, fim);
     relatorio(amb, QStringLiteral(" order by QDEDOMEDICAMENTO DESC, MEDICAMENTO"),
               QStringLiteral("QdeMedDisp"));
 }
 
-void Mostra_Mais_Significativos(data::TDM2& dm2, const Faixa& faixa) {
+void mostraMaisSignificativos(data::TDM2& dm2, const Faixa& faixa) {
     reabre(dm2,
            kColunas + QStringLiteral(" where QDEDOMEDICAMENTO BETWEEN ? AND ? order by "
                                      "QDEDOMEDICAMENTO DESC"),
            {faixa.inferior, faixa.superior});
 }
 
-void Mostra_Todos_Medicamentos(data::TDM2& dm2) {
+void mostraTodosMedicamentos(data::TDM2& dm2) {
     reabre(dm2, kColunas + QStringLiteral(" order by MEDICAMENTO"));
 }
 
-QString Recalcula_Principais(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa) {
+QString recalculaPrincipais(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa) {
     data::SqlQuery& q = dm2.SQLQuery1;
     q.close();
     q.setSql(QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus where "
@@ -331,15 +331,15 @@ QString Recalcula_Principais(data::TDM2& dm2, const Pedido& pedido, const Faixa&
     q.open();
     const QVariant total = q.eof() ? QVariant() : q.fieldByName(QStringLiteral("TOTAL"));
     q.close();
-    Mostra_Mais_Significativos(dm2, faixa);
+    mostraMaisSignificativos(dm2, faixa);
     return QStringLiteral("Medicamentos produzidos no período de ") +
            dataCurta(pedido.DataInicialRel) + QStringLiteral(" a ") +
            dataCurta(pedido.DataFinalRel) + QStringLiteral("   Qde total: ") +
            data::formatValue(total.isNull() ? QVariant(0) : total, QStringLiteral("0"));
 }
 
-void Altera_Quantidades(data::TDM2& dm2, const QString& medicamento, int quantidade,
-                        int mediaAnual) {
+void alteraQuantidades(data::TDM2& dm2, const QString& medicamento, int quantidade,
+                       int mediaAnual) {
     data::Dataset& ds = dm2.QdeMedUS;
     const QVariant codigo =
         ds.active() && !ds.isEmpty() ? ds.fieldByName(QStringLiteral("CODIGO")) : QVariant();

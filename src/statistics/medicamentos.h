@@ -62,8 +62,8 @@ struct MontagemQdeMedUS {
 /// of the workstation database; the wait panel's gauge moves per group,
 /// cycling at 1000. Leaves DM2.QdeMedUS closed. Throws when the build
 /// fails, QDEMEDUS then as it was.
-MontagemQdeMedUS Monta_QdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QDateTime& ini,
-                                const QDateTime& fim);
+MontagemQdeMedUS montaQdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QDateTime& ini,
+                               const QDateTime& fim);
 
 /// Quantity of each medication per health unit (kind 27): chart panel 05 on
 /// its range and medication, then a hint to chart one medication at a time.
@@ -82,26 +82,25 @@ void Prepara_Medicamentos_Decrescente(Ambiente& amb, const QString& modo, const 
                                       const QDateTime& fim);
 
 /// n / d to the nearest whole number, halves to the even neighbour (d > 0).
-qint64 Divide_Par(qint64 n, qint64 d);
+qint64 dividePar(qint64 n, qint64 d);
 /// A quantity of the period per year of 365 days, halves to even. The
 /// period's length is its whole days; a period shorter than a day counts as
 /// the one day whose orders it holds.
-qint64 Media_Anual(qint64 soma, const QDate& ini, const QDate& fim);
+qint64 mediaAnual(qint64 soma, const QDate& ini, const QDate& fim);
 
 /// A whole number typed in a box (it goes into INTEGER columns); anything
 /// else is refused with a message naming the text, and gives nothing.
-std::optional<int> Le_Inteiro(const QString& texto, platform::Dialogs& dialogos);
+std::optional<int> leInteiro(const QString& texto, platform::Dialogs& dialogos);
 
 /// QDEMEDUS rows inside the range, largest first, as the bar chart shows them.
-void Mostra_Mais_Significativos(data::TDM2& dm2, const Faixa& faixa);
+void mostraMaisSignificativos(data::TDM2& dm2, const Faixa& faixa);
 /// Every QDEMEDUS row, by name.
-void Mostra_Todos_Medicamentos(data::TDM2& dm2);
+void mostraTodosMedicamentos(data::TDM2& dm2);
 /// "Recalcular": the total of the range, DM2.QdeMedUS reopened on it, and
 /// the chart's title line.
-QString Recalcula_Principais(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa);
+QString recalculaPrincipais(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa);
 /// "Alterar": the quantity and annual average of every row of a medication;
 /// DM2.QdeMedUS re-read when open.
-void Altera_Quantidades(data::TDM2& dm2, const QString& medicamento, int quantidade,
-                        int mediaAnual);
+void alteraQuantidades(data::TDM2& dm2, const QString& medicamento, int quantidade, int mediaAnual);
 
 } // namespace estatisticas

@@ -26,21 +26,21 @@ qint64 potenciaDeDez(int expoente) {
 
 } // namespace
 
-QStringList Titulo_Producao_Anual(const QString& especialidade) {
+QStringList tituloProducaoAnual(const QString& especialidade) {
     QStringList linhas{QStringLiteral("Produção Anual de Medicamentos da Farmácia Olma")};
     if (!especialidade.isEmpty())
         linhas.append(QStringLiteral("Especialidade: ") + especialidade);
     return linhas;
 }
 
-qint64 Total_Anual(const data::Decimal& soma) {
+qint64 totalAnual(const data::Decimal& soma) {
     return soma.roundHalfEven();
 }
 
-std::optional<qint64> Media_Mensal(const data::Decimal& soma) {
+std::optional<qint64> mediaMensal(const data::Decimal& soma) {
     if (soma.units <= 0)
         return std::nullopt;
-    return Divide_Par(soma.units, 12 * potenciaDeDez(soma.scale));
+    return dividePar(soma.units, 12 * potenciaDeDez(soma.scale));
 }
 
 ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
@@ -65,7 +65,7 @@ ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
     }
 
     ProducaoAnual r;
-    r.titulo = Titulo_Producao_Anual(especialidade);
+    r.titulo = tituloProducaoAnual(especialidade);
     const bool estavaAberto = dm.ProdAno.active();
     dm.ProdAno.close();
     try {
@@ -84,8 +84,8 @@ ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
             QVariant totalAno, media;
             if (!total.isNull()) {
                 const data::Decimal soma = decimal(total);
-                totalAno = Total_Anual(soma);
-                if (const std::optional<qint64> m = Media_Mensal(soma))
+                totalAno = totalAnual(soma);
+                if (const std::optional<qint64> m = mediaMensal(soma))
                     media = *m;
             }
             insere.execute({anos->value(0).toString(), QString(), totalAno, media});

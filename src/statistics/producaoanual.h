@@ -13,13 +13,13 @@ namespace estatisticas {
 
 /// The annual production chart's title: one line, and a second naming the
 /// specialty when there is one.
-QStringList Titulo_Producao_Anual(const QString& especialidade);
+QStringList tituloProducaoAnual(const QString& especialidade);
 
 /// TOTALANO of a yearly sum: the nearest whole number, halves to even.
-qint64 Total_Anual(const data::Decimal& soma);
+qint64 totalAnual(const data::Decimal& soma);
 /// MEDIAMENSAL of a yearly sum: sum / 12, halves to even; nothing when the
 /// sum is not positive.
-std::optional<qint64> Media_Mensal(const data::Decimal& soma);
+std::optional<qint64> mediaMensal(const data::Decimal& soma);
 
 /// What a build of PRODANO wrote.
 struct ProducaoAnual {

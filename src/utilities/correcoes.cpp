@@ -64,14 +64,14 @@ QStringList corrigeSelecionados(data::TDM& dm, Correcao c) {
     return linhas;
 }
 
-QStringList Corrige_Pedidos(data::TDM& dm, const platform::PathMapper& mapper, Correcao c) {
+QStringList gravaInstrucaoECorrige(data::TDM& dm, const platform::PathMapper& mapper, Correcao c) {
     gravaInstrucao(arquivoTeste(mapper), instrucaoSelecao(c));
     return corrigeSelecionados(dm, c);
 }
 
 int corrigePedidos(data::TDM& dm, const platform::PathMapper& mapper, Correcao c,
                    platform::Dialogs& dialogs, QTextStream& saida) {
-    for (const QString& l : Corrige_Pedidos(dm, mapper, c))
+    for (const QString& l : gravaInstrucaoECorrige(dm, mapper, c))
         saida << l << '\n';
     saida.flush();
     dialogs.showMessage(u"Pronto"_s);

@@ -37,7 +37,7 @@ void gravaInstrucao(const QString& arquivo, const QString& instrucao);
 QStringList corrigeSelecionados(data::TDM& dm, Correcao c);
 
 /// Writes the selection statement to teste.txt, then corrects.
-QStringList Corrige_Pedidos(data::TDM& dm, const platform::PathMapper& mapper, Correcao c);
+QStringList gravaInstrucaoECorrige(data::TDM& dm, const platform::PathMapper& mapper, Correcao c);
 
 /// fix-prescriber / fix-order-type: the corrected orders on `saida`, then
 /// "Pronto" through the dialogs. Always 0.

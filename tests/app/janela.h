@@ -33,7 +33,7 @@ struct Janela : TestContext {
     explicit Janela(const QString& semente = {}) {
         if (!semente.isEmpty())
             fixtures::TorvenixFolder::runSql(folder.sharedDatabase(), semente);
-        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
+        EXPECT_TRUE(programa::criaModulos(ctx, m));
         form = std::make_unique<app::TFormLivros>(ctx, m);
         form->FormCreate();
         form->setConstrutores(&construtores);

@@ -211,7 +211,7 @@ TEST(Janela, MarkerFileSkipsLoginOnlyWhenAdministratorOwned) {
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta.root());
         ctx.dialogs = &dialogs;
         programa::Modulos m;
-        ASSERT_TRUE(programa::Cria_Modulos(ctx, m));
+        ASSERT_TRUE(programa::criaModulos(ctx, m));
         app::TFormLivros form(ctx, m);
         form.FormCreate();
         form.show();

@@ -385,7 +385,7 @@ TEST(Paineis, PrintingAndPicturesCarryTheChartWithItsTitle) {
     const QStringList titulo{QStringLiteral("Quantidade de pedidos por unidade de saúde de "
                                             "01/03/24 a 31/03/24: 048")};
     const QString pdf = pasta.filePath(QStringLiteral("grafico.pdf"));
-    graficos::Grava_Grafico(*t.DM2, 1, titulo, pdf);
+    graficos::gravaGrafico(*t.DM2, 1, titulo, pdf);
     EXPECT_TRUE(textoDoPdf(pdf).contains(QStringLiteral("a 31/03/24: 048")));
 
     // Batch mode: the builder's chart goes into a file instead of a panel.
@@ -403,7 +403,7 @@ TEST(Paineis, PrintingAndPicturesCarryTheChartWithItsTitle) {
     EXPECT_GT(cores.size(), 3);
 
     EXPECT_THROW(
-        graficos::Grava_Grafico(*t.DM2, 1, titulo, pasta.filePath(QStringLiteral("falta/x.png"))),
+        graficos::gravaGrafico(*t.DM2, 1, titulo, pasta.filePath(QStringLiteral("falta/x.png"))),
         std::runtime_error);
 }
 

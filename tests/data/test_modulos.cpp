@@ -34,9 +34,9 @@ const QString kSeedOrders = QStringLiteral(
 struct Started : TestContext {
     programa::Modulos m;
     Started() {
-        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
-        programa::Configura_Conexoes(ctx, m);
-        Atribui_Listas_Campos();
+        EXPECT_TRUE(programa::criaModulos(ctx, m));
+        programa::configuraConexoes(ctx, m);
+        atribuiListasCampos();
     }
 };
 
@@ -66,7 +66,7 @@ TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     EXPECT_TRUE(m.DM2->Periodo.active());
     EXPECT_EQ(m.DM2->SQLConnection1.attachedDatabase(), t.folder.interfacDatabase());
 
-    programa::Configura_Conexoes(t.ctx, m);
+    programa::configuraConexoes(t.ctx, m);
     EXPECT_EQ(m.DM->sqlcon1.param(QStringLiteral("DataBase")),
               QStringLiteral("127.0.0.1:C:\\torvenix\\Dados\\TORVENIX.BD"));
     EXPECT_EQ(m.DM2->SQLConnection1.param(QStringLiteral("DataBase")),
@@ -82,7 +82,7 @@ TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     EXPECT_FALSE(m.DM2->SQLConnection1.connected()) << "the connection outlived its last dataset";
 
     t.ctx.sessao.EstacaoAtual = QStringLiteral("01");
-    data::Aponta_Banco_Estacao(*m.DM2);
+    data::apontaBancoEstacao(*m.DM2);
     EXPECT_EQ(m.DM2->SQLConnection1.param(QStringLiteral("DataBase")),
               QStringLiteral("127.0.0.1:C:\\torvenix\\interfac01\\torvenix.bd"));
     m.DM2->Periodo.open();
@@ -98,7 +98,7 @@ TEST(Inicio, PeriodIsResetToTodayOnEveryRow) {
             "update PERIODO set DATAINICIAL = '2001-01-01', DATAFINAL = '2001-12-31';\n"
             "insert into PERIODO (DATAINICIAL, DATAFINAL) values ('2002-02-02', '2002-02-03');\n"));
     programa::Modulos m;
-    ASSERT_TRUE(programa::Cria_Modulos(t.ctx, m));
+    ASSERT_TRUE(programa::criaModulos(t.ctx, m));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     ASSERT_TRUE(m.DM2->Periodo.active());
     EXPECT_EQ(
@@ -115,7 +115,7 @@ TEST(Inicio, MissingIniEndsTheProgramWithItsMessage) {
     TestContext t;
     QFile::remove(t.folder.iniPath());
     programa::Modulos m;
-    EXPECT_FALSE(programa::Cria_Modulos(t.ctx, m));
+    EXPECT_FALSE(programa::criaModulos(t.ctx, m));
     ASSERT_EQ(t.dialogs.messages.size(), 1);
     EXPECT_EQ(t.dialogs.messages.first(),
               QStringLiteral("Arquivo TORVENIX.INI não encontrado. Execute o programa Quillat.exe "
@@ -130,7 +130,7 @@ TEST(Inicio, BadColourIsReportedAndStartUpGoesOn) {
         QStringLiteral("COR DE FUNDO DAS TELAS.........................: azul\n"
                        "IP DO SERVIDOR CENTRAL.........................: 10.1.1.1\n"));
     programa::Modulos m;
-    EXPECT_TRUE(programa::Cria_Modulos(t.ctx, m));
+    EXPECT_TRUE(programa::criaModulos(t.ctx, m));
     ASSERT_FALSE(t.errors.isEmpty());
     EXPECT_TRUE(t.errors.first().contains(QStringLiteral("azul")))
         << t.errors.first().toStdString();
@@ -139,7 +139,7 @@ TEST(Inicio, BadColourIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(m.DM->sqlcon1.param(QStringLiteral("DataBase")),
               QStringLiteral("127.0.0.1:c:\\torvenix\\Dados\\torvenix.bd"));
     ASSERT_NE(m.DM2, nullptr);
-    programa::Configura_Conexoes(t.ctx, m);
+    programa::configuraConexoes(t.ctx, m);
     m.DM->Estacoes.open(); // the program's folder still leads to the databases
     m.DM->Estacoes.close();
 }
@@ -184,7 +184,7 @@ TEST(Modulos, DetailErrorsAreSwallowedOneStepAtATime) {
     EXPECT_NO_THROW(dm.cdsPedidos.open());
     EXPECT_FALSE(dm.cdsItens.active());
     EXPECT_EQ(dm.cdsPediform.recordCount(), 1) << "the step after the failing one still ran";
-    Atribui_Listas_Campos();
+    atribuiListasCampos();
 }
 
 TEST(Modulos, DeliveryLineGetsTheCompanyOfTheWorkstation) {
@@ -274,7 +274,7 @@ TEST(Modulos, WorkstationProdAnoPostErrorIsShownAndThePostFails) {
 TEST(Modulos, QdeMedUSScrollFillsTheReviewEditsOnlyWhenShown) {
     Started s;
     s.ctx.sessao.EstacaoAtual = QStringLiteral("01");
-    data::Aponta_Banco_Estacao(*s.m.DM2);
+    data::apontaBancoEstacao(*s.m.DM2);
     fixtures::TorvenixFolder::runSql(
         s.folder.stationDatabase(QStringLiteral("01")),
         QStringLiteral("insert into QDEMEDUS (CODIGO, UNIDADEDESAUDE, QDEDOMEDICAMENTO, "

@@ -47,9 +47,9 @@ struct Entregas : TestContext {
 
     explicit Entregas(const QString& semente) {
         fixtures::TorvenixFolder::runSql(folder.sharedDatabase(), semente);
-        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
-        programa::Configura_Conexoes(ctx, m);
-        Atribui_Listas_Campos();
+        EXPECT_TRUE(programa::criaModulos(ctx, m));
+        programa::configuraConexoes(ctx, m);
+        atribuiListasCampos();
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
         ctx.sessao.CnpjEstacao = kCnpj;
         pedido.UnidadeSaudeEscolhida = kTodasAsUnidades;

@@ -51,9 +51,9 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
             "insert into RELENTR (LOJA, CODLIVRO, NUMERO, NOMECLIENTE) values "
             "('99888777000166', '1', 1, 'Linha de outra empresa');\n"));
     programa::Modulos m;
-    ASSERT_TRUE(programa::Cria_Modulos(t.ctx, m));
-    programa::Configura_Conexoes(t.ctx, m);
-    Atribui_Listas_Campos();
+    ASSERT_TRUE(programa::criaModulos(t.ctx, m));
+    programa::configuraConexoes(t.ctx, m);
+    atribuiListasCampos();
     reports::TRM rm(t.ctx, *m.DM, *m.DM2);
     QTemporaryDir saida;
     if (qEnvironmentVariableIsSet("TORVENIX_KEEP_PDF")) {

@@ -30,12 +30,12 @@ struct AmbienteMedicamentos : TestContext {
         if (!estacao.isEmpty())
             fixtures::TorvenixFolder::runSql(folder.stationDatabase(QStringLiteral("01")), estacao);
         ctx.settings.lockTimeoutSeconds = 1;
-        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
-        programa::Configura_Conexoes(ctx, m);
-        Atribui_Listas_Campos();
+        EXPECT_TRUE(programa::criaModulos(ctx, m));
+        programa::configuraConexoes(ctx, m);
+        atribuiListasCampos();
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
         ctx.sessao.CnpjEstacao = kCnpj;
-        data::Aponta_Banco_Estacao(*m.DM2);
+        data::apontaBancoEstacao(*m.DM2);
         pedidoAtual.UnidadeSaudeEscolhida = kTodasAsUnidades;
         periodo(QDate(2024, 3, 1), QDate(2024, 3, 31));
         relatorios.tabela = &m.DM2->QdeMedUS;

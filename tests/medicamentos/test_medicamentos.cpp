@@ -85,7 +85,7 @@ TEST(Medicamentos, EachBuilderFiltersOrderTypesAndHomeopathicNamesItsOwnWay) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(static_cast<int>(caso.agrupamento));
         Ambiente amb = t.amb();
-        estatisticas::Monta_QdeMedUS(amb, caso.agrupamento, t.ini(), t.fim());
+        estatisticas::montaQdeMedUS(amb, caso.agrupamento, t.ini(), t.fim());
         EXPECT_EQ(t.qdeMedUS(), caso.esperado);
     }
 }
@@ -115,7 +115,7 @@ TEST(Medicamentos, PerUnitBuildFollowsTheChosenUnitAndCountsUnnamedUnits) {
 
     t.pedidoAtual.UnidadeSaudeEscolhida = kTodasAsUnidades;
     const estatisticas::MontagemQdeMedUS r =
-        estatisticas::Monta_QdeMedUS(amb, Agrupamento::UnidadeEMedicamento, t.ini(), t.fim());
+        estatisticas::montaQdeMedUS(amb, Agrupamento::UnidadeEMedicamento, t.ini(), t.fim());
     // The unit without a name gets no row, yet its 16 are in the total.
     EXPECT_EQ(r.total, 30);
     EXPECT_EQ(
@@ -193,7 +193,7 @@ TEST(Medicamentos, AnnualAverageRoundsHalvesToEvenAndSurvivesAOneDayPeriod) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.soma);
-        EXPECT_EQ(estatisticas::Media_Anual(c.soma, c.ini, c.fim), c.media);
+        EXPECT_EQ(estatisticas::mediaAnual(c.soma, c.ini, c.fim), c.media);
     }
 }
 
@@ -247,7 +247,7 @@ TEST(Medicamentos, GaugeStartsAgainAfterAThousandGroups) {
                        "set term ;^\n"));
     Ambiente amb = t.amb();
     const estatisticas::MontagemQdeMedUS r =
-        estatisticas::Monta_QdeMedUS(amb, Agrupamento::Decrescente, t.ini(), t.fim());
+        estatisticas::montaQdeMedUS(amb, Agrupamento::Decrescente, t.ini(), t.fim());
 
     EXPECT_EQ(r.linhas, 1002);
     EXPECT_EQ(r.total, 1002);
@@ -310,17 +310,17 @@ TEST(Medicamentos, ReviewActionsBindTheirValues) {
     t.periodo(QDate(2023, 1, 1), QDate(2023, 12, 31));
     data::TDM2& dm2 = *t.m.DM2;
 
-    EXPECT_EQ(estatisticas::Recalcula_Principais(dm2, t.pedidoAtual, {5000, 1000000}),
+    EXPECT_EQ(estatisticas::recalculaPrincipais(dm2, t.pedidoAtual, {5000, 1000000}),
               QStringLiteral(
                   "Medicamentos produzidos no período de 01/01/23 a 31/12/23   Qde total: 13000"));
     EXPECT_EQ(dm2.QdeMedUS.recordCount(), 2);
     EXPECT_EQ(
-        estatisticas::Recalcula_Principais(dm2, t.pedidoAtual, {1, 2}),
+        estatisticas::recalculaPrincipais(dm2, t.pedidoAtual, {1, 2}),
         QStringLiteral("Medicamentos produzidos no período de 01/01/23 a 31/12/23   Qde total: 0"));
     EXPECT_EQ(dm2.QdeMedUS.recordCount(), 0);
 
     // Every row of the name changes, the quote being part of it.
-    estatisticas::Altera_Quantidades(dm2, QStringLiteral("Óleo d'Amazônia"), 9000, 4500);
+    estatisticas::alteraQuantidades(dm2, QStringLiteral("Óleo d'Amazônia"), 9000, 4500);
     EXPECT_EQ(t.qdeMedUS(QStringLiteral("MEDICAMENTO, QDEDOMEDICAMENTO, QDETOTMEDICAMENTOS")),
               (Linhas{"Óleo d'Amazônia | 9000 | 4500", "Óleo d'Amazônia | 9000 | 4500",
                       "Boldo | 6000 | 3000"}));
@@ -337,7 +337,7 @@ TEST(Medicamentos, ReviewActionsBindTheirValues) {
     for (const auto& e : entradas) {
         SCOPED_TRACE(e.texto.toStdString());
         t.dialogs.messages.clear();
-        EXPECT_EQ(estatisticas::Le_Inteiro(e.texto, t.dialogs), e.valor);
+        EXPECT_EQ(estatisticas::leInteiro(e.texto, t.dialogs), e.valor);
         EXPECT_EQ(t.dialogs.messages.isEmpty(), e.valor.has_value());
     }
 }

@@ -372,16 +372,16 @@ TEST(PaineisMedicamentos, ChartsAreWrittenAsPictures) {
     t.p07->Monta_Producao_Anual(QString(), QDateTime(QDate(2022, 1, 1), QTime()),
                                 QDateTime(QDate(2024, 12, 31), QTime()));
     const QString png07 = dir.filePath(QStringLiteral("producao.png"));
-    graficos::Grava_Producao_Anual(*t.m.DM, t.p07->grafico->titulo(), png07, true);
+    graficos::gravaProducaoAnual(*t.m.DM, t.p07->grafico->titulo(), png07, true);
     EXPECT_EQ(QImage(png07).size(), QSize(900, 600));
 
     t.p08->recalcula(QStringLiteral("0"), QStringLiteral("1000000"));
     const QString pdf08 = dir.filePath(QStringLiteral("principais.pdf"));
-    graficos::Grava_Principais_Medicamentos(*t.m.DM2, t.p08->grafico->titulo(), pdf08);
+    graficos::gravaPrincipaisMedicamentos(*t.m.DM2, t.p08->grafico->titulo(), pdf08);
     QFile pdf(pdf08);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
-    EXPECT_THROW(graficos::Grava_Principais_Medicamentos(
+    EXPECT_THROW(graficos::gravaPrincipaisMedicamentos(
                      *t.m.DM2, {}, dir.filePath(QStringLiteral("sem/pasta.png"))),
                  std::runtime_error);
 

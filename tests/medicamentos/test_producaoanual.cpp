@@ -58,8 +58,8 @@ TEST(ProducaoAnual, YearlySumsAndMonthlyMeansRoundHalvesToEven) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.soma);
         const data::Decimal soma = data::Decimal::fromString(QString::fromLatin1(c.soma));
-        EXPECT_EQ(estatisticas::Total_Anual(soma), c.total);
-        EXPECT_EQ(estatisticas::Media_Mensal(soma), c.media);
+        EXPECT_EQ(estatisticas::totalAnual(soma), c.total);
+        EXPECT_EQ(estatisticas::mediaMensal(soma), c.media);
     }
 }
 

@@ -45,9 +45,9 @@ struct Program : testing_support::TestContext {
                            "insert into DADOSGER (CGC, FIRMA, FARMACIA) values (") +
                 lit(kCnpj) +
                 QStringLiteral(", 'Prefeitura Municipal de Olma', 'Farmácia Olma');\n"));
-        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
-        programa::Configura_Conexoes(ctx, m);
-        data::Aponta_Banco_Estacao(*m.DM2);
+        EXPECT_TRUE(programa::criaModulos(ctx, m));
+        programa::configuraConexoes(ctx, m);
+        data::apontaBancoEstacao(*m.DM2);
         rm = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
         // To look at the PDFs after a run.
         if (qEnvironmentVariableIsSet("TORVENIX_KEEP_PDF")) {

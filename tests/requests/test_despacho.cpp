@@ -31,7 +31,7 @@ TEST(Despacho, EveryKindReachesItsBuilderWithItsArguments) {
         {27, {QStringLiteral("Prepara_QdeCadaMedicamento_US(Gráfico)") + p}},
         {8, {QStringLiteral("Prepara_QdeCadaMedicamento_Periodo(Gráfico)") + p}},
         {81,
-         {QStringLiteral("Maximiza_Janela"),
+         {QStringLiteral("maximizaJanela"),
           QStringLiteral("Grafico_PrincipaisMedicamentos(Gráfico)") + p}},
         {10, {QStringLiteral("Prepara_QdeHomeopaticos_US(nas Unid. de Saude)") + p}},
         {101, {QStringLiteral("Prepara_QdeHomeopaticos_US(Todas)") + p}},
@@ -39,7 +39,7 @@ TEST(Despacho, EveryKindReachesItsBuilderWithItsArguments) {
         {12, {QStringLiteral("Prepara_QdeCadaMedicamento_Periodo(Relatório)") + p}},
         {14, {QStringLiteral("Prepara_Medicamentos_Decrescente(Relatório)") + p}},
         {16,
-         {QStringLiteral("Preenche_Especialidades"), QStringLiteral("Monta_Producao_Anual()") + p}},
+         {QStringLiteral("preencheEspecialidades"), QStringLiteral("Monta_Producao_Anual()") + p}},
     };
     for (const auto& [tipo, esperado] : casos) {
         ConstrutoresGravados c;
@@ -115,7 +115,7 @@ TEST(ConverteData, TwoDigitYearsAndInvalidDates) {
         {"01-02-24", QDate()},
     };
     for (const auto& [texto, esperado] : casos) {
-        const auto d = Converte_Data(QString::fromUtf8(texto), hoje);
+        const auto d = converteData(QString::fromUtf8(texto), hoje);
         if (esperado.isValid()) {
             ASSERT_TRUE(d.has_value()) << texto;
             EXPECT_EQ(*d, esperado) << texto;
@@ -126,7 +126,7 @@ TEST(ConverteData, TwoDigitYearsAndInvalidDates) {
 }
 
 TEST(MontaPedido, SqlDatesAreMonthFirst) {
-    const Pedido p = Monta_Pedido(QDate(2024, 3, 9), QDate(2024, 1, 2), QStringLiteral("UBS"));
+    const Pedido p = montaPedido(QDate(2024, 3, 9), QDate(2024, 1, 2), QStringLiteral("UBS"));
     EXPECT_EQ(p.DataInicialSQL, QStringLiteral("03/09/24"));
     EXPECT_EQ(p.DataFinalSQL, QStringLiteral("01/02/24"));
     EXPECT_EQ(p.UnidadeSaudeEscolhida, QStringLiteral("UBS"));

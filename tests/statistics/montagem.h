@@ -39,10 +39,10 @@ struct Montagem : TestContext {
         DM2->DataModuleCreate();
         data::Configura_Conexao_Dados(*DM);
         data::Configura_Conexao_Interfac(*DM2);
-        Atribui_Listas_Campos();
+        atribuiListasCampos();
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
         ctx.sessao.CnpjEstacao = kCnpj;
-        data::Aponta_Banco_Estacao(*DM2);
+        data::apontaBancoEstacao(*DM2);
         pedido.UnidadeSaudeEscolhida = kTodasAsUnidades;
         pedido.MedicamentoEscolhido = kTodosOsMedicamentos;
         pedido.DataInicialRel = QDateTime(QDate(2024, 3, 1), QTime());

@@ -33,8 +33,8 @@ struct Tela : testing_support::TestContext {
         fixtures::TorvenixFolder::runSql(
             folder.interfacDatabase(),
             u"update PERIODO set DATAINICIAL = '2001-01-01', DATAFINAL = '2001-12-31';"_s);
-        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
-        programa::Configura_Conexoes(ctx, m);
+        EXPECT_TRUE(programa::criaModulos(ctx, m));
+        programa::configuraConexoes(ctx, m);
         janela.resize(900, 650);
         w.PainelRastreamento = cria<QFrame>("PainelRastreamento", &janela);
         w.Memo1 = cria<QPlainTextEdit>("Memo1", &janela);

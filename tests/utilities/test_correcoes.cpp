@@ -84,7 +84,7 @@ const QStringList kAntes = {
 TEST(Correcoes, PreencherPrescritorFillsOwnProductionOnly) {
     Banco b(kPedidos);
     QStringList linhas =
-        utilities::Corrige_Pedidos(*b.dm, b.ctx.mapper, Correcao::PreencherPrescritor);
+        utilities::gravaInstrucaoECorrige(*b.dm, b.ctx.mapper, Correcao::PreencherPrescritor);
     linhas.sort();
     EXPECT_EQ(linhas, (QStringList{u"01.1"_s, u"01.1"_s, u"01.2"_s}));
     QStringList depois = kAntes;
@@ -144,8 +144,9 @@ TEST(Correcoes, AFailureHalfWayChangesNothing) {
                            "  if (n = 3) then exception BLOQUEADO;\n"
                            "end^\n"
                            "set term ; ^\n"));
-    EXPECT_THROW(utilities::Corrige_Pedidos(*b.dm, b.ctx.mapper, Correcao::PreencherPrescritor),
-                 data::fb::Error);
+    EXPECT_THROW(
+        utilities::gravaInstrucaoECorrige(*b.dm, b.ctx.mapper, Correcao::PreencherPrescritor),
+        data::fb::Error);
     EXPECT_EQ(b.pedidos(), kAntes);
 }
 

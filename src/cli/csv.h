@@ -6,7 +6,7 @@ namespace data {
 class Dataset;
 } // namespace data
 
-namespace batch {
+namespace cli {
 
 /// Writes every row of a dataset as CSV (header of field names, UTF-8,
 /// RFC 4180 quoting), values as the dataset shows them. An open dataset is
@@ -14,4 +14,4 @@ namespace batch {
 /// and closed again.
 void escreveCsv(data::Dataset& ds, const QString& arquivo);
 
-} // namespace batch
+} // namespace cli

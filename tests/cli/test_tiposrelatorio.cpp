@@ -93,10 +93,10 @@ struct Bancos {
     programa::Modulos m;
 
     explicit Bancos(data::Contexto& ctx) {
-        EXPECT_TRUE(programa::Cria_Modulos(ctx, m));
-        programa::Configura_Conexoes(ctx, m);
+        EXPECT_TRUE(programa::criaModulos(ctx, m));
+        programa::configuraConexoes(ctx, m);
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
-        data::Aponta_Banco_Estacao(*m.DM2);
+        data::apontaBancoEstacao(*m.DM2);
     }
 
     data::SqlConnection& conexao(const Tabela& t) {

@@ -11,13 +11,13 @@ class TDM;
 class TDM2;
 } // namespace data
 
-namespace batch {
+namespace cli {
 
 /// Exit codes of the command-line front.
 enum Saida { Concluido = 0, Interrompido = 1, Uso = 2, LoginRecusado = 3, ErroBanco = 4 };
 
 /// True when the arguments ask for batch mode (a sub-command).
-bool ehLote(const QStringList& args);
+bool ehLinhaDeComando(const QStringList& args);
 
 /// Makes where the chart builders end: each chart drawn into `arquivo`,
 /// nothing when it is empty. Drawing needs Qt Charts and so widgets, which
@@ -28,4 +28,4 @@ using FabricaGraficos = std::function<std::unique_ptr<estatisticas::GraficosEmAr
 /// Runs a sub-command without a window; messages go to stderr.
 int executa(const QStringList& args, const FabricaGraficos& graficos);
 
-} // namespace batch
+} // namespace cli

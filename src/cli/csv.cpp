@@ -1,4 +1,4 @@
-#include "batch/csv.h"
+#include "cli/csv.h"
 
 #include "data/dataset.h"
 
@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
-namespace batch {
+namespace cli {
 
 namespace {
 
@@ -50,4 +50,4 @@ void escreveCsv(data::Dataset& ds, const QString& arquivo) {
                                      .toStdString());
 }
 
-} // namespace batch
+} // namespace cli

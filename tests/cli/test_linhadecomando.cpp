@@ -20,10 +20,11 @@ struct Programa {
         fixtures::TorvenixFolder::runSql(
             pasta.sharedDatabase(),
             testing_support::usuario(QStringLiteral("ANA"), QStringLiteral("abc")) +
-                QStringLiteral("insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
-                               "('01', 'b', 'ANA', '11222333000181');\n"
-                               "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, TIPOPEDIDO) "
-                               "values ('01', 1, 'UBS \"Centro\", Sul', '2024-06-01', 'Pedido');\n"));
+                QStringLiteral(
+                    "insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
+                    "('01', 'b', 'ANA', '11222333000181');\n"
+                    "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, TIPOPEDIDO) "
+                    "values ('01', 1, 'UBS \"Centro\", Sul', '2024-06-01', 'Pedido');\n"));
     }
 
     Saida roda(const QStringList& args, const QByteArray& entrada = {},
@@ -52,7 +53,7 @@ const QStringList kRelatorio = {QStringLiteral("report"), QStringLiteral("3"),
 
 } // namespace
 
-TEST(Lote, ListNamesEveryKind) {
+TEST(LinhaDeComando, ListNamesEveryKind) {
     Programa p;
     const Saida s = p.roda({QStringLiteral("list")});
     EXPECT_EQ(s.codigo, 0);
@@ -62,7 +63,7 @@ TEST(Lote, ListNamesEveryKind) {
     EXPECT_EQ(s.out.count(u'\n'), 25);
 }
 
-TEST(Lote, LoginThroughEnvironmentOrStandardInput) {
+TEST(LinhaDeComando, LoginThroughEnvironmentOrStandardInput) {
     Programa p;
     Saida s = p.roda(kRelatorio, {}, QStringLiteral("abc"));
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
@@ -83,7 +84,7 @@ TEST(Lote, LoginThroughEnvironmentOrStandardInput) {
     EXPECT_TRUE(s.err.contains(QStringLiteral("Não foi informado o Nome do Usuário.")));
 }
 
-TEST(Lote, UsageDatesAndMissingFiles) {
+TEST(LinhaDeComando, UsageDatesAndMissingFiles) {
     Programa p;
     EXPECT_EQ(p.roda({QStringLiteral("relatorio")}).codigo, 2);
     EXPECT_EQ(
@@ -105,8 +106,7 @@ TEST(Lote, UsageDatesAndMissingFiles) {
     EXPECT_TRUE(s.err.contains(QStringLiteral("Arquivo TORVENIX.INI não encontrado.")));
 }
 
-TEST(Lote, CsvHoldsTheWorkTableAsTheReportReadsIt)
-{
+TEST(LinhaDeComando, CsvHoldsTheWorkTableAsTheReportReadsIt) {
     Programa p;
     const QString csv = p.pasta.root() + QStringLiteral("/saida.csv");
     QStringList args = kRelatorio;
@@ -117,12 +117,12 @@ TEST(Lote, CsvHoldsTheWorkTableAsTheReportReadsIt)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
     EXPECT_TRUE(linhas.at(0).startsWith(QStringLiteral("CODIGO,UNIDADEDESAUDE,QDEPEDIDOS,")));
-    EXPECT_TRUE(linhas.at(1).startsWith(QStringLiteral("1,\"UBS \"\"Centro\"\", Sul\",1,,01/01/24,31/12/24,1,")))
+    EXPECT_TRUE(linhas.at(1).startsWith(
+        QStringLiteral("1,\"UBS \"\"Centro\"\", Sul\",1,,01/01/24,31/12/24,1,")))
         << linhas.at(1).toStdString();
 }
 
-TEST(Lote, AnEmptyPeriodStopsWithTheBuildersWarning)
-{
+TEST(LinhaDeComando, AnEmptyPeriodStopsWithTheBuildersWarning) {
     Programa p;
     QStringList args = kRelatorio;
     args[3] = QStringLiteral("01/01/20");
@@ -131,7 +131,7 @@ TEST(Lote, AnEmptyPeriodStopsWithTheBuildersWarning)
     EXPECT_EQ(s.codigo, 1) << s.err.toStdString();
 }
 
-TEST(Lote, MissingDatabaseIsNamed) {
+TEST(LinhaDeComando, MissingDatabaseIsNamed) {
     Programa p;
     QFile::remove(p.pasta.sharedDatabase());
     const Saida s = p.roda(kRelatorio, {}, QStringLiteral("abc"));

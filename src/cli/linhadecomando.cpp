@@ -1,6 +1,6 @@
-#include "batch/lote.h"
+#include "cli/linhadecomando.h"
 
-#include "batch/csv.h"
+#include "cli/csv.h"
 
 #include "program/construtoresprograma.h"
 #include "program/login.h"
@@ -9,6 +9,7 @@
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
 #include "reports/rm.h"
+#include "requests/pedidodigitado.h"
 #include "requests/periodo.h"
 #include "statistics/medicamentos.h"
 #include "statistics/producaoanual.h"
@@ -26,7 +27,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace batch {
+namespace cli {
 
 namespace {
 
@@ -41,7 +42,7 @@ QTextStream& out() {
 }
 
 /// What the window would show goes to stderr, verbatim.
-class DialogosLote : public platform::Dialogs {
+class DialogosLinhaDeComando : public platform::Dialogs {
 public:
     bool resposta = false;
     bool interrompido = false;
@@ -144,7 +145,7 @@ int lista() {
 }
 
 /// The prescriber memo goes to stderr with the other messages.
-class MemoLote : public estatisticas::SaidaTexto {
+class MemoLinhaDeComando : public estatisticas::SaidaTexto {
 public:
     void limpa() override {}
     void adicionaLinha(const QString& linha) override { err() << linha << Qt::endl; }
@@ -164,29 +165,23 @@ bool relatorioValido(const Argumentos& a) {
 }
 
 int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
-              DialogosLote& dialogos, const FabricaGraficos& fabrica) {
+              DialogosLinhaDeComando& dialogos, const FabricaGraficos& fabrica) {
     const TipoRelatorio& tipo = *tipoRelatorio(a.posicionais.value(0).toInt());
     if (tipo.reiniciaPeriodo)
         Inicia_Periodo(*m.DM2);
-    Abre_Periodo(*m.DM2, tipo.editaPeriodo);
+    abrePeriodo(*m.DM2, tipo.editaPeriodo);
 
-    const auto ini = Converte_Data(a.opcoes.value(QStringLiteral("--from")));
-    if (!ini) {
-        dialogos.showMessage(QStringLiteral("Data Inicial incorreta. Corrija e tente novamente."));
+    const ResultadoPedido aceito = aceitaPedido(
+        *m.DM2,
+        {a.opcoes.value(QStringLiteral("--from")), a.opcoes.value(QStringLiteral("--to")),
+         a.opcoes.value(QStringLiteral("--unit"), QStringLiteral("Todas as Unidades de Saúde")),
+         a.opcoes.value(QStringLiteral("--medication"), QStringLiteral("Todos os medicamentos")),
+         a.opcoes.value(QStringLiteral("--specialty"))});
+    if (!aceito.aceito()) {
+        dialogos.showMessage(aceito.mensagem);
         return Interrompido;
     }
-    const auto fim = Converte_Data(a.opcoes.value(QStringLiteral("--to")));
-    if (!fim) {
-        dialogos.showMessage(QStringLiteral("Data Final incorreta. Corrija e tente novamente."));
-        return Interrompido;
-    }
-    Grava_Periodo(*m.DM2, *ini, *fim);
-    Pedido pedido = Monta_Pedido(
-        *ini, *fim,
-        a.opcoes.value(QStringLiteral("--unit"), QStringLiteral("Todas as Unidades de Saúde")));
-    pedido.MedicamentoEscolhido =
-        a.opcoes.value(QStringLiteral("--medication"), QStringLiteral("Todos os medicamentos"));
-    pedido.EspecialidadeEscolhida = a.opcoes.value(QStringLiteral("--specialty"));
+    const Pedido& pedido = aceito.pedido;
 
     platform::NoProgress progresso;
     // Charts go to --png, or to --pdf for the kinds that end in a chart.
@@ -201,7 +196,7 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
     programa::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
     const std::unique_ptr<estatisticas::GraficosEmArquivo> saidaGraficos =
         fabrica(*m.DM, *m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
-    MemoLote memo;
+    MemoLinhaDeComando memo;
     estatisticas::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
     construtores.graficos = saidaGraficos.get();
     construtores.memo = &memo;
@@ -225,8 +220,8 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
     return Concluido;
 }
 
-int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m, DialogosLote& dialogos,
-            const FabricaGraficos& graficos) {
+int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
+            DialogosLinhaDeComando& dialogos, const FabricaGraficos& graficos) {
     if (a.comando == QLatin1String("report"))
         return relatorio(a, ctx, m, dialogos, graficos);
     const QString supplier = QStringLiteral("--supplier");
@@ -254,7 +249,7 @@ int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m, Dial
 
 } // namespace
 
-bool ehLote(const QStringList& args) {
+bool ehLinhaDeComando(const QStringList& args) {
     return !args.isEmpty();
 }
 
@@ -288,7 +283,7 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         return Uso;
     }
 
-    DialogosLote dialogos;
+    DialogosLinhaDeComando dialogos;
     dialogos.resposta = a.sim;
     data::Contexto ctx;
     ctx.dialogs = &dialogos;
@@ -304,12 +299,12 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
 
         programa::Modulos m;
-        if (!programa::Cria_Modulos(ctx, m))
+        if (!programa::criaModulos(ctx, m))
             return ErroBanco;
-        programa::Configura_Conexoes(ctx, m);
+        programa::configuraConexoes(ctx, m);
         if (falhou)
             return ErroBanco;
-        Atribui_Listas_Campos();
+        atribuiListasCampos();
 
         const QString marcador = ctx.mapper.toLocal(QStringLiteral("c:\\torvenix\\SaltaLiv.db"));
         if (!platform::isTrustedMarkerFile(marcador, ctx.settings.administratorAccount)) {
@@ -329,4 +324,4 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
     }
 }
 
-} // namespace batch
+} // namespace cli

@@ -1,0 +1,144 @@
+#include "app/painellogin.h"
+
+#include "app/componentes.h"
+
+#include <QFocusEvent>
+#include <QProxyStyle>
+
+namespace app {
+
+namespace {
+
+// Echoes '#' for each character of the password, as the pharmacy's programs do.
+class CerquilhaStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return u'#';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+PainelLoginControle::PainelLoginControle(data::TDM& dm, data::TDM2& dm2, QMainWindow& janela)
+    : m_login(dm, dm2), m_janela(janela) {}
+
+void PainelLoginControle::cria(QWidget* cliente, QMenuBar* mm1) {
+    m_mm1 = mm1;
+    PainelLogin = painel("PainelLogin", cliente);
+    PainelLogin->setStyleSheet(QStringLiteral("QFrame#PainelLogin { background-color: #f4f4f0; }"));
+    Panel48 = barraTitulo("Panel48", QStringLiteral("Identificação do Usuário"), PainelLogin);
+    Panel48->setGeometry(1, 1, 254, 24);
+    Label216 = app::cria<QLabel>("Label216", PainelLogin);
+    Label216->setText(QStringLiteral("Nome"));
+    Label216->setGeometry(16, 38, 60, 22);
+    EditNome = app::cria<QLineEdit>("EditNome", PainelLogin);
+    EditNome->setGeometry(80, 36, 160, 26);
+    Label217 = app::cria<QLabel>("Label217", PainelLogin);
+    Label217->setText(QStringLiteral("Senha"));
+    Label217->setGeometry(16, 74, 60, 22);
+    EditSenhaU = app::cria<QLineEdit>("EditSenhaU", PainelLogin);
+    EditSenhaU->setEchoMode(QLineEdit::Password);
+    auto* estilo = new CerquilhaStyle;
+    estilo->setParent(EditSenhaU);
+    EditSenhaU->setStyle(estilo);
+    EditSenhaU->setGeometry(80, 72, 160, 26);
+    BotOkSenha = app::cria<QPushButton>("BotOkSenha", PainelLogin);
+    BotOkSenha->setText(QStringLiteral("OK"));
+    BotOkSenha->setGeometry(48, 118, 76, 30);
+    BotCancSenha = app::cria<QPushButton>("BotCancSenha", PainelLogin);
+    BotCancSenha->setText(QStringLiteral("Cancela"));
+    BotCancSenha->setGeometry(134, 118, 76, 30);
+
+    QWidget::setTabOrder(EditNome, EditSenhaU);
+    QWidget::setTabOrder(EditSenhaU, BotOkSenha);
+    QWidget::setTabOrder(BotOkSenha, BotCancSenha);
+    EditNome->installEventFilter(this);
+    EditSenhaU->installEventFilter(this);
+    connect(BotOkSenha, &QPushButton::clicked, this, &PainelLoginControle::BotOkSenhaClick);
+    connect(BotCancSenha, &QPushButton::clicked, this, &PainelLoginControle::BotCancSenhaClick);
+}
+
+void PainelLoginControle::mostra() {
+    PainelLogin->setGeometry(243, 136, 256, 163);
+    PainelLogin->show();
+    PainelLogin->raise();
+    if (EditNome->isEnabled() && EditNome->isVisible())
+        EditNome->setFocus();
+    m_cancelaLogin = true;
+}
+
+bool PainelLoginControle::cancelavel() const {
+    return m_cancelaLogin && PainelLogin->isVisible();
+}
+
+void PainelLoginControle::EditNomeExit() {
+    EditNome->setText(programa::Maiusculas(EditNome->text()));
+}
+
+void PainelLoginControle::EditSenhaUExit() {
+    Verifica_Login();
+}
+
+void PainelLoginControle::BotOkSenhaClick() {
+    Verifica_Login();
+}
+
+void PainelLoginControle::BotCancSenhaClick() {
+    PainelLogin->hide();
+    m_janela.close();
+}
+
+void PainelLoginControle::Verifica_Login() {
+    // Leaving the password edit and pressing OK both check; a check that
+    // shows a message must not start another one.
+    if (m_verificando || !PainelLogin->isVisible())
+        return;
+    m_verificando = true;
+    programa::ResultadoLogin r = programa::ResultadoLogin::FocoNome;
+    try {
+        r = m_login.Verifica_Login(EditNome->text(), EditSenhaU->text());
+    } catch (...) {
+        m_verificando = false;
+        throw;
+    }
+    m_verificando = false;
+    switch (r) {
+    case programa::ResultadoLogin::FocoNome:
+        EditNome->setFocus();
+        return;
+    case programa::ResultadoLogin::FocoSenha:
+        EditSenhaU->setFocus();
+        return;
+    case programa::ResultadoLogin::Admitido:
+    case programa::ResultadoLogin::Encerrar:
+        m_mm1->show();
+        PainelLogin->hide();
+        EditNome->clear();
+        EditSenhaU->clear();
+        m_cancelaLogin = false;
+        if (!m_login.legenda().isEmpty())
+            m_janela.setWindowTitle(m_login.legenda());
+        if (r == programa::ResultadoLogin::Encerrar)
+            m_janela.close();
+        return;
+    }
+}
+
+bool PainelLoginControle::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // A message box or another window taking the focus is not leaving the edit.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == EditNome)
+                EditNomeExit();
+            else if (watched == EditSenhaU)
+                EditSenhaUExit();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace app

@@ -1,0 +1,153 @@
+#include "app/painelpedido.h"
+
+#include "app/componentes.h"
+#include "app/painelespera.h"
+#include "data/dm2.h"
+#include "platform/dialogs.h"
+#include "requests/pedidodigitado.h"
+#include "requests/periodo.h"
+
+namespace app {
+
+PainelPedidoControle::PainelPedidoControle(data::Contexto& ctx, data::TDM2& dm2,
+                                           PainelEspera& espera)
+    : m_ctx(ctx), m_dm2(dm2), m_espera(espera) {}
+
+void PainelPedidoControle::cria(QFrame* PainelLivro, QMenuBar* mm1) {
+    m_livro = PainelLivro;
+    m_mm1 = mm1;
+    PainelPeriodo5 = painel("PainelPeriodo5", PainelLivro);
+    PainelPeriodo5->setStyleSheet(
+        QStringLiteral("QFrame#PainelPeriodo5 { background-color: #f4f4f0; }"));
+    auto* p = PainelPeriodo5;
+    Panel79 = barraTitulo("Panel79", QStringLiteral("Especificações do relatório"), p);
+    Panel79->setGeometry(1, 1, 457, 26);
+
+    Label368 = app::cria<QLabel>("Label368", p);
+    Label368->setText(QStringLiteral("Data Inicial"));
+    Label368->setGeometry(24, 40, 100, 20);
+    DBEditDataInicial5 = app::cria<QLineEdit>("DBEditDataInicial5", p);
+    DBEditDataInicial5->setInputMask(QStringLiteral("99/99/00;_"));
+    DBEditDataInicial5->setGeometry(24, 62, 100, 26);
+    Label369 = app::cria<QLabel>("Label369", p);
+    Label369->setText(QStringLiteral("Data Final"));
+    Label369->setGeometry(144, 40, 100, 20);
+    DBEditDataFinal5 = app::cria<QLineEdit>("DBEditDataFinal5", p);
+    DBEditDataFinal5->setInputMask(QStringLiteral("99/99/00;_"));
+    DBEditDataFinal5->setGeometry(144, 62, 100, 26);
+    Label14 = app::cria<QLabel>("Label14", p);
+    Label14->setText(QStringLiteral("Tipo de gráfico"));
+    Label14->setGeometry(270, 40, 160, 20);
+    ComboBox4 = app::cria<QComboBox>("ComboBox4", p);
+    ComboBox4->addItems({QStringLiteral("Pizza"), QStringLiteral("Barra")});
+    ComboBox4->setGeometry(270, 62, 160, 26);
+    ComboBox1 = app::cria<QComboBox>("ComboBox1", p);
+    ComboBox1->setGeometry(24, 102, 410, 26);
+    ComboBox2 = app::cria<QComboBox>("ComboBox2", p);
+    ComboBox2->setGeometry(24, 140, 410, 26);
+    BotDesfPrep = app::cria<QPushButton>("BotDesfPrep", p);
+    BotDesfPrep->setText(QStringLiteral("Montar Relatório"));
+    BotDesfPrep->setGeometry(108, 192, 150, 32);
+    BotCancelaDesfazer = app::cria<QPushButton>("BotCancelaDesfazer", p);
+    BotCancelaDesfazer->setText(QStringLiteral("Cancelar"));
+    BotCancelaDesfazer->setGeometry(270, 192, 100, 32);
+
+    QWidget::setTabOrder(DBEditDataInicial5, DBEditDataFinal5);
+    QWidget::setTabOrder(DBEditDataFinal5, ComboBox4);
+    QWidget::setTabOrder(ComboBox4, ComboBox1);
+    QWidget::setTabOrder(ComboBox1, ComboBox2);
+    QWidget::setTabOrder(ComboBox2, BotDesfPrep);
+    QWidget::setTabOrder(BotDesfPrep, BotCancelaDesfazer);
+    connect(BotDesfPrep, &QPushButton::clicked, this, &PainelPedidoControle::BotDesfPrepClick);
+    connect(BotCancelaDesfazer, &QPushButton::clicked, this,
+            &PainelPedidoControle::BotCancelaDesfazerClick);
+}
+
+void PainelPedidoControle::Mostra_Listas() {
+    ComboBox1->show();
+    ComboBox2->show();
+}
+
+void PainelPedidoControle::Oculta_Listas() {
+    ComboBox1->hide();
+    ComboBox2->hide();
+}
+
+void PainelPedidoControle::Oculta_Tipo_Grafico() {
+    Label14->hide();
+    ComboBox4->hide();
+}
+
+void PainelPedidoControle::mostraDatasDoPeriodo() {
+    data::Dataset& p = m_dm2.Periodo;
+    DBEditDataInicial5->setText(p.active() ? p.asString(QStringLiteral("DATAINICIAL")) : QString());
+    DBEditDataFinal5->setText(p.active() ? p.asString(QStringLiteral("DATAFINAL")) : QString());
+}
+
+void PainelPedidoControle::abrePainelPedido(const TipoRelatorio& e) {
+    if (e.reiniciaPeriodo)
+        Inicia_Periodo(m_dm2);
+    if (e.mostraListas)
+        Mostra_Listas();
+    else
+        Oculta_Listas();
+    if (e.ocultaTipoGrafico)
+        Oculta_Tipo_Grafico();
+    m_livro->show();
+    abrePeriodo(m_dm2, e.editaPeriodo);
+    mostraDatasDoPeriodo();
+    Tag = e.tipo;
+    PainelPeriodo5->setGeometry(204, 134, 459, 243);
+    PainelPeriodo5->show();
+    PainelPeriodo5->raise();
+    BotDesfPrep->setText(e.grafico() ? QStringLiteral("Montar Gráfico")
+                                     : QStringLiteral("Montar Relatório"));
+    DBEditDataInicial5->show();
+    DBEditDataInicial5->setEnabled(true);
+    DBEditDataInicial5->setFocus();
+}
+
+void PainelPedidoControle::habilitaPedidos(bool habilitado) {
+    BotDesfPrep->setEnabled(habilitado);
+    m_mm1->setEnabled(habilitado);
+}
+
+void PainelPedidoControle::BotDesfPrepClick() {
+    if (m_construindo)
+        return;
+    const ResultadoPedido r =
+        aceitaPedido(m_dm2,
+                     {DBEditDataInicial5->text(), DBEditDataFinal5->text(),
+                      ComboBox1->currentText(), ComboBox2->currentText(), QString()},
+                     m_pedido);
+    m_pedido = r.pedido;
+    if (!r.aceito()) {
+        m_ctx.dialogs->showMessage(r.mensagem);
+        if (r.recusada == DataRecusada::Inicial)
+            DBEditDataInicial5->setFocus();
+        else
+            DBEditDataFinal5->setFocus();
+        return;
+    }
+    if (!m_construtores)
+        return;
+
+    // No second build may start from the events processed inside the first.
+    m_construindo = true;
+    habilitaPedidos(false);
+    struct Reabilita {
+        PainelPedidoControle* c;
+        ~Reabilita() {
+            c->m_construindo = false;
+            c->habilitaPedidos(true);
+            c->m_espera.finish();
+        }
+    } reabilita{this};
+    Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel, *m_construtores);
+}
+
+void PainelPedidoControle::BotCancelaDesfazerClick() {
+    PainelPeriodo5->hide();
+}
+
+} // namespace app

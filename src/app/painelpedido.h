@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/contexto.h"
+#include "requests/despacho.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QObject>
+#include <QPushButton>
+
+namespace data {
+class TDM2;
+}
+
+namespace app {
+
+class PainelEspera;
+
+/// The request panel: the period, the unit and medication lists, the chart
+/// kind, and the button that checks them and runs the kind's builder.
+class PainelPedidoControle : public QObject {
+    Q_OBJECT
+public:
+    PainelPedidoControle(data::Contexto& ctx, data::TDM2& dm2, PainelEspera& espera);
+
+    /// Builds the hidden panel inside the main panel; `mm1` is disabled
+    /// while a build runs.
+    void cria(QFrame* PainelLivro, QMenuBar* mm1);
+    /// Where the build button sends its kind.
+    void setConstrutores(Construtores* c) { m_construtores = c; }
+
+    void Mostra_Listas();
+    void Oculta_Listas();
+    void Oculta_Tipo_Grafico();
+    void abrePainelPedido(const TipoRelatorio& tipo);
+    void BotDesfPrepClick();
+    void BotCancelaDesfazerClick();
+
+    const Pedido& pedido() const { return m_pedido; }
+    bool construindo() const { return m_construindo; }
+
+    QFrame* PainelPeriodo5 = nullptr;
+    QLabel* Panel79 = nullptr;
+    QLabel* Label368 = nullptr;
+    QLineEdit* DBEditDataInicial5 = nullptr;
+    QLabel* Label369 = nullptr;
+    QLineEdit* DBEditDataFinal5 = nullptr;
+    QLabel* Label14 = nullptr;
+    QComboBox* ComboBox4 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QPushButton* BotDesfPrep = nullptr;
+    QPushButton* BotCancelaDesfazer = nullptr;
+    int Tag = 0; ///< the kind code of the request shown
+
+private:
+    void mostraDatasDoPeriodo();
+    void habilitaPedidos(bool habilitado);
+
+    data::Contexto& m_ctx;
+    data::TDM2& m_dm2;
+    PainelEspera& m_espera;
+    QFrame* m_livro = nullptr;
+    QMenuBar* m_mm1 = nullptr;
+    Construtores* m_construtores = nullptr;
+    Pedido m_pedido;
+    bool m_construindo = false;
+};
+
+} // namespace app
