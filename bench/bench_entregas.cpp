@@ -101,10 +101,10 @@ int main(int argc, char* argv[]) {
     ctx.mapper = platform::PathMapper(pasta);
     ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
     ctx.dialogs = &dialogos;
-    programa::Modulos m;
-    if (!programa::criaModulos(ctx, m))
+    program::Modulos m;
+    if (!program::criaModulos(ctx, m))
         return 4;
-    programa::configuraConexoes(ctx, m);
+    program::configuraConexoes(ctx, m);
     atribuiListasCampos();
 
     QDate ini, fim;
@@ -158,10 +158,10 @@ int main(int argc, char* argv[]) {
 
     const auto monta = [&](int tipo) {
         const Relogio relogio;
-        const entregas::ResultadoMontagem r = entregas::montaEntregas(
+        const deliveries::ResultadoMontagem r = deliveries::montaEntregas(
             amb, tipo, QString(), QDateTime(ini, QTime()), QDateTime(fim, QTime()));
         Medida medida{relogio.parede(), relogio.cpu(), r.linhasLidas, r.linhasGravadas};
-        if (r.situacao != entregas::ResultadoMontagem::Situacao::Montada)
+        if (r.situacao != deliveries::ResultadoMontagem::Situacao::Montada)
             medida.gravadas = -1;
         return medida;
     };

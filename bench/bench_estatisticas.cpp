@@ -34,7 +34,7 @@ namespace {
 
 using namespace bancada;
 
-namespace e = estatisticas;
+namespace e = statistics;
 
 class SemGraficos : public e::SaidaGraficos {
 public:

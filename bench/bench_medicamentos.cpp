@@ -106,10 +106,10 @@ int main(int argc, char* argv[]) {
     ctx.mapper = platform::PathMapper(pasta);
     ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
     ctx.dialogs = &dialogos;
-    programa::Modulos m;
-    if (!programa::criaModulos(ctx, m))
+    program::Modulos m;
+    if (!program::criaModulos(ctx, m))
         return 4;
-    programa::configuraConexoes(ctx, m);
+    program::configuraConexoes(ctx, m);
     atribuiListasCampos();
 
     QDate ini, fim;
@@ -159,17 +159,17 @@ int main(int argc, char* argv[]) {
 
     const struct {
         const char* nome;
-        estatisticas::Agrupamento agrupamento;
+        statistics::Agrupamento agrupamento;
         QString grupo;
         QString filtros;
     } montagens[] = {
-        {"per unit and medication (kind 27)", estatisticas::Agrupamento::UnidadeEMedicamento,
+        {"per unit and medication (kind 27)", statistics::Agrupamento::UnidadeEMedicamento,
          QStringLiteral("a.nome, b.descricao"), QString()},
-        {"per medication, period (kinds 8, 12)", estatisticas::Agrupamento::Periodo,
+        {"per medication, period (kinds 8, 12)", statistics::Agrupamento::Periodo,
          QStringLiteral("b.descricao"), kSemCancelados + kExclusao},
-        {"main medications (kind 81)", estatisticas::Agrupamento::Principais,
+        {"main medications (kind 81)", statistics::Agrupamento::Principais,
          QStringLiteral("b.descricao"), kSemCancelados},
-        {"decreasing (kind 14)", estatisticas::Agrupamento::Decrescente,
+        {"decreasing (kind 14)", statistics::Agrupamento::Decrescente,
          QStringLiteral("b.descricao"), kExclusao},
     };
     // One pass over the joins first, so no figure below pays for a cold cache.
@@ -178,9 +178,9 @@ int main(int argc, char* argv[]) {
     for (const auto& mt : montagens) {
         const Medida nua = consultaNua(m.DM->sqlcon1, agregado(mt.grupo, mt.filtros), periodo);
         imprime(QStringLiteral("bare group by, ") + QString::fromUtf8(mt.nome), nua);
-        estatisticas::MontagemQdeMedUS r;
+        statistics::MontagemQdeMedUS r;
         Medida montagem = cronometra([&] {
-            r = estatisticas::montaQdeMedUS(amb, mt.agrupamento, de, ate);
+            r = statistics::montaQdeMedUS(amb, mt.agrupamento, de, ate);
             return r.grupos;
         });
         montagem.gravadas = r.linhas;
@@ -189,31 +189,31 @@ int main(int argc, char* argv[]) {
 
     // The whole requests, outputs included (panels and reports are stubs).
     // Panels 05 and 06 with their initial range boxes; nothing is drawn.
-    graficos::GraficoSemJanela paineis(*m.DM, *m.DM2, QString());
-    estatisticas::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
+    charts::GraficoSemJanela paineis(*m.DM, *m.DM2, QString());
+    statistics::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
     const struct {
         const char* nome;
         std::function<void()> pede;
     } pedidosCompletos[] = {
         {"kind 27 with panel 05's range",
          [&] {
-             estatisticas::Prepara_QdeCadaMedicamento_US(amb, paineis, estatisticas::kModoGrafico,
-                                                         de, ate);
+             statistics::Prepara_QdeCadaMedicamento_US(amb, paineis, statistics::kModoGrafico, de,
+                                                       ate);
          }},
         {"kind 12 with the report's reopen",
          [&] {
-             estatisticas::Prepara_QdeCadaMedicamento_Periodo(amb, paineis,
-                                                              QStringLiteral("Relatório"), de, ate);
+             statistics::Prepara_QdeCadaMedicamento_Periodo(amb, paineis,
+                                                            QStringLiteral("Relatório"), de, ate);
          }},
         {"kind 81 with Recalcular",
          [&] {
-             estatisticas::Grafico_PrincipaisMedicamentos(amb, principais,
-                                                          estatisticas::kModoGrafico, de, ate);
+             statistics::Grafico_PrincipaisMedicamentos(amb, principais, statistics::kModoGrafico,
+                                                        de, ate);
          }},
         {"kind 14 with the report's reopen",
          [&] {
-             estatisticas::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), de,
-                                                            ate);
+             statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), de,
+                                                          ate);
          }},
     };
     out() << "whole requests (groups: the rows the chart or report then shows):" << Qt::endl;
@@ -232,9 +232,9 @@ int main(int argc, char* argv[]) {
         "group by 1");
     const Medida nua = consultaNua(m.DM->sqlcon1, anual, periodo);
     imprime(QStringLiteral("bare group by, annual production"), nua);
-    estatisticas::ProducaoAnual r;
+    statistics::ProducaoAnual r;
     Medida producao = cronometra([&] {
-        r = estatisticas::Monta_Producao_Anual(*m.DM, ctx, QString(), de, ate);
+        r = statistics::Monta_Producao_Anual(*m.DM, ctx, QString(), de, ate);
         return static_cast<qint64>(r.anos);
     });
     producao.gravadas = r.anos;

@@ -23,7 +23,7 @@ QColor corDelphi(int valor) {
 
 } // namespace
 
-TFormLivros::TFormLivros(data::Contexto& ctx, programa::Modulos& modulos, QWidget* parent)
+TFormLivros::TFormLivros(data::Contexto& ctx, program::Modulos& modulos, QWidget* parent)
     : QMainWindow(parent), m_painelLogin(*modulos.DM, *modulos.DM2, *this),
       m_painelPedido(ctx, *modulos.DM2, m_espera), m_ctx(ctx), m_modulos(modulos) {
     setObjectName(QStringLiteral("FormLivros"));
@@ -38,16 +38,16 @@ TFormLivros::TFormLivros(data::Contexto& ctx, programa::Modulos& modulos, QWidge
         e->installEventFilter(this);
 
     m_paineis =
-        new graficos::PaineisGraficos({Painel_Grafico_01, Painel_Grafico_02, Painel_Grafico_03,
-                                       Painel_Grafico_04, Painel_Grafico_05, Painel_Grafico_06},
-                                      ComboBox3, m_ctx, *m_modulos.DM2, pedido(), this);
-    m_painel07 = std::make_unique<graficos::PainelGrafico07>(
+        new charts::PaineisGraficos({Painel_Grafico_01, Painel_Grafico_02, Painel_Grafico_03,
+                                     Painel_Grafico_04, Painel_Grafico_05, Painel_Grafico_06},
+                                    ComboBox3, m_ctx, *m_modulos.DM2, pedido(), this);
+    m_painel07 = std::make_unique<charts::PainelGrafico07>(
         Painel_Grafico_07, qobject_cast<QChartView*>(DBChart7), ComboBox6, *m_modulos.DM, m_ctx,
         pedido());
-    m_painel08 = std::make_unique<graficos::PainelGrafico08>(
+    m_painel08 = std::make_unique<charts::PainelGrafico08>(
         Painel_Grafico_08, qobject_cast<QChartView*>(DBChart8), PopupMenu2, *m_modulos.DM2, m_ctx,
         pedido());
-    m_saidaMemo = std::make_unique<graficos::SaidaMemo>(Memo1, FecharMemo1);
+    m_saidaMemo = std::make_unique<charts::SaidaMemo>(Memo1, FecharMemo1);
 
     m_rastreamento = new PainelRastreamentoControle(
         {PainelRastreamento, Memo1, BitBtn23, FecharMemo1, Memo2, PopupMenu1, PopupMenu3}, m_ctx,

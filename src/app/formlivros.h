@@ -39,7 +39,7 @@ class TFormLivros : public QMainWindow {
     PainelPedidoControle m_painelPedido;
 
 public:
-    TFormLivros(data::Contexto& ctx, programa::Modulos& modulos, QWidget* parent = nullptr);
+    TFormLivros(data::Contexto& ctx, program::Modulos& modulos, QWidget* parent = nullptr);
     ~TFormLivros() override;
 
     /// Where the request panel's build button sends its kind.
@@ -69,10 +69,10 @@ public:
     const Pedido& pedido() const { return m_painelPedido.pedido(); }
 
     // The chart panels and the memo pane, as the builders reach them.
-    graficos::PaineisGraficos* paineisGraficos() const { return m_paineis; }
-    graficos::PainelGrafico07* painel07() const { return m_painel07.get(); }
-    graficos::PainelGrafico08* painel08() const { return m_painel08.get(); }
-    estatisticas::SaidaTexto* saidaMemo() { return m_saidaMemo.get(); }
+    charts::PaineisGraficos* paineisGraficos() const { return m_paineis; }
+    charts::PainelGrafico07* painel07() const { return m_painel07.get(); }
+    charts::PainelGrafico08* painel08() const { return m_painel08.get(); }
+    statistics::SaidaTexto* saidaMemo() { return m_saidaMemo.get(); }
     bool construindo() const { return m_painelPedido.construindo(); }
 
     void Sair1Click();
@@ -159,13 +159,13 @@ private:
     void alinhaPaineis();
 
     data::Contexto& m_ctx;
-    programa::Modulos& m_modulos;
+    program::Modulos& m_modulos;
     PainelRastreamentoControle* m_rastreamento = nullptr;
-    graficos::PaineisGraficos* m_paineis = nullptr;
+    charts::PaineisGraficos* m_paineis = nullptr;
     // No QObject parent: destroyed before the frames they draw in.
-    std::unique_ptr<graficos::PainelGrafico07> m_painel07;
-    std::unique_ptr<graficos::PainelGrafico08> m_painel08;
-    std::unique_ptr<graficos::SaidaMemo> m_saidaMemo;
+    std::unique_ptr<charts::PainelGrafico07> m_painel07;
+    std::unique_ptr<charts::PainelGrafico08> m_painel08;
+    std::unique_ptr<charts::SaidaMemo> m_saidaMemo;
     std::map<QString, QAction*> m_acoes;
     QWidget* m_cliente = nullptr;
 };

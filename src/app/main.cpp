@@ -75,8 +75,8 @@ int main(int argc, char* argv[]) {
         platform::usaPortuguesDoBrasil(application);
         return cli::executa(args, [](data::TDM& dm, data::TDM2& dm2, const QString& arquivo,
                                      const QString& medicamento) {
-            return std::unique_ptr<estatisticas::GraficosEmArquivo>(
-                std::make_unique<graficos::GraficoSemJanela>(dm, dm2, arquivo, medicamento));
+            return std::unique_ptr<statistics::GraficosEmArquivo>(
+                std::make_unique<charts::GraficoSemJanela>(dm, dm2, arquivo, medicamento));
         });
     }
 
@@ -100,8 +100,8 @@ int main(int argc, char* argv[]) {
         return cli::ErroBanco;
     }
 
-    programa::Modulos modulos;
-    if (!programa::criaModulos(ctx, modulos))
+    program::Modulos modulos;
+    if (!program::criaModulos(ctx, modulos))
         return 0;
 
     app::TFormLivros form(ctx, modulos);
@@ -114,7 +114,7 @@ int main(int argc, char* argv[]) {
     app::SaidaInterativa saidaRelatorios(RM.rvstm1, &form);
     RM.setInteractive(&saidaRelatorios);
     form.configurarImpressora = [&saidaRelatorios, &form] { saidaRelatorios.printerSetup(&form); };
-    programa::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
+    program::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
     construtores.maximiza = [&form] {
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     };

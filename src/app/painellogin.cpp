@@ -75,7 +75,7 @@ bool PainelLoginControle::cancelavel() const {
 }
 
 void PainelLoginControle::EditNomeExit() {
-    EditNome->setText(programa::Maiusculas(EditNome->text()));
+    EditNome->setText(program::Maiusculas(EditNome->text()));
 }
 
 void PainelLoginControle::EditSenhaUExit() {
@@ -97,7 +97,7 @@ void PainelLoginControle::Verifica_Login() {
     if (m_verificando || !PainelLogin->isVisible())
         return;
     m_verificando = true;
-    programa::ResultadoLogin r = programa::ResultadoLogin::FocoNome;
+    program::ResultadoLogin r = program::ResultadoLogin::FocoNome;
     try {
         r = m_login.Verifica_Login(EditNome->text(), EditSenhaU->text());
     } catch (...) {
@@ -106,14 +106,14 @@ void PainelLoginControle::Verifica_Login() {
     }
     m_verificando = false;
     switch (r) {
-    case programa::ResultadoLogin::FocoNome:
+    case program::ResultadoLogin::FocoNome:
         EditNome->setFocus();
         return;
-    case programa::ResultadoLogin::FocoSenha:
+    case program::ResultadoLogin::FocoSenha:
         EditSenhaU->setFocus();
         return;
-    case programa::ResultadoLogin::Admitido:
-    case programa::ResultadoLogin::Encerrar:
+    case program::ResultadoLogin::Admitido:
+    case program::ResultadoLogin::Encerrar:
         m_mm1->show();
         PainelLogin->hide();
         EditNome->clear();
@@ -121,7 +121,7 @@ void PainelLoginControle::Verifica_Login() {
         m_cancelaLogin = false;
         if (!m_login.legenda().isEmpty())
             m_janela.setWindowTitle(m_login.legenda());
-        if (r == programa::ResultadoLogin::Encerrar)
+        if (r == program::ResultadoLogin::Encerrar)
             m_janela.close();
         return;
     }

@@ -46,7 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    programa::Login m_login;
+    program::Login m_login;
     QMainWindow& m_janela;
     QMenuBar* m_mm1 = nullptr;
     bool m_verificando = false;

@@ -53,7 +53,7 @@ struct Ocupado {
 } // namespace
 
 PainelRastreamentoControle::PainelRastreamentoControle(const WidgetsRastreamento& w,
-                                                       data::Contexto& ctx, programa::Modulos& m,
+                                                       data::Contexto& ctx, program::Modulos& m,
                                                        QObject* parent)
     : QObject(parent), PainelRastreamento(w.PainelRastreamento), Memo1(w.Memo1),
       BitBtn23(w.BitBtn23), FecharMemo1(w.FecharMemo1), Memo2(w.Memo2), PopupMenu1(w.PopupMenu1),

@@ -35,7 +35,7 @@ class PainelRastreamentoControle : public QObject {
     Q_OBJECT
 public:
     PainelRastreamentoControle(const WidgetsRastreamento& w, data::Contexto& ctx,
-                               programa::Modulos& m, QObject* parent = nullptr);
+                               program::Modulos& m, QObject* parent = nullptr);
 
     /// Binds the menu entries to their handlers.
     void conectaMenus(QAction* Rastreamentodelotes1, QAction* Rastreamentodemedicamentosporlote1,
@@ -86,7 +86,7 @@ private:
     void corrige(utilities::Correcao c);
 
     data::Contexto& m_ctx;
-    programa::Modulos& m_m;
+    program::Modulos& m_m;
     bool m_ocupado = false;
 };
 

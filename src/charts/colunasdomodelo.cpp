@@ -1,6 +1,6 @@
 #include "charts/colunasdomodelo.h"
 
-namespace graficos {
+namespace charts {
 
 ColunasDoModelo::ColunasDoModelo(QAbstractItemModel* fonte, QList<QPair<QString, QString>> colunas,
                                  QObject* parent)
@@ -70,4 +70,4 @@ Qt::ItemFlags ColunasDoModelo::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
-} // namespace graficos
+} // namespace charts

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-namespace graficos {
+namespace charts {
 
 /// Some fields of a dataset's model, in a chosen order and with captions,
 /// read-only: what a grid of a few columns shows. Columns are found by
@@ -34,4 +34,4 @@ private:
     std::vector<int> m_naFonte;
 };
 
-} // namespace graficos
+} // namespace charts

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace graficos {
+namespace charts {
 
 namespace {
 
@@ -248,4 +248,4 @@ void GraficoBarras::escala(qreal menor, qreal maior) {
     eixoValores->setTickCount(static_cast<int>(std::lround((ate - de) / passo)) + 1);
 }
 
-} // namespace graficos
+} // namespace charts

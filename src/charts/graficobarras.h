@@ -14,7 +14,7 @@
 class QAbstractItemModel;
 class QPainter;
 
-namespace graficos {
+namespace charts {
 
 /// A data-aware bar chart: one bar set per value field of a dataset's
 /// model, side by side in each category, the categories named by another
@@ -72,4 +72,4 @@ private:
     std::vector<Serie> m_series;
 };
 
-} // namespace graficos
+} // namespace charts

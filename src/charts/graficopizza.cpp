@@ -4,7 +4,7 @@
 #include <QPieSlice>
 #include <algorithm>
 
-namespace graficos {
+namespace charts {
 
 namespace {
 
@@ -161,4 +161,4 @@ void GraficoPizza::ajustaRaio() {
     serie->setPieSize(std::min(0.72, 2.0 * kRaio / lado));
 }
 
-} // namespace graficos
+} // namespace charts

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVPieModelMapper>
 
-namespace graficos {
+namespace charts {
 
 /// The rows as a pie shows them: sorted by value, ascending, and each label
 /// followed by its value. Read-only, so the mapper never writes slice
@@ -64,4 +64,4 @@ private:
     bool m_raioFixo = true;
 };
 
-} // namespace graficos
+} // namespace charts

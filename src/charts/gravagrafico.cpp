@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <stdexcept>
 
-namespace graficos {
+namespace charts {
 
 namespace {
 
@@ -88,4 +88,4 @@ void GraficoSemJanela::grava(int painel, const QStringList& titulo) {
     m_painel = painel;
 }
 
-} // namespace graficos
+} // namespace charts

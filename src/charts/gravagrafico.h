@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace graficos {
+namespace charts {
 
 /// Draws a chart panel's pie (1 to 6) from its dataset as it stands, with
 /// the given title, into a PNG, or a PDF when the file name ends in ".pdf".
@@ -20,7 +20,7 @@ void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const 
 /// Chart builders without a window (the command line; benchmarks): the
 /// range boxes as the window starts them, each chart drawn into a file when
 /// one was asked for.
-class GraficoSemJanela : public estatisticas::GraficosEmArquivo {
+class GraficoSemJanela : public statistics::GraficosEmArquivo {
 public:
     GraficoSemJanela(data::TDM& dm, data::TDM2& dm2, QString arquivo,
                      QString medicamento = QStringLiteral("Todos os medicamentos"))
@@ -45,4 +45,4 @@ private:
     int m_painel = 0;
 };
 
-} // namespace graficos
+} // namespace charts

@@ -12,7 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <stdexcept>
 
-namespace graficos {
+namespace charts {
 
 namespace {
 
@@ -217,7 +217,7 @@ void PaineisGraficos::mostraPainel(int painel, const QStringList& titulo) {
 
 void PaineisGraficos::aplicaFaixa(int painel) {
     const std::optional<QStringList> titulo =
-        estatisticas::aplicaFaixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
+        statistics::aplicaFaixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
     if (titulo && !titulo->isEmpty())
         this->painel(painel).grafico->defineTitulo(*titulo);
 }
@@ -291,4 +291,4 @@ bool PaineisGraficos::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-} // namespace graficos
+} // namespace charts

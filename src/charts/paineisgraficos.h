@@ -17,13 +17,13 @@
 
 class QPrinter;
 
-namespace graficos {
+namespace charts {
 
 /// The chart panels Painel_Grafico_01 to 06 of the main window: each one's
 /// top bar (quantity range, "Imprimir", "Fechar") and its pie, bound to
 /// DM2.QdePedUS (panels 1 to 4) or DM2.QdeMedUS (5 and 6), so whatever
 /// reopens a dataset redraws every chart that reads it.
-class PaineisGraficos : public QObject, public estatisticas::SaidaGraficos {
+class PaineisGraficos : public QObject, public statistics::SaidaGraficos {
     Q_OBJECT
 public:
     /// `paineis` are the six empty frames, in order; `comboBox3` is panel
@@ -98,4 +98,4 @@ private:
     std::unique_ptr<QPrinter> m_impressoraPadrao;
 };
 
-} // namespace graficos
+} // namespace charts

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <tuple>
 
-namespace graficos {
+namespace charts {
 
 namespace {
 
@@ -90,8 +90,8 @@ PainelGrafico07::~PainelGrafico07() = default;
 
 void PainelGrafico07::Monta_Producao_Anual(const QString& especialidade, const QDateTime& ini,
                                            const QDateTime& fim) {
-    const estatisticas::ProducaoAnual r =
-        estatisticas::Monta_Producao_Anual(m_dm, m_ctx, especialidade, ini, fim);
+    const statistics::ProducaoAnual r =
+        statistics::Monta_Producao_Anual(m_dm, m_ctx, especialidade, ini, fim);
     grafico->defineTitulo(r.titulo);
     posiciona();
     Painel_Grafico_07->show();
@@ -180,4 +180,4 @@ void gravaProducaoAnual(data::TDM& dm, const QStringList& titulo, const QString&
     g.grava(arquivo);
 }
 
-} // namespace graficos
+} // namespace charts

@@ -16,7 +16,7 @@
 
 class QPrinter;
 
-namespace graficos {
+namespace charts {
 
 /// The annual production panel (Painel_Grafico_07): a specialty to redo the
 /// chart with, the monthly means on demand, printing, and the bars of
@@ -81,4 +81,4 @@ private:
 void gravaProducaoAnual(data::TDM& dm, const QStringList& titulo, const QString& arquivo,
                         bool mediaMensal = false, const QSize& tamanho = QSize(900, 600));
 
-} // namespace graficos
+} // namespace charts

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
-namespace graficos {
+namespace charts {
 
 namespace {
 
@@ -242,14 +242,14 @@ QString PainelGrafico08::medicamentoAtual() const {
     return v.isNull() ? QString() : v.toString();
 }
 
-std::optional<estatisticas::Faixa> PainelGrafico08::faixa() {
-    const std::optional<int> inferior = estatisticas::leInteiro(Edit14->text(), *m_ctx.dialogs);
+std::optional<statistics::Faixa> PainelGrafico08::faixa() {
+    const std::optional<int> inferior = statistics::leInteiro(Edit14->text(), *m_ctx.dialogs);
     if (!inferior)
         return std::nullopt;
-    const std::optional<int> superior = estatisticas::leInteiro(Edit15->text(), *m_ctx.dialogs);
+    const std::optional<int> superior = statistics::leInteiro(Edit15->text(), *m_ctx.dialogs);
     if (!superior)
         return std::nullopt;
-    return estatisticas::Faixa{*inferior, *superior};
+    return statistics::Faixa{*inferior, *superior};
 }
 
 void PainelGrafico08::recalcula(const QString& inferior, const QString& superior) {
@@ -259,10 +259,10 @@ void PainelGrafico08::recalcula(const QString& inferior, const QString& superior
 }
 
 void PainelGrafico08::Button8Click() {
-    const std::optional<estatisticas::Faixa> f = faixa();
+    const std::optional<statistics::Faixa> f = faixa();
     if (!f)
         return;
-    grafico->defineTitulo({estatisticas::recalculaPrincipais(m_dm2, m_pedido, *f)});
+    grafico->defineTitulo({statistics::recalculaPrincipais(m_dm2, m_pedido, *f)});
     posiciona();
     Painel_Grafico_08->show();
     Painel_Grafico_08->raise();
@@ -298,13 +298,13 @@ void PainelGrafico08::DBGrid1CellClick() {
 }
 
 void PainelGrafico08::BitBtn19Click() {
-    const std::optional<int> quantidade = estatisticas::leInteiro(Edit16->text(), *m_ctx.dialogs);
+    const std::optional<int> quantidade = statistics::leInteiro(Edit16->text(), *m_ctx.dialogs);
     if (!quantidade)
         return;
-    const std::optional<int> media = estatisticas::leInteiro(Edit17->text(), *m_ctx.dialogs);
+    const std::optional<int> media = statistics::leInteiro(Edit17->text(), *m_ctx.dialogs);
     if (!media)
         return;
-    estatisticas::alteraQuantidades(m_dm2, medicamentoAtual(), *quantidade, *media);
+    statistics::alteraQuantidades(m_dm2, medicamentoAtual(), *quantidade, *media);
 }
 
 void PainelGrafico08::BitBtn18Click() {
@@ -313,12 +313,12 @@ void PainelGrafico08::BitBtn18Click() {
 }
 
 void PainelGrafico08::BitBtn21Click() {
-    estatisticas::mostraTodosMedicamentos(m_dm2);
+    statistics::mostraTodosMedicamentos(m_dm2);
 }
 
 void PainelGrafico08::BitBtn22Click() {
-    if (const std::optional<estatisticas::Faixa> f = faixa())
-        estatisticas::mostraMaisSignificativos(m_dm2, *f);
+    if (const std::optional<statistics::Faixa> f = faixa())
+        statistics::mostraMaisSignificativos(m_dm2, *f);
 }
 
 void PainelGrafico08::posiciona() {
@@ -373,4 +373,4 @@ void gravaPrincipaisMedicamentos(data::TDM2& dm2, const QStringList& titulo, con
     g.grava(arquivo);
 }
 
-} // namespace graficos
+} // namespace charts

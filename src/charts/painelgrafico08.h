@@ -19,13 +19,13 @@
 #include <memory>
 #include <optional>
 
-namespace graficos {
+namespace charts {
 
 /// The main-medications panel (Painel_Grafico_08): the bars of
 /// DM2.QdeMedUS inside a quantity range ("Recalcular"), the annual averages
 /// on demand, and the review panel Panel1 where a medication's quantity and
 /// annual average are corrected before charting again.
-class PainelGrafico08 : public QObject, public estatisticas::SaidaPrincipais {
+class PainelGrafico08 : public QObject, public statistics::SaidaPrincipais {
     Q_OBJECT
 public:
     /// `painel` is the window's empty frame with `dbChart8` inside it;
@@ -80,7 +80,7 @@ protected:
 private:
     void criaBarra();
     void criaRevisao();
-    std::optional<estatisticas::Faixa> faixa();
+    std::optional<statistics::Faixa> faixa();
     void posiciona();
     void dimensionaGrafico();
     void acompanhaDataset();
@@ -99,4 +99,4 @@ private:
 void gravaPrincipaisMedicamentos(data::TDM2& dm2, const QStringList& titulo, const QString& arquivo,
                                  bool mediaAnual = false, const QSize& tamanho = QSize(900, 600));
 
-} // namespace graficos
+} // namespace charts

@@ -5,11 +5,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace graficos {
+namespace charts {
 
 /// The prescriber warnings in the window's Memo1, with its close button
 /// FecharMemo1 (which the window wires to hide them).
-class SaidaMemo : public estatisticas::SaidaTexto {
+class SaidaMemo : public statistics::SaidaTexto {
 public:
     SaidaMemo(QPlainTextEdit* memo, QPushButton* fechar) : m_memo(memo), m_fechar(fechar) {}
 
@@ -30,4 +30,4 @@ private:
     QPushButton* m_fechar;
 };
 
-} // namespace graficos
+} // namespace charts

@@ -145,7 +145,7 @@ int lista() {
 }
 
 /// The prescriber memo goes to stderr with the other messages.
-class MemoLinhaDeComando : public estatisticas::SaidaTexto {
+class MemoLinhaDeComando : public statistics::SaidaTexto {
 public:
     void limpa() override {}
     void adicionaLinha(const QString& linha) override { err() << linha << Qt::endl; }
@@ -164,7 +164,7 @@ bool relatorioValido(const Argumentos& a) {
     return false;
 }
 
-int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
+int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
               DialogosLinhaDeComando& dialogos, const FabricaGraficos& fabrica) {
     const TipoRelatorio& tipo = *tipoRelatorio(a.posicionais.value(0).toInt());
     if (tipo.reiniciaPeriodo)
@@ -193,11 +193,11 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
         RM = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
         RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")));
     }
-    programa::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
-    const std::unique_ptr<estatisticas::GraficosEmArquivo> saidaGraficos =
+    program::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
+    const std::unique_ptr<statistics::GraficosEmArquivo> saidaGraficos =
         fabrica(*m.DM, *m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
     MemoLinhaDeComando memo;
-    estatisticas::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
+    statistics::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
     construtores.graficos = saidaGraficos.get();
     construtores.memo = &memo;
     construtores.principais = &principais;
@@ -205,7 +205,7 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
                                      const QDateTime& f) {
         const QString e =
             pedido.EspecialidadeEscolhida.isEmpty() ? especialidade : pedido.EspecialidadeEscolhida;
-        const auto r = estatisticas::Monta_Producao_Anual(*m.DM, ctx, e, i, f);
+        const auto r = statistics::Monta_Producao_Anual(*m.DM, ctx, e, i, f);
         saidaGraficos->grava(tipo.painel, r.titulo);
     };
     Despacha(tipo.tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
@@ -220,7 +220,7 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
     return Concluido;
 }
 
-int comando(const Argumentos& a, data::Contexto& ctx, programa::Modulos& m,
+int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
             DialogosLinhaDeComando& dialogos, const FabricaGraficos& graficos) {
     if (a.comando == QLatin1String("report"))
         return relatorio(a, ctx, m, dialogos, graficos);
@@ -298,10 +298,10 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
 
-        programa::Modulos m;
-        if (!programa::criaModulos(ctx, m))
+        program::Modulos m;
+        if (!program::criaModulos(ctx, m))
             return ErroBanco;
-        programa::configuraConexoes(ctx, m);
+        program::configuraConexoes(ctx, m);
         if (falhou)
             return ErroBanco;
         atribuiListasCampos();
@@ -310,11 +310,11 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         if (!platform::isTrustedMarkerFile(marcador, ctx.settings.administratorAccount)) {
             const QString usuario = a.opcoes.value(QStringLiteral("--user"));
             const QString senha = usuario.isEmpty() ? QString() : leSenha();
-            programa::Login login(*m.DM, *m.DM2);
-            const programa::ResultadoLogin r = login.Verifica_Login(usuario, senha);
-            if (r == programa::ResultadoLogin::FocoNome || r == programa::ResultadoLogin::FocoSenha)
+            program::Login login(*m.DM, *m.DM2);
+            const program::ResultadoLogin r = login.Verifica_Login(usuario, senha);
+            if (r == program::ResultadoLogin::FocoNome || r == program::ResultadoLogin::FocoSenha)
                 return LoginRecusado;
-            if (r == programa::ResultadoLogin::Encerrar)
+            if (r == program::ResultadoLogin::Encerrar)
                 return LoginRecusado;
         }
         return comando(a, ctx, m, dialogos, graficos);

@@ -22,7 +22,7 @@ bool ehLinhaDeComando(const QStringList& args);
 /// Makes where the chart builders end: each chart drawn into `arquivo`,
 /// nothing when it is empty. Drawing needs Qt Charts and so widgets, which
 /// this front does not link; the program's main passes the charts side's.
-using FabricaGraficos = std::function<std::unique_ptr<estatisticas::GraficosEmArquivo>(
+using FabricaGraficos = std::function<std::unique_ptr<statistics::GraficosEmArquivo>(
     data::TDM& dm, data::TDM2& dm2, const QString& arquivo, const QString& medicamento)>;
 
 /// Runs a sub-command without a window; messages go to stderr.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace entregas {
+namespace deliveries {
 
 namespace {
 
@@ -154,4 +154,4 @@ QString Monta_Descricao_Formula(const FormulaEntrega& formula,
     return t + virgula + cab;
 }
 
-} // namespace entregas
+} // namespace deliveries

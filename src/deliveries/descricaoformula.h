@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace entregas {
+namespace deliveries {
 
 /// The columns of a PEDIFORM row that its delivery description uses.
 struct FormulaEntrega {
@@ -44,4 +44,4 @@ QString formataQuantidade(const data::Decimal& valor);
 /// A decimal column's plain text: no trailing zeros, decimal comma (30; 12,5).
 QString textoDecimal(const data::Decimal& valor);
 
-} // namespace entregas
+} // namespace deliveries

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace entregas {
+namespace deliveries {
 
 namespace {
 
@@ -545,4 +545,4 @@ void Prepara_Entregas_FB(Ambiente& amb, int tipo, const QString& local,
     amb.relatorios.executeReport(QStringLiteral("rvpj1"), QStringLiteral("rpt_EntregasPorUS"));
 }
 
-} // namespace entregas
+} // namespace deliveries

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace entregas {
+namespace deliveries {
 
 using ::Familia;
 /// The list a request kind builds, as its row says; none for an unknown kind.
@@ -36,4 +36,4 @@ ResultadoMontagem montaEntregas(Ambiente& amb, int tipo, const QString& local,
 void Prepara_Entregas_FB(Ambiente& amb, int tipo, const QString& local,
                          const QDateTime& dataInicial, const QDateTime& dataFinal);
 
-} // namespace entregas
+} // namespace deliveries

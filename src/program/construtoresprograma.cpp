@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace programa {
+namespace program {
 
 namespace {
 
@@ -31,10 +31,10 @@ void ConstrutoresPrograma::constroi(const TipoRelatorio& tipo, const QDateTime& 
                                     const QDateTime& fim) {
     const QString texto = QString::fromUtf8(tipo.texto);
     Ambiente amb = ambiente();
-    namespace e = estatisticas;
+    namespace e = statistics;
     switch (tipo.construtor) {
     case Construtor::Prepara_Entregas_FB:
-        entregas::Prepara_Entregas_FB(amb, tipo.tipo, texto, ini, fim);
+        deliveries::Prepara_Entregas_FB(amb, tipo.tipo, texto, ini, fim);
         break;
     case Construtor::Prepara_QdePedidos_US:
         e::Prepara_QdePedidos_US(amb, ini, fim);
@@ -105,4 +105,4 @@ void ConstrutoresPrograma::preencheEspecialidades() {
         mostraEspecialidades(lista);
 }
 
-} // namespace programa
+} // namespace program

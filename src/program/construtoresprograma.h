@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-namespace programa {
+namespace program {
 
 /// The builders as the program runs them: over the data modules, with the
 /// wait panel and the report module the window (or batch mode) provides.
@@ -22,11 +22,11 @@ public:
         : m_ctx(ctx), m_m(m), m_pedido(pedido), m_progresso(progresso), m_relatorios(relatorios) {}
 
     /// Where chart builders end (the window's panels 01-06, or a file).
-    estatisticas::SaidaGraficos* graficos = nullptr;
+    statistics::SaidaGraficos* graficos = nullptr;
     /// The prescriber memo of the homeopathic statistics.
-    estatisticas::SaidaTexto* memo = nullptr;
+    statistics::SaidaTexto* memo = nullptr;
     /// "Recalcular" of the main-medications chart.
-    estatisticas::SaidaPrincipais* principais = nullptr;
+    statistics::SaidaPrincipais* principais = nullptr;
     /// The annual production, built and charted (panel 07, or a file).
     std::function<void(const QString&, const QDateTime&, const QDateTime&)> producaoAnual;
     std::function<void()> maximiza;
@@ -47,4 +47,4 @@ private:
     std::unique_ptr<platform::ReportOutput> m_semRelatorio;
 };
 
-} // namespace programa
+} // namespace program

@@ -7,7 +7,7 @@
 
 #include <QDateTime>
 
-namespace programa {
+namespace program {
 
 QString Maiusculas(const QString& texto) {
     QString r = texto;
@@ -141,4 +141,4 @@ QString Login::Seleciona_Estacao() {
     return resultado;
 }
 
-} // namespace programa
+} // namespace program

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace programa {
+namespace program {
 
 /// What the login panel does after a check.
 enum class ResultadoLogin {
@@ -43,4 +43,4 @@ private:
     QString m_legenda;
 };
 
-} // namespace programa
+} // namespace program

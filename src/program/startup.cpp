@@ -2,7 +2,7 @@
 
 #include "data/conexoes.h"
 
-namespace programa {
+namespace program {
 
 namespace {
 
@@ -35,4 +35,4 @@ void configuraConexoes(data::Contexto& ctx, Modulos& m) {
     });
 }
 
-} // namespace programa
+} // namespace program

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace programa {
+namespace program {
 
 /// The modules created at start, in their order: DM, DM2 (the window and RM
 /// come after them).
@@ -24,4 +24,4 @@ bool criaModulos(data::Contexto& ctx, Modulos& m);
 /// the program's folder. An error stops the set-up at that point.
 void configuraConexoes(data::Contexto& ctx, Modulos& m);
 
-} // namespace programa
+} // namespace program

@@ -1,6 +1,6 @@
 #include "statistics/agrupamento.h"
 
-namespace estatisticas {
+namespace statistics {
 
 QString maiusculas(const QString& texto) {
     QString r = texto;
@@ -57,4 +57,4 @@ void Agrupador::termina() {
     m_aberto = false;
 }
 
-} // namespace estatisticas
+} // namespace statistics

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace estatisticas {
+namespace statistics {
 
 /// Upper case as the program compares keys: only the letters a to z change.
 QString maiusculas(const QString& texto);
@@ -34,4 +34,4 @@ private:
     std::vector<std::pair<QString, qint64>> m_grupos;
 };
 
-} // namespace estatisticas
+} // namespace statistics

@@ -13,7 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace estatisticas {
+namespace statistics {
 
 namespace {
 
@@ -582,4 +582,4 @@ void Prepara_QdeHomeopaticos_Prescritor(Ambiente& amb, SaidaTexto& memo, const Q
     relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("RvPj2"), QStringLiteral("QdePedUS"));
 }
 
-} // namespace estatisticas
+} // namespace statistics

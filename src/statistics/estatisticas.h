@@ -9,7 +9,7 @@
 /// The builders of the order statistics: each empties QDEPEUS, fills it with
 /// one row per group of the period's orders and ends in a report or a chart.
 /// A build that fails leaves QDEPEUS as it was and throws saying so.
-namespace estatisticas {
+namespace statistics {
 
 /// Orders per health unit; report "QdePedUS".
 void Prepara_QdePedidos_US(Ambiente& amb, const QDateTime& ini, const QDateTime& fim);
@@ -43,4 +43,4 @@ void Prepara_QdeHomeopaticos_US(Ambiente& amb, const QString& local, const QDate
 void Prepara_QdeHomeopaticos_Prescritor(Ambiente& amb, SaidaTexto& memo, const QDateTime& ini,
                                         const QDateTime& fim);
 
-} // namespace estatisticas
+} // namespace statistics

@@ -2,7 +2,7 @@
 
 #include "data/displayformat.h"
 
-namespace estatisticas {
+namespace statistics {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::optional<QStringList> aplicaFaixa(data::TDM2& dm2, platform::Dialogs& dialo
     return QStringList();
 }
 
-} // namespace estatisticas
+} // namespace statistics

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace estatisticas {
+namespace statistics {
 
 /// Inclusive bounds of a chart panel's range boxes.
 struct Faixa {
@@ -45,4 +45,4 @@ std::optional<QStringList> aplicaFaixa(data::TDM2& dm2, platform::Dialogs& dialo
                                        const Pedido& pedido, const SaidaGraficos& graficos,
                                        int painel);
 
-} // namespace estatisticas
+} // namespace statistics

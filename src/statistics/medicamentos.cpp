@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace estatisticas {
+namespace statistics {
 
 const QString kModoGrafico = QStringLiteral("Gráfico");
 
@@ -360,4 +360,4 @@ void alteraQuantidades(data::TDM2& dm2, const QString& medicamento, int quantida
         }
 }
 
-} // namespace estatisticas
+} // namespace statistics

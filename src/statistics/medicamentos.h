@@ -14,7 +14,7 @@
 /// medication (or health unit and medication) of the period's items and ends
 /// in a report or a chart. A build that fails leaves QDEMEDUS as it was and
 /// throws saying so.
-namespace estatisticas {
+namespace statistics {
 
 /// The mode the dispatch passes for a chart; anything else prints a report.
 extern const QString kModoGrafico;
@@ -103,4 +103,4 @@ QString recalculaPrincipais(data::TDM2& dm2, const Pedido& pedido, const Faixa& 
 /// DM2.QdeMedUS re-read when open.
 void alteraQuantidades(data::TDM2& dm2, const QString& medicamento, int quantidade, int mediaAnual);
 
-} // namespace estatisticas
+} // namespace statistics

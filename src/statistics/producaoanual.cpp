@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace estatisticas {
+namespace statistics {
 
 namespace {
 
@@ -114,4 +114,4 @@ ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
     return r;
 }
 
-} // namespace estatisticas
+} // namespace statistics

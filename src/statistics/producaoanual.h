@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace estatisticas {
+namespace statistics {
 
 /// The annual production chart's title: one line, and a second naming the
 /// specialty when there is one.
@@ -35,4 +35,4 @@ ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
                                    const QString& especialidade, const QDateTime& ini,
                                    const QDateTime& fim);
 
-} // namespace estatisticas
+} // namespace statistics

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <utility>
 
-namespace estatisticas {
+namespace statistics {
 
 /// Where the chart builders end: the window's chart panels, or a picture
 /// file in batch mode. Panels are numbered 1 to 6 as Painel_Grafico_01..06.
@@ -39,4 +39,4 @@ public:
     virtual void mostra() = 0;
 };
 
-} // namespace estatisticas
+} // namespace statistics

@@ -26,14 +26,14 @@ inline QString usuario(const QString& nome, const QString& senha, const QString&
 
 /// The window on a throw-away folder, built as the program builds it.
 struct Janela : TestContext {
-    programa::Modulos m;
+    program::Modulos m;
     std::unique_ptr<app::TFormLivros> form;
     ConstrutoresGravados construtores;
 
     explicit Janela(const QString& semente = {}) {
         if (!semente.isEmpty())
             fixtures::TorvenixFolder::runSql(folder.sharedDatabase(), semente);
-        EXPECT_TRUE(programa::criaModulos(ctx, m));
+        EXPECT_TRUE(program::criaModulos(ctx, m));
         form = std::make_unique<app::TFormLivros>(ctx, m);
         form->FormCreate();
         form->setConstrutores(&construtores);

@@ -210,8 +210,8 @@ TEST(Janela, MarkerFileSkipsLoginOnlyWhenAdministratorOwned) {
         ctx.mapper = platform::PathMapper(pasta.root());
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta.root());
         ctx.dialogs = &dialogs;
-        programa::Modulos m;
-        ASSERT_TRUE(programa::criaModulos(ctx, m));
+        program::Modulos m;
+        ASSERT_TRUE(program::criaModulos(ctx, m));
         app::TFormLivros form(ctx, m);
         form.FormCreate();
         form.show();

@@ -14,7 +14,7 @@
 #include <functional>
 
 using namespace testing_support;
-namespace e = estatisticas;
+namespace e = statistics;
 
 namespace {
 
@@ -49,7 +49,7 @@ struct Paineis : Montagem {
     QWidget janela;
     std::array<QFrame*, 6> frames{};
     QComboBox* comboBox3 = nullptr;
-    std::unique_ptr<graficos::PaineisGraficos> paineis;
+    std::unique_ptr<charts::PaineisGraficos> paineis;
 
     explicit Paineis(const QString& semente = pedidosDoMes()) : Montagem(semente) {
         janela.resize(892, 606);
@@ -63,7 +63,7 @@ struct Paineis : Montagem {
         comboBox3 = new QComboBox(frames[4]);
         comboBox3->setObjectName(QStringLiteral("ComboBox3"));
         comboBox3->addItems({kTodosOsMedicamentos, kGuaco, kMalva});
-        paineis = std::make_unique<graficos::PaineisGraficos>(frames, comboBox3, ctx, *DM2, pedido);
+        paineis = std::make_unique<charts::PaineisGraficos>(frames, comboBox3, ctx, *DM2, pedido);
         janela.show();
         QApplication::setActiveWindow(&janela);
     }
@@ -385,12 +385,12 @@ TEST(Paineis, PrintingAndPicturesCarryTheChartWithItsTitle) {
     const QStringList titulo{QStringLiteral("Quantidade de pedidos por unidade de saúde de "
                                             "01/03/24 a 31/03/24: 048")};
     const QString pdf = pasta.filePath(QStringLiteral("grafico.pdf"));
-    graficos::gravaGrafico(*t.DM2, 1, titulo, pdf);
+    charts::gravaGrafico(*t.DM2, 1, titulo, pdf);
     EXPECT_TRUE(textoDoPdf(pdf).contains(QStringLiteral("a 31/03/24: 048")));
 
     // Batch mode: the builder's chart goes into a file instead of a panel.
     const QString png = pasta.filePath(QStringLiteral("grafico.png"));
-    graficos::GraficoSemJanela emArquivo(*t.DM, *t.DM2, png);
+    charts::GraficoSemJanela emArquivo(*t.DM, *t.DM2, png);
     Ambiente a = t.amb();
     e::Grafico_QdePedidos_US(a, emArquivo, t.ini(), t.fim());
     EXPECT_EQ(emArquivo.painel(), 1);
@@ -403,7 +403,7 @@ TEST(Paineis, PrintingAndPicturesCarryTheChartWithItsTitle) {
     EXPECT_GT(cores.size(), 3);
 
     EXPECT_THROW(
-        graficos::gravaGrafico(*t.DM2, 1, titulo, pasta.filePath(QStringLiteral("falta/x.png"))),
+        charts::gravaGrafico(*t.DM2, 1, titulo, pasta.filePath(QStringLiteral("falta/x.png"))),
         std::runtime_error);
 }
 

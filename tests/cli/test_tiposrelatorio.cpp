@@ -90,11 +90,11 @@ QString saidaDe(const QString& programa, const QStringList& args) {
 
 /// The folder after the program has run in it, read through both data modules.
 struct Bancos {
-    programa::Modulos m;
+    program::Modulos m;
 
     explicit Bancos(data::Contexto& ctx) {
-        EXPECT_TRUE(programa::criaModulos(ctx, m));
-        programa::configuraConexoes(ctx, m);
+        EXPECT_TRUE(program::criaModulos(ctx, m));
+        program::configuraConexoes(ctx, m);
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
         data::apontaBancoEstacao(*m.DM2);
     }

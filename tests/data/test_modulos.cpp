@@ -32,10 +32,10 @@ const QString kSeedOrders = QStringLiteral(
     "'Alcool 70%', 'VEI');\n");
 
 struct Started : TestContext {
-    programa::Modulos m;
+    program::Modulos m;
     Started() {
-        EXPECT_TRUE(programa::criaModulos(ctx, m));
-        programa::configuraConexoes(ctx, m);
+        EXPECT_TRUE(program::criaModulos(ctx, m));
+        program::configuraConexoes(ctx, m);
         atribuiListasCampos();
     }
 };
@@ -44,7 +44,7 @@ struct Started : TestContext {
 
 TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     TestContext t;
-    programa::Modulos m;
+    program::Modulos m;
     m.DM = std::make_unique<data::TDM>(t.ctx);
     ASSERT_TRUE(m.DM->DataModuleCreate());
     EXPECT_EQ(m.DM->sqlcon1.param(QStringLiteral("DataBase")),
@@ -66,7 +66,7 @@ TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     EXPECT_TRUE(m.DM2->Periodo.active());
     EXPECT_EQ(m.DM2->SQLConnection1.attachedDatabase(), t.folder.interfacDatabase());
 
-    programa::configuraConexoes(t.ctx, m);
+    program::configuraConexoes(t.ctx, m);
     EXPECT_EQ(m.DM->sqlcon1.param(QStringLiteral("DataBase")),
               QStringLiteral("127.0.0.1:C:\\torvenix\\Dados\\TORVENIX.BD"));
     EXPECT_EQ(m.DM2->SQLConnection1.param(QStringLiteral("DataBase")),
@@ -97,8 +97,8 @@ TEST(Inicio, PeriodIsResetToTodayOnEveryRow) {
         QStringLiteral(
             "update PERIODO set DATAINICIAL = '2001-01-01', DATAFINAL = '2001-12-31';\n"
             "insert into PERIODO (DATAINICIAL, DATAFINAL) values ('2002-02-02', '2002-02-03');\n"));
-    programa::Modulos m;
-    ASSERT_TRUE(programa::criaModulos(t.ctx, m));
+    program::Modulos m;
+    ASSERT_TRUE(program::criaModulos(t.ctx, m));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     ASSERT_TRUE(m.DM2->Periodo.active());
     EXPECT_EQ(
@@ -114,8 +114,8 @@ TEST(Inicio, PeriodIsResetToTodayOnEveryRow) {
 TEST(Inicio, MissingIniEndsTheProgramWithItsMessage) {
     TestContext t;
     QFile::remove(t.folder.iniPath());
-    programa::Modulos m;
-    EXPECT_FALSE(programa::criaModulos(t.ctx, m));
+    program::Modulos m;
+    EXPECT_FALSE(program::criaModulos(t.ctx, m));
     ASSERT_EQ(t.dialogs.messages.size(), 1);
     EXPECT_EQ(t.dialogs.messages.first(),
               QStringLiteral("Arquivo TORVENIX.INI não encontrado. Execute o programa Quillat.exe "
@@ -129,8 +129,8 @@ TEST(Inicio, BadColourIsReportedAndStartUpGoesOn) {
     t.folder.writeIni(
         QStringLiteral("COR DE FUNDO DAS TELAS.........................: azul\n"
                        "IP DO SERVIDOR CENTRAL.........................: 10.1.1.1\n"));
-    programa::Modulos m;
-    EXPECT_TRUE(programa::criaModulos(t.ctx, m));
+    program::Modulos m;
+    EXPECT_TRUE(program::criaModulos(t.ctx, m));
     ASSERT_FALSE(t.errors.isEmpty());
     EXPECT_TRUE(t.errors.first().contains(QStringLiteral("azul")))
         << t.errors.first().toStdString();
@@ -139,7 +139,7 @@ TEST(Inicio, BadColourIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(m.DM->sqlcon1.param(QStringLiteral("DataBase")),
               QStringLiteral("127.0.0.1:c:\\torvenix\\Dados\\torvenix.bd"));
     ASSERT_NE(m.DM2, nullptr);
-    programa::configuraConexoes(t.ctx, m);
+    program::configuraConexoes(t.ctx, m);
     m.DM->Estacoes.open(); // the program's folder still leads to the databases
     m.DM->Estacoes.close();
 }

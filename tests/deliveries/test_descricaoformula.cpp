@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-using entregas::ChavesDescricao;
-using entregas::ComponenteEntrega;
-using entregas::FormulaEntrega;
-using entregas::Monta_Descricao_Formula;
+using deliveries::ChavesDescricao;
+using deliveries::ComponenteEntrega;
+using deliveries::FormulaEntrega;
+using deliveries::Monta_Descricao_Formula;
 
 namespace {
 

@@ -40,15 +40,15 @@ QString linhaAntiga(const QString& loja, int numero) {
 
 /// A started program on a seeded shared database, logged in for kCnpj.
 struct Entregas : TestContext {
-    programa::Modulos m;
+    program::Modulos m;
     Pedido pedido;
     ProgressoGravado progresso;
     RelatoriosGravados relatorios;
 
     explicit Entregas(const QString& semente) {
         fixtures::TorvenixFolder::runSql(folder.sharedDatabase(), semente);
-        EXPECT_TRUE(programa::criaModulos(ctx, m));
-        programa::configuraConexoes(ctx, m);
+        EXPECT_TRUE(program::criaModulos(ctx, m));
+        program::configuraConexoes(ctx, m);
         atribuiListasCampos();
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
         ctx.sessao.CnpjEstacao = kCnpj;
@@ -60,8 +60,8 @@ struct Entregas : TestContext {
     void monta(int tipo, const QString& local = {}, const QDate& ini = QDate(2024, 3, 1),
                const QDate& fim = QDate(2024, 3, 31)) {
         Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, relatorios};
-        entregas::Prepara_Entregas_FB(amb, tipo, local, QDateTime(ini, QTime()),
-                                      QDateTime(fim, QTime()));
+        deliveries::Prepara_Entregas_FB(amb, tipo, local, QDateTime(ini, QTime()),
+                                        QDateTime(fim, QTime()));
     }
 
     /// Rows of a query, each as its values formatted and joined by " | ".

@@ -50,9 +50,9 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
             "NUMLOTEMEDICAM) values ('01', 43, 'P1', 'Espinheira santa', 1, 'fr', 'L-5');\n"
             "insert into RELENTR (LOJA, CODLIVRO, NUMERO, NOMECLIENTE) values "
             "('99888777000166', '1', 1, 'Linha de outra empresa');\n"));
-    programa::Modulos m;
-    ASSERT_TRUE(programa::criaModulos(t.ctx, m));
-    programa::configuraConexoes(t.ctx, m);
+    program::Modulos m;
+    ASSERT_TRUE(program::criaModulos(t.ctx, m));
+    program::configuraConexoes(t.ctx, m);
     atribuiListasCampos();
     reports::TRM rm(t.ctx, *m.DM, *m.DM2);
     QTemporaryDir saida;
@@ -67,9 +67,9 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
     pedido.UnidadeSaudeEscolhida = QStringLiteral("Todas as Unidades de Saúde");
     platform::NoProgress progresso;
     Ambiente amb{t.ctx, *m.DM, *m.DM2, pedido, progresso, rm};
-    entregas::Prepara_Entregas_FB(amb, 29, QStringLiteral("nas Unid. de Saude"),
-                                  QDateTime(QDate(2024, 3, 1), QTime()),
-                                  QDateTime(QDate(2024, 3, 31), QTime()));
+    deliveries::Prepara_Entregas_FB(amb, 29, QStringLiteral("nas Unid. de Saude"),
+                                    QDateTime(QDate(2024, 3, 1), QTime()),
+                                    QDateTime(QDate(2024, 3, 31), QTime()));
     ASSERT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();
 
     const QString texto = textoDoPdf(pdf);

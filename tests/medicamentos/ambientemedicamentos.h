@@ -18,7 +18,7 @@ namespace testing_support {
 
 /// A started program on seeded databases, logged in at workstation 01 for kCnpj.
 struct AmbienteMedicamentos : TestContext {
-    programa::Modulos m;
+    program::Modulos m;
     Pedido pedidoAtual;
     ProgressoGravado progresso;
     RelatoriosGravados relatorios;
@@ -30,8 +30,8 @@ struct AmbienteMedicamentos : TestContext {
         if (!estacao.isEmpty())
             fixtures::TorvenixFolder::runSql(folder.stationDatabase(QStringLiteral("01")), estacao);
         ctx.settings.lockTimeoutSeconds = 1;
-        EXPECT_TRUE(programa::criaModulos(ctx, m));
-        programa::configuraConexoes(ctx, m);
+        EXPECT_TRUE(program::criaModulos(ctx, m));
+        program::configuraConexoes(ctx, m);
         atribuiListasCampos();
         ctx.sessao.EstacaoAtual = QStringLiteral("01");
         ctx.sessao.CnpjEstacao = kCnpj;

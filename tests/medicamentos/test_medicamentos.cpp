@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
-using estatisticas::Agrupamento;
+using statistics::Agrupamento;
 
 TEST(Medicamentos, ExactNamesGroupInDatabaseOrderAndEmptyNamesAreLeftOut) {
     AmbienteMedicamentos t(
@@ -23,8 +23,8 @@ TEST(Medicamentos, ExactNamesGroupInDatabaseOrderAndEmptyNamesAreLeftOut) {
         item(3, QStringLiteral("P1"), QStringLiteral("Guaco xarope"), QStringLiteral("100")));
     Ambiente amb = t.amb();
 
-    estatisticas::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Relatório"),
-                                                     t.ini(), t.fim());
+    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Relatório"),
+                                                   t.ini(), t.fim());
 
     // Upper case sorts first; a trailing blank makes another name.
     EXPECT_EQ(t.qdeMedUS(QStringLiteral("CODIGO, UNIDADEDESAUDE, MEDICAMENTO, QDEDOMEDICAMENTO, "
@@ -85,7 +85,7 @@ TEST(Medicamentos, EachBuilderFiltersOrderTypesAndHomeopathicNamesItsOwnWay) {
     for (const auto& caso : casos) {
         SCOPED_TRACE(static_cast<int>(caso.agrupamento));
         Ambiente amb = t.amb();
-        estatisticas::montaQdeMedUS(amb, caso.agrupamento, t.ini(), t.fim());
+        statistics::montaQdeMedUS(amb, caso.agrupamento, t.ini(), t.fim());
         EXPECT_EQ(t.qdeMedUS(), caso.esperado);
     }
 }
@@ -103,8 +103,8 @@ TEST(Medicamentos, PerUnitBuildFollowsTheChosenUnitAndCountsUnnamedUnits) {
 
     t.pedidoAtual.UnidadeSaudeEscolhida = umaUnidade;
     Ambiente amb = t.amb();
-    estatisticas::Prepara_QdeCadaMedicamento_US(amb, t.graficos, QStringLiteral("Gráfico"), t.ini(),
-                                                t.fim());
+    statistics::Prepara_QdeCadaMedicamento_US(amb, t.graficos, QStringLiteral("Gráfico"), t.ini(),
+                                              t.fim());
     // A named unit keeps its item without a name.
     EXPECT_EQ(t.qdeMedUS(QStringLiteral("UNIDADEDESAUDE, MEDICAMENTO, QDEDOMEDICAMENTO, "
                                         "TITULORELATORIO")),
@@ -114,8 +114,8 @@ TEST(Medicamentos, PerUnitBuildFollowsTheChosenUnitAndCountsUnnamedUnits) {
                       "por Unid. de Saúde"}));
 
     t.pedidoAtual.UnidadeSaudeEscolhida = kTodasAsUnidades;
-    const estatisticas::MontagemQdeMedUS r =
-        estatisticas::montaQdeMedUS(amb, Agrupamento::UnidadeEMedicamento, t.ini(), t.fim());
+    const statistics::MontagemQdeMedUS r =
+        statistics::montaQdeMedUS(amb, Agrupamento::UnidadeEMedicamento, t.ini(), t.fim());
     // The unit without a name gets no row, yet its 16 are in the total.
     EXPECT_EQ(r.total, 30);
     EXPECT_EQ(
@@ -125,8 +125,8 @@ TEST(Medicamentos, PerUnitBuildFollowsTheChosenUnitAndCountsUnnamedUnits) {
                 "UBS Norte | Guaco xarope | 8 | 30"}));
 
     // Panel 05's range action then writes the total of the rows it has.
-    estatisticas::Prepara_QdeCadaMedicamento_US(amb, t.graficos, QStringLiteral("Gráfico"), t.ini(),
-                                                t.fim());
+    statistics::Prepara_QdeCadaMedicamento_US(amb, t.graficos, QStringLiteral("Gráfico"), t.ini(),
+                                              t.fim());
     ASSERT_EQ(t.graficos.mostrados.size(), 2);
     EXPECT_EQ(t.graficos.mostrados.last().first, 5);
     EXPECT_EQ(t.graficos.mostrados.last().second,
@@ -148,8 +148,8 @@ TEST(Medicamentos, ChartAndDecreasingReportEndInTheirOutputs) {
     Ambiente amb = t.amb();
 
     t.graficos.inferior = QStringLiteral("10");
-    estatisticas::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Gráfico"),
-                                                     t.ini(), t.fim());
+    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Gráfico"),
+                                                   t.ini(), t.fim());
     ASSERT_EQ(t.graficos.mostrados.size(), 1);
     EXPECT_EQ(t.graficos.mostrados[0].first, 6);
     // Panel 06's range shows two rows; its total is the whole table's.
@@ -161,15 +161,15 @@ TEST(Medicamentos, ChartAndDecreasingReportEndInTheirOutputs) {
 
     // A range that is not a number is refused, and the chart shows the whole build.
     t.graficos.inferior = QStringLiteral("dez");
-    estatisticas::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Gráfico"),
-                                                     t.ini(), t.fim());
+    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Gráfico"),
+                                                   t.ini(), t.fim());
     EXPECT_EQ(t.dialogs.messages.last(),
               QStringLiteral("Quantidade inválida: \"dez\". Digite um número inteiro."));
     EXPECT_EQ(t.m.DM2->QdeMedUS.recordCount(), 3);
     EXPECT_EQ(t.graficos.mostrados.size(), 2);
 
-    estatisticas::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
-                                                   t.fim());
+    statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
+                                                 t.fim());
     EXPECT_EQ(t.relatorios.chamadas,
               (QStringList{QStringLiteral("close rvpj1"), QStringLiteral("run rvpj1 QdeMedDisp")}));
     EXPECT_EQ(t.relatorios.linhasNaImpressao,
@@ -193,7 +193,7 @@ TEST(Medicamentos, AnnualAverageRoundsHalvesToEvenAndSurvivesAOneDayPeriod) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.soma);
-        EXPECT_EQ(estatisticas::mediaAnual(c.soma, c.ini, c.fim), c.media);
+        EXPECT_EQ(statistics::mediaAnual(c.soma, c.ini, c.fim), c.media);
     }
 }
 
@@ -210,8 +210,8 @@ TEST(Medicamentos, MainMedicationsAskFirstAndNoReopensTheLastTable) {
     PrincipaisGravados principais;
 
     t.dialogs.answers = {true};
-    estatisticas::Grafico_PrincipaisMedicamentos(amb, principais, QStringLiteral("Gráfico"),
-                                                 t.ini(), t.fim());
+    statistics::Grafico_PrincipaisMedicamentos(amb, principais, QStringLiteral("Gráfico"), t.ini(),
+                                               t.fim());
     ASSERT_EQ(t.dialogs.questions.size(), 1);
     EXPECT_EQ(t.dialogs.questions[0],
               QStringLiteral("Selecione: \r<Yes> para recalcular tudo\r<No>  para apenas reabrir "
@@ -222,13 +222,13 @@ TEST(Medicamentos, MainMedicationsAskFirstAndNoReopensTheLastTable) {
     EXPECT_EQ(principais.faixas, QStringList{QStringLiteral("5000..1000000")});
 
     // Another build, then No: the chart reopens that build's table untouched.
-    estatisticas::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
-                                                   t.fim());
+    statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
+                                                 t.fim());
     const Linhas decrescente = t.qdeMedUS(QStringLiteral("MEDICAMENTO, QDETOTMEDICAMENTOS"));
     EXPECT_EQ(decrescente, (Linhas{"Guaco xarope | 7001", "Passiflora | 7001"}));
     t.dialogs.answers = {false};
-    estatisticas::Grafico_PrincipaisMedicamentos(amb, principais, QStringLiteral("Gráfico"),
-                                                 t.ini(), t.fim());
+    statistics::Grafico_PrincipaisMedicamentos(amb, principais, QStringLiteral("Gráfico"), t.ini(),
+                                               t.fim());
     EXPECT_EQ(t.qdeMedUS(QStringLiteral("MEDICAMENTO, QDETOTMEDICAMENTOS")), decrescente);
     EXPECT_EQ(principais.faixas.size(), 2);
 }
@@ -246,8 +246,8 @@ TEST(Medicamentos, GaugeStartsAgainAfterAThousandGroups) {
                        "end^\n"
                        "set term ;^\n"));
     Ambiente amb = t.amb();
-    const estatisticas::MontagemQdeMedUS r =
-        estatisticas::montaQdeMedUS(amb, Agrupamento::Decrescente, t.ini(), t.fim());
+    const statistics::MontagemQdeMedUS r =
+        statistics::montaQdeMedUS(amb, Agrupamento::Decrescente, t.ini(), t.fim());
 
     EXPECT_EQ(r.linhas, 1002);
     EXPECT_EQ(r.total, 1002);
@@ -274,16 +274,16 @@ TEST(Medicamentos, AFailedBuildKeepsTheTableAndSaysSo) {
                        "end^\n"
                        "set term ;^\n"));
     Ambiente amb = t.amb();
-    estatisticas::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
-                                                   t.fim());
+    statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
+                                                 t.fim());
     const Linhas antes = t.qdeMedUS();
     ASSERT_EQ(antes, Linhas{"Guaco xarope | Guaco xarope | 3"});
     t.relatorios.chamadas.clear();
 
     t.periodo(QDate(2024, 3, 1), QDate(2024, 4, 30));
     try {
-        estatisticas::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
-                                                       t.fim());
+        statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
+                                                     t.fim());
         FAIL() << "the build went through";
     } catch (const data::fb::Error& e) {
         EXPECT_TRUE(e.message().startsWith(
@@ -310,17 +310,17 @@ TEST(Medicamentos, ReviewActionsBindTheirValues) {
     t.periodo(QDate(2023, 1, 1), QDate(2023, 12, 31));
     data::TDM2& dm2 = *t.m.DM2;
 
-    EXPECT_EQ(estatisticas::recalculaPrincipais(dm2, t.pedidoAtual, {5000, 1000000}),
+    EXPECT_EQ(statistics::recalculaPrincipais(dm2, t.pedidoAtual, {5000, 1000000}),
               QStringLiteral(
                   "Medicamentos produzidos no período de 01/01/23 a 31/12/23   Qde total: 13000"));
     EXPECT_EQ(dm2.QdeMedUS.recordCount(), 2);
     EXPECT_EQ(
-        estatisticas::recalculaPrincipais(dm2, t.pedidoAtual, {1, 2}),
+        statistics::recalculaPrincipais(dm2, t.pedidoAtual, {1, 2}),
         QStringLiteral("Medicamentos produzidos no período de 01/01/23 a 31/12/23   Qde total: 0"));
     EXPECT_EQ(dm2.QdeMedUS.recordCount(), 0);
 
     // Every row of the name changes, the quote being part of it.
-    estatisticas::alteraQuantidades(dm2, QStringLiteral("Óleo d'Amazônia"), 9000, 4500);
+    statistics::alteraQuantidades(dm2, QStringLiteral("Óleo d'Amazônia"), 9000, 4500);
     EXPECT_EQ(t.qdeMedUS(QStringLiteral("MEDICAMENTO, QDEDOMEDICAMENTO, QDETOTMEDICAMENTOS")),
               (Linhas{"Óleo d'Amazônia | 9000 | 4500", "Óleo d'Amazônia | 9000 | 4500",
                       "Boldo | 6000 | 3000"}));
@@ -337,7 +337,7 @@ TEST(Medicamentos, ReviewActionsBindTheirValues) {
     for (const auto& e : entradas) {
         SCOPED_TRACE(e.texto.toStdString());
         t.dialogs.messages.clear();
-        EXPECT_EQ(estatisticas::leInteiro(e.texto, t.dialogs), e.valor);
+        EXPECT_EQ(statistics::leInteiro(e.texto, t.dialogs), e.valor);
         EXPECT_EQ(t.dialogs.messages.isEmpty(), e.valor.has_value());
     }
 }

@@ -71,8 +71,8 @@ struct Paineis : AmbienteMedicamentos {
     QFrame* painel07;
     QFrame* painel08;
     QMenu* popupMenu2;
-    std::unique_ptr<graficos::PainelGrafico07> p07;
-    std::unique_ptr<graficos::PainelGrafico08> p08;
+    std::unique_ptr<charts::PainelGrafico07> p07;
+    std::unique_ptr<charts::PainelGrafico08> p08;
 
     explicit Paineis(const QSize& tamanho = QSize(900, 600))
         : AmbienteMedicamentos(producao(), principais()) {
@@ -87,10 +87,10 @@ struct Paineis : AmbienteMedicamentos {
         }
         popupMenu2 = new QMenu(&janela);
         popupMenu2->addAction(QStringLiteral("Editar quantidades"));
-        p07 = std::make_unique<graficos::PainelGrafico07>(
+        p07 = std::make_unique<charts::PainelGrafico07>(
             painel07, new QChartView(painel07), new QComboBox(painel07), *m.DM, ctx, pedidoAtual);
-        p08 = std::make_unique<graficos::PainelGrafico08>(painel08, new QChartView(painel08),
-                                                          popupMenu2, *m.DM2, ctx, pedidoAtual);
+        p08 = std::make_unique<charts::PainelGrafico08>(painel08, new QChartView(painel08),
+                                                        popupMenu2, *m.DM2, ctx, pedidoAtual);
         janela.show();
         QApplication::setActiveWindow(&janela);
         QApplication::processEvents();
@@ -128,10 +128,10 @@ TEST(PainelGrafico08, MainMedicationsChartTheRangeLargestFirst) {
     Paineis t;
     t.dialogs.answers = {false};
     Ambiente amb = t.amb();
-    estatisticas::Grafico_PrincipaisMedicamentos(amb, *t.p08, QStringLiteral("Gráfico"), t.ini(),
-                                                 t.fim());
+    statistics::Grafico_PrincipaisMedicamentos(amb, *t.p08, QStringLiteral("Gráfico"), t.ini(),
+                                               t.fim());
 
-    graficos::PainelGrafico08& p = *t.p08;
+    charts::PainelGrafico08& p = *t.p08;
     EXPECT_EQ(p.Edit14->text(), QStringLiteral("5000"));
     EXPECT_EQ(p.Edit15->text(), QStringLiteral("1000000"));
     EXPECT_TRUE(t.painel08->isVisible());
@@ -176,7 +176,7 @@ TEST(PainelGrafico08, MainMedicationsChartTheRangeLargestFirst) {
 
 TEST(PainelGrafico08, CorrectingAQuantityMovesItsBarAndTheTotal) {
     Paineis t;
-    graficos::PainelGrafico08& p = *t.p08;
+    charts::PainelGrafico08& p = *t.p08;
     p.recalcula(QStringLiteral("0"), QStringLiteral("100000"));
     const QString antes = p.grafico->titulo().value(0);
     ASSERT_TRUE(antes.endsWith(QStringLiteral("Qde total: 52436")));
@@ -229,7 +229,7 @@ TEST(PainelGrafico08, CorrectingAQuantityMovesItsBarAndTheTotal) {
 
 TEST(PainelGrafico08, ReviewShowsEveryMedicationOrOnlyTheRange) {
     Paineis t;
-    graficos::PainelGrafico08& p = *t.p08;
+    charts::PainelGrafico08& p = *t.p08;
     p.recalcula(QStringLiteral("5000"), QStringLiteral("1000000"));
     const QStringList titulo = p.grafico->titulo();
     p.Editarquantidades1->trigger();
@@ -251,7 +251,7 @@ TEST(PainelGrafico08, ReviewShowsEveryMedicationOrOnlyTheRange) {
 
 TEST(PainelGrafico08, AnnualAveragesComeAndGoAndClosingEmptiesTheChart) {
     Paineis t;
-    graficos::PainelGrafico08& p = *t.p08;
+    charts::PainelGrafico08& p = *t.p08;
     p.recalcula(QStringLiteral("5000"), QStringLiteral("1000000"));
     EXPECT_EQ(p.grafico->barras->barSets(), QList<QBarSet*>{p.PieSeries6});
 
@@ -284,11 +284,11 @@ TEST(PaineisMedicamentos, PerMedicationBuildsEndInThePiePanels) {
     }
     auto* comboBox3 = new QComboBox(quadros[4]);
     comboBox3->addItem(QStringLiteral("Todos os medicamentos"));
-    graficos::PaineisGraficos pizzas(quadros, comboBox3, t.ctx, *t.m.DM2, t.pedidoAtual);
+    charts::PaineisGraficos pizzas(quadros, comboBox3, t.ctx, *t.m.DM2, t.pedidoAtual);
     Ambiente amb = t.amb();
 
-    estatisticas::Prepara_QdeCadaMedicamento_US(amb, pizzas, estatisticas::kModoGrafico, t.ini(),
-                                                t.fim());
+    statistics::Prepara_QdeCadaMedicamento_US(amb, pizzas, statistics::kModoGrafico, t.ini(),
+                                              t.fim());
     EXPECT_TRUE(quadros[4]->isVisible());
     EXPECT_EQ(pizzas.painel(5).grafico->titulo(),
               QStringList{QStringLiteral("Medicamentos / Unidades de Saúde no período de 01/01/22 "
@@ -298,8 +298,8 @@ TEST(PaineisMedicamentos, PerMedicationBuildsEndInThePiePanels) {
               QStringLiteral("Selecione um medicamento de cada vez para visualizar o gráfico de "
                              "forma clara."));
 
-    estatisticas::Prepara_QdeCadaMedicamento_Periodo(amb, pizzas, estatisticas::kModoGrafico,
-                                                     t.ini(), t.fim());
+    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, pizzas, statistics::kModoGrafico, t.ini(),
+                                                   t.fim());
     EXPECT_TRUE(quadros[5]->isVisible());
     EXPECT_EQ(pizzas.painel(6).grafico->titulo(),
               QStringList{QStringLiteral("Medicamentos produzidos no período de 01/01/22 a "
@@ -309,7 +309,7 @@ TEST(PaineisMedicamentos, PerMedicationBuildsEndInThePiePanels) {
 
 TEST(PainelGrafico07, AnnualProductionRedoesPerSpecialtyAndShowsMonthlyMeans) {
     Paineis t;
-    graficos::PainelGrafico07& p = *t.p07;
+    charts::PainelGrafico07& p = *t.p07;
     p.preencheEspecialidades({QString(), QStringLiteral("Clínica Geral"), kPediatria});
     EXPECT_EQ(p.ComboBox6->count(), 3);
     EXPECT_TRUE(p.ComboBox6->currentText().isEmpty());
@@ -372,17 +372,17 @@ TEST(PaineisMedicamentos, ChartsAreWrittenAsPictures) {
     t.p07->Monta_Producao_Anual(QString(), QDateTime(QDate(2022, 1, 1), QTime()),
                                 QDateTime(QDate(2024, 12, 31), QTime()));
     const QString png07 = dir.filePath(QStringLiteral("producao.png"));
-    graficos::gravaProducaoAnual(*t.m.DM, t.p07->grafico->titulo(), png07, true);
+    charts::gravaProducaoAnual(*t.m.DM, t.p07->grafico->titulo(), png07, true);
     EXPECT_EQ(QImage(png07).size(), QSize(900, 600));
 
     t.p08->recalcula(QStringLiteral("0"), QStringLiteral("1000000"));
     const QString pdf08 = dir.filePath(QStringLiteral("principais.pdf"));
-    graficos::gravaPrincipaisMedicamentos(*t.m.DM2, t.p08->grafico->titulo(), pdf08);
+    charts::gravaPrincipaisMedicamentos(*t.m.DM2, t.p08->grafico->titulo(), pdf08);
     QFile pdf(pdf08);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
-    EXPECT_THROW(graficos::gravaPrincipaisMedicamentos(
-                     *t.m.DM2, {}, dir.filePath(QStringLiteral("sem/pasta.png"))),
+    EXPECT_THROW(charts::gravaPrincipaisMedicamentos(*t.m.DM2, {},
+                                                     dir.filePath(QStringLiteral("sem/pasta.png"))),
                  std::runtime_error);
 
     if (capturas.isEmpty())

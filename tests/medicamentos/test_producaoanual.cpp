@@ -58,14 +58,14 @@ TEST(ProducaoAnual, YearlySumsAndMonthlyMeansRoundHalvesToEven) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.soma);
         const data::Decimal soma = data::Decimal::fromString(QString::fromLatin1(c.soma));
-        EXPECT_EQ(estatisticas::totalAnual(soma), c.total);
-        EXPECT_EQ(estatisticas::mediaMensal(soma), c.media);
+        EXPECT_EQ(statistics::totalAnual(soma), c.total);
+        EXPECT_EQ(statistics::mediaMensal(soma), c.media);
     }
 }
 
 TEST(ProducaoAnual, OneRowPerYearOfProducts) {
     AmbienteMedicamentos t(tresAnos());
-    const estatisticas::ProducaoAnual r = estatisticas::Monta_Producao_Anual(
+    const statistics::ProducaoAnual r = statistics::Monta_Producao_Anual(
         *t.m.DM, t.ctx, QString(), QDateTime(QDate(2022, 1, 1), QTime()),
         QDateTime(QDate(2024, 12, 31), QTime()));
 
@@ -80,7 +80,7 @@ TEST(ProducaoAnual, OneRowPerYearOfProducts) {
 
 TEST(ProducaoAnual, ASpecialtyKeepsItsPrescriptionsAndNamesItselfInTheTitle) {
     AmbienteMedicamentos t(tresAnos());
-    const estatisticas::ProducaoAnual r = estatisticas::Monta_Producao_Anual(
+    const statistics::ProducaoAnual r = statistics::Monta_Producao_Anual(
         *t.m.DM, t.ctx, kPediatria, QDateTime(QDate(2022, 1, 1), QTime()),
         QDateTime(QDate(2024, 12, 31), QTime()));
 
@@ -94,7 +94,7 @@ TEST(ProducaoAnual, ABuildThatCannotReserveTheTableLeavesItAsItWas) {
     AmbienteMedicamentos t(tresAnos());
     const QDateTime ini(QDate(2022, 1, 1), QTime());
     const QDateTime fim(QDate(2024, 12, 31), QTime());
-    estatisticas::Monta_Producao_Anual(*t.m.DM, t.ctx, QString(), ini, fim);
+    statistics::Monta_Producao_Anual(*t.m.DM, t.ctx, QString(), ini, fim);
     const Linhas antes = prodAno(t);
 
     // Another workstation is rebuilding it.
@@ -105,7 +105,7 @@ TEST(ProducaoAnual, ABuildThatCannotReserveTheTableLeavesItAsItWas) {
     data::fb::execute(dela, QStringLiteral("delete from PRODANO"));
 
     try {
-        estatisticas::Monta_Producao_Anual(*t.m.DM, t.ctx, kPediatria, ini, fim);
+        statistics::Monta_Producao_Anual(*t.m.DM, t.ctx, kPediatria, ini, fim);
         FAIL() << "the build went through";
     } catch (const data::fb::Error& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral(

@@ -31,7 +31,7 @@ inline const QString kQdeMedUS = QStringLiteral(
 
 /// The program after login on workstation 01 of company kCnpj, with RM.
 struct Program : testing_support::TestContext {
-    programa::Modulos m;
+    program::Modulos m;
     std::unique_ptr<reports::TRM> rm;
     QTemporaryDir out;
 
@@ -45,8 +45,8 @@ struct Program : testing_support::TestContext {
                            "insert into DADOSGER (CGC, FIRMA, FARMACIA) values (") +
                 lit(kCnpj) +
                 QStringLiteral(", 'Prefeitura Municipal de Olma', 'Farmácia Olma');\n"));
-        EXPECT_TRUE(programa::criaModulos(ctx, m));
-        programa::configuraConexoes(ctx, m);
+        EXPECT_TRUE(program::criaModulos(ctx, m));
+        program::configuraConexoes(ctx, m);
         data::apontaBancoEstacao(*m.DM2);
         rm = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
         // To look at the PDFs after a run.

@@ -4,7 +4,7 @@
 #include <functional>
 
 using namespace testing_support;
-namespace e = estatisticas;
+namespace e = statistics;
 
 namespace {
 

@@ -23,7 +23,7 @@ template <typename W> W* cria(const char* nome, QWidget* pai) {
 
 /// The window's panes on a plain host, the modules on a seeded folder.
 struct Tela : testing_support::TestContext {
-    programa::Modulos m;
+    program::Modulos m;
     QWidget janela;
     app::WidgetsRastreamento w;
     std::unique_ptr<app::PainelRastreamentoControle> c;
@@ -33,8 +33,8 @@ struct Tela : testing_support::TestContext {
         fixtures::TorvenixFolder::runSql(
             folder.interfacDatabase(),
             u"update PERIODO set DATAINICIAL = '2001-01-01', DATAFINAL = '2001-12-31';"_s);
-        EXPECT_TRUE(programa::criaModulos(ctx, m));
-        programa::configuraConexoes(ctx, m);
+        EXPECT_TRUE(program::criaModulos(ctx, m));
+        program::configuraConexoes(ctx, m);
         janela.resize(900, 650);
         w.PainelRastreamento = cria<QFrame>("PainelRastreamento", &janela);
         w.Memo1 = cria<QPlainTextEdit>("Memo1", &janela);
