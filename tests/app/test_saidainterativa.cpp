@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -92,7 +93,9 @@ TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
         d->accept();
     });
     whenModal<QFileDialog>([&](QFileDialog* d) {
-        d->selectFile(path);
+        // selectFile() leaves the name alone when the name box already has the
+        // focus, which depends on how fast the dialog came up: type it instead.
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
         static_cast<QDialog*>(d)->accept();
     });
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
