@@ -46,9 +46,37 @@ Summary Generator::Impl::run() {
     s.firstDay = m_firstDay;
     s.lastDay = m_lastDay;
     m_writer.reset();
+    findLotsWorthTracing(s);
     m_attachment.reset();
     s.seconds = static_cast<double>(m_clock.elapsed()) / 1000.0;
     return s;
+}
+
+void Generator::Impl::findLotsWorthTracing(Summary& s) {
+    // Only a hint for whoever tries the traces: a failure here loses nothing.
+    try {
+        fb::TransactionOptions soLeitura;
+        soLeitura.readOnly = true;
+        fb::Transaction tra(*m_attachment, soLeitura);
+        fb::Statement raw(
+            tra, QStringLiteral(
+                     "select first 3 c.LOTE, c.FORNECEDOR from COMPEDID c join PEDIFORM b on "
+                     "b.ESTACAO = c.ESTACAO and b.NPEDIDO = c.NPEDIDO and b.NFORMULA = c.NFORMULA "
+                     "where c.LOTE is not null group by c.LOTE, c.FORNECEDOR "
+                     "having count(b.NOMEFORMULA) = count(*) order by count(*) desc, 1"));
+        for (auto c = raw.open(); c->next();)
+            s.rawMaterialLots.append(
+                {c->value(0).toString().trimmed(), c->value(1).toString().trimmed()});
+        fb::Statement med(
+            tra, QStringLiteral(
+                     "select first 3 NUMLOTEMEDICAM from ITENS where NUMLOTEMEDICAM like '__.%' "
+                     "group by NUMLOTEMEDICAM order by count(*) desc, 1"));
+        for (auto c = med.open(); c->next();)
+            s.medicationLots.append(c->value(0).toString().trimmed());
+    } catch (const std::exception&) {
+        s.rawMaterialLots.clear();
+        s.medicationLots.clear();
+    }
 }
 
 void Generator::Impl::validate() {

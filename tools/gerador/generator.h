@@ -42,6 +42,10 @@ struct Summary {
     QStringList stations;
     QDate firstDay;
     QDate lastDay;
+    /// Lots worth tracing: raw-material lots of named formulas ("LOTE" and its
+    /// supplier) and the medication lots delivered most often.
+    QList<QPair<QString, QString>> rawMaterialLots;
+    QStringList medicationLots;
 };
 
 /// Fills the shared database of a TORVENIX folder with a believable public

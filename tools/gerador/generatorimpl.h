@@ -180,6 +180,7 @@ public:
 private:
     // generator.cpp
     void validate();
+    void findLotsWorthTracing(Summary& s);
     void openDatabase();
     void clearOrRefuse();
     void writeCatalog();

@@ -109,6 +109,11 @@ int main(int argc, char* argv[]) {
             << "seconds: " << QString::number(s.seconds, 'f', 1) << Qt::endl
             << "demo login: " << options.user.toUpper() << " / " << options.password << " (station "
             << s.stations.constFirst() << ")" << Qt::endl;
+        for (const auto& [lote, fornecedor] : s.rawMaterialLots)
+            out << "raw-material lot to trace: " << lote << " (supplier " << fornecedor << ")"
+                << Qt::endl;
+        for (const QString& lote : s.medicationLots)
+            out << "medication lot to trace: " << lote << Qt::endl;
         return Done;
     } catch (const gerador::Refused& e) {
         err() << "torvenix-gerar-dados: " << QString::fromUtf8(e.what()) << Qt::endl;
