@@ -73,9 +73,12 @@ void Generator::Impl::findLotsWorthTracing(Summary& s) {
                      "group by NUMLOTEMEDICAM order by count(*) desc, 1"));
         for (auto c = med.open(); c->next();)
             s.medicationLots.append(c->value(0).toString().trimmed());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         s.rawMaterialLots.clear();
         s.medicationLots.clear();
+        if (m_progress)
+            m_progress(QStringLiteral("no lots to suggest for tracing: ") +
+                       QString::fromUtf8(e.what()));
     }
 }
 
