@@ -131,11 +131,11 @@ int main(int argc, char* argv[]) {
           << "   wall s    cpu s  rows read     rows/s   written"
           << "  peak MB" << Qt::endl;
 
-    Pedido pedido;
+    requests::Pedido pedido;
     pedido.UnidadeSaudeEscolhida = QStringLiteral("Todas as Unidades de Saúde");
     platform::NoProgress progresso;
     SemRelatorio relatorios;
-    Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, relatorios};
+    requests::Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, relatorios};
 
     const QString filtro = QStringLiteral(
         " where (p.TIPOPEDIDO = 'Pedido') and (p.MEDICO <> '' and p.MEDICO is not NULL) and "

@@ -104,7 +104,7 @@ const QString kFormulas = QStringLiteral(
 
 struct Caso {
     const char* nome;
-    std::function<void(Ambiente&)> monta;
+    std::function<void(requests::Ambiente&)> monta;
     QString nua;
 };
 
@@ -164,7 +164,7 @@ int main(int argc, char* argv[]) {
     }
     data::apontaBancoEstacao(dm2);
 
-    Pedido pedido;
+    requests::Pedido pedido;
     pedido.UnidadeSaudeEscolhida = QStringLiteral("Todas as Unidades de Saúde");
     pedido.MedicamentoEscolhido = QStringLiteral("Todos os medicamentos");
     pedido.DataInicialRel = QDateTime(ini, QTime());
@@ -173,7 +173,7 @@ int main(int argc, char* argv[]) {
     SemRelatorio relatorios;
     SemGraficos graficos;
     SemMemo memo;
-    Ambiente amb{ctx, dm, dm2, pedido, progresso, relatorios};
+    requests::Ambiente amb{ctx, dm, dm2, pedido, progresso, relatorios};
     const QDateTime i = pedido.DataInicialRel;
     const QDateTime f = pedido.DataFinalRel;
     const QString todas = QStringLiteral("Todas");
@@ -182,64 +182,69 @@ int main(int argc, char* argv[]) {
         "where (P.TIPOPEDIDO = 'Pedido') and (P.MEDICO <> '' and P.MEDICO is not NULL) and ");
 
     const Caso casos[] = {
-        {"Prepara_QdePedidos_US", [&](Ambiente& a) { e::Prepara_QdePedidos_US(a, i, f); },
+        {"Prepara_QdePedidos_US", [&](requests::Ambiente& a) { e::Prepara_QdePedidos_US(a, i, f); },
          QStringLiteral("select NOME, count(*) from PEDIDOS where (TIPOPEDIDO = 'Pedido') and "
                         "(DATAPEDIDO BETWEEN ? and ?) group by NOME order by NOME")},
-        {"Grafico_QdePedidos_US", [&](Ambiente& a) { e::Grafico_QdePedidos_US(a, graficos, i, f); },
+        {"Grafico_QdePedidos_US",
+         [&](requests::Ambiente& a) { e::Grafico_QdePedidos_US(a, graficos, i, f); },
          QStringLiteral("select NOME, count(*) from PEDIDOS where (TIPOPEDIDO = 'Pedido') and "
                         "(DATAPEDIDO BETWEEN ? and ?) group by NOME order by NOME")},
         {"Prepara_QdePedidos_Especialidade",
-         [&](Ambiente& a) { e::Prepara_QdePedidos_Especialidade(a, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdePedidos_Especialidade(a, i, f); },
          QStringLiteral("select upper(CONSELHOPROFISSIONAL), count(*) from PEDIDOS where "
                         "(TIPOPEDIDO = 'Pedido') and (DATAPEDIDO BETWEEN ? and ?) group by 1 "
                         "order by 1")},
         {"Grafico_QdePedidos_Especialidade",
-         [&](Ambiente& a) { e::Grafico_QdePedidos_Especialidade(a, graficos, i, f); },
+         [&](requests::Ambiente& a) { e::Grafico_QdePedidos_Especialidade(a, graficos, i, f); },
          QStringLiteral("select upper(CONSELHOPROFISSIONAL), count(*) from PEDIDOS where "
                         "(TIPOPEDIDO = 'Pedido') and (DATAPEDIDO BETWEEN ? and ?) group by 1 "
                         "order by 1")},
         {"Prepara_QdeMedicamentos_US Todas",
-         [&](Ambiente& a) { e::Prepara_QdeMedicamentos_US(a, todas, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_US(a, todas, i, f); },
          QStringLiteral("select P.NOME, ") + kSomaSemHomeopatas + kItensMedicos + pedidoComMedico +
              QStringLiteral("(P.DATAPEDIDO BETWEEN ? and ?) group by 1 order by 1")},
         {"Prepara_QdeMedicamentos_US US",
-         [&](Ambiente& a) { e::Prepara_QdeMedicamentos_US(a, nasUnidades, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_US(a, nasUnidades, i, f); },
          QStringLiteral("select P.NOME, ") + kSomaSemHomeopatas + kItensMedicos + pedidoComMedico +
              QStringLiteral("(P.CODENTREGA = 'US') and (P.DATAPEDIDO BETWEEN ? and ?) group by 1 "
                             "order by 1")},
         {"Grafico_QdeMedicamentos_US",
-         [&](Ambiente& a) { e::Grafico_QdeMedicamentos_US(a, graficos, nasUnidades, i, f); },
+         [&](requests::Ambiente& a) {
+             e::Grafico_QdeMedicamentos_US(a, graficos, nasUnidades, i, f);
+         },
          QStringLiteral("select P.NOME, sum(round(I.QDE))") + kItens + pedidoComMedico +
              QStringLiteral("(P.CODENTREGA = 'US') and (P.DATAPEDIDO BETWEEN ? and ?) group by 1 "
                             "order by 1")},
         {"Prepara_QdeMedicamentos_Especialidade",
-         [&](Ambiente& a) { e::Prepara_QdeMedicamentos_Especialidade(a, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_Especialidade(a, i, f); },
          QStringLiteral("select upper(P.CONSELHOPROFISSIONAL), ") + kSomaSemHomeopatas +
              kItensMedicos +
              QStringLiteral("where (P.TIPOPEDIDO = 'Pedido') and (P.DATAPEDIDO BETWEEN ? and ?) "
                             "group by 1 order by 1")},
         {"Grafico_QdeMedicamentos_Especialidade",
-         [&](Ambiente& a) { e::Grafico_QdeMedicamentos_Especialidade(a, graficos, i, f); },
+         [&](requests::Ambiente& a) {
+             e::Grafico_QdeMedicamentos_Especialidade(a, graficos, i, f);
+         },
          QStringLiteral("select upper(P.CONSELHOPROFISSIONAL), sum(round(I.QDE))") + kItens +
              QStringLiteral("where (P.TIPOPEDIDO = 'Pedido') and (P.DATAPEDIDO BETWEEN ? and ?) "
                             "group by 1 order by 1")},
         {"Prepara_QdeMedicamentos_Profissional",
-         [&](Ambiente& a) { e::Prepara_QdeMedicamentos_Profissional(a, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_Profissional(a, i, f); },
          QStringLiteral("select upper(P.MEDICO), ") + kSomaSemHomeopatas + kItensMedicos +
              pedidoComMedico +
              QStringLiteral("(P.DATAPEDIDO BETWEEN ? and ?) group by 1 order by 1")},
         {"Prepara_QdeHomeopaticos_US Todas",
-         [&](Ambiente& a) { e::Prepara_QdeHomeopaticos_US(a, todas, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeHomeopaticos_US(a, todas, i, f); },
          QStringLiteral("select A.NOME, count(*)") + kFormulas +
              QStringLiteral("(A.TIPOPEDIDO = 'Pedido') and (A.DATAPEDIDO BETWEEN ? and ?) group "
                             "by 1 order by 1")},
         {"Prepara_QdeHomeopaticos_US US",
-         [&](Ambiente& a) { e::Prepara_QdeHomeopaticos_US(a, nasUnidades, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeHomeopaticos_US(a, nasUnidades, i, f); },
          QStringLiteral("select A.NOME, count(*)") + kFormulas +
              QStringLiteral("(A.CODENTREGA = 'US') and (A.TIPOPEDIDO = 'Pedido') and "
                             "(A.DATAPEDIDO BETWEEN ? and ?) group by 1 order by 1")},
         {"Prepara_QdeHomeopaticos_Prescritor",
-         [&](Ambiente& a) { e::Prepara_QdeHomeopaticos_Prescritor(a, memo, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeHomeopaticos_Prescritor(a, memo, i, f); },
          QStringLiteral("select A.MEDICO, count(*)") + kFormulas +
              QStringLiteral("((A.TIPOPEDIDO = 'Pedido') or (A.TIPOPEDIDO = 'Próprio')) and "
                             "(A.DATAPEDIDO BETWEEN ? and ?) group by 1 order by 1")},

@@ -146,13 +146,13 @@ int main(int argc, char* argv[]) {
           << QStringLiteral("").leftJustified(52) << "   wall s   groups  written   ratio  peak MB"
           << Qt::endl;
 
-    Pedido pedido;
+    requests::Pedido pedido;
     pedido.UnidadeSaudeEscolhida = QStringLiteral("Todas as Unidades de Saúde");
     pedido.DataInicialRel = QDateTime(ini, QTime());
     pedido.DataFinalRel = QDateTime(fim, QTime());
     platform::NoProgress progresso;
     SemRelatorio relatorios;
-    Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, relatorios};
+    requests::Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, relatorios};
     const QVariantList periodo{ini, fim};
     const QDateTime de = pedido.DataInicialRel;
     const QDateTime ate = pedido.DataFinalRel;

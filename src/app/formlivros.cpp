@@ -70,16 +70,16 @@ void TFormLivros::criaMenus() {
         m_acoes[a->objectName()] = a;
         return a;
     };
-    auto addPedido = [&](QMenu* menu, const TipoRelatorio& t) {
+    auto addPedido = [&](QMenu* menu, const requests::TipoRelatorio& t) {
         auto* a = addAcao(menu, t.item, QString::fromUtf8(t.legenda));
-        const TipoRelatorio* tipo = &t;
+        const requests::TipoRelatorio* tipo = &t;
         connect(a, &QAction::triggered, this, [this, tipo] { abrePainelPedido(*tipo); });
     };
 
     Consumos1 = mm1->addMenu(QStringLiteral("Relatórios"));
     Consumos1->setObjectName(QStringLiteral("Consumos1"));
-    for (const TipoRelatorio& t : tiposRelatorio()) {
-        if (t.menu != Menu::Relatorios)
+    for (const requests::TipoRelatorio& t : requests::tiposRelatorio()) {
+        if (t.menu != requests::Menu::Relatorios)
             continue;
         if (t.tipo == 31) {
             addAcao(Consumos1, "Rastreamentodelotes1",
@@ -96,8 +96,8 @@ void TFormLivros::criaMenus() {
 
     Grficos1 = mm1->addMenu(QStringLiteral("Gráficos"));
     Grficos1->setObjectName(QStringLiteral("Grficos1"));
-    for (const TipoRelatorio& t : tiposRelatorio())
-        if (t.menu == Menu::Graficos)
+    for (const requests::TipoRelatorio& t : requests::tiposRelatorio())
+        if (t.menu == requests::Menu::Graficos)
             addPedido(Grficos1, t);
 
     Utilitrios1 = mm1->addMenu(QStringLiteral("Utilitários"));
@@ -269,7 +269,7 @@ void TFormLivros::Oculta_Tipo_Grafico() {
     m_painelPedido.Oculta_Tipo_Grafico();
 }
 
-void TFormLivros::abrePainelPedido(const TipoRelatorio& tipo) {
+void TFormLivros::abrePainelPedido(const requests::TipoRelatorio& tipo) {
     m_painelPedido.abrePainelPedido(tipo);
 }
 

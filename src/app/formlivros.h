@@ -43,7 +43,7 @@ public:
     ~TFormLivros() override;
 
     /// Where the request panel's build button sends its kind.
-    void setConstrutores(Construtores* c) { m_painelPedido.setConstrutores(c); }
+    void setConstrutores(requests::Construtores* c) { m_painelPedido.setConstrutores(c); }
     platform::Progress& progresso() { return m_espera; }
 
     // Start-up and window events.
@@ -63,10 +63,10 @@ public:
     void Mostra_Listas();
     void Oculta_Listas();
     void Oculta_Tipo_Grafico();
-    void abrePainelPedido(const TipoRelatorio& tipo);
+    void abrePainelPedido(const requests::TipoRelatorio& tipo);
     void BotDesfPrepClick();
     void BotCancelaDesfazerClick();
-    const Pedido& pedido() const { return m_painelPedido.pedido(); }
+    const requests::Pedido& pedido() const { return m_painelPedido.pedido(); }
 
     // The chart panels and the memo pane, as the builders reach them.
     charts::PaineisGraficos* paineisGraficos() const { return m_paineis; }

@@ -84,9 +84,9 @@ void PainelPedidoControle::mostraDatasDoPeriodo() {
     DBEditDataFinal5->setText(p.active() ? p.asString(QStringLiteral("DATAFINAL")) : QString());
 }
 
-void PainelPedidoControle::abrePainelPedido(const TipoRelatorio& e) {
+void PainelPedidoControle::abrePainelPedido(const requests::TipoRelatorio& e) {
     if (e.reiniciaPeriodo)
-        Inicia_Periodo(m_dm2);
+        requests::Inicia_Periodo(m_dm2);
     if (e.mostraListas)
         Mostra_Listas();
     else
@@ -94,7 +94,7 @@ void PainelPedidoControle::abrePainelPedido(const TipoRelatorio& e) {
     if (e.ocultaTipoGrafico)
         Oculta_Tipo_Grafico();
     m_livro->show();
-    abrePeriodo(m_dm2, e.editaPeriodo);
+    requests::abrePeriodo(m_dm2, e.editaPeriodo);
     mostraDatasDoPeriodo();
     Tag = e.tipo;
     PainelPeriodo5->setGeometry(204, 134, 459, 243);
@@ -115,15 +115,15 @@ void PainelPedidoControle::habilitaPedidos(bool habilitado) {
 void PainelPedidoControle::BotDesfPrepClick() {
     if (m_construindo)
         return;
-    const ResultadoPedido r =
-        aceitaPedido(m_dm2,
-                     {DBEditDataInicial5->text(), DBEditDataFinal5->text(),
-                      ComboBox1->currentText(), ComboBox2->currentText(), QString()},
-                     m_pedido);
+    const requests::ResultadoPedido r =
+        requests::aceitaPedido(m_dm2,
+                               {DBEditDataInicial5->text(), DBEditDataFinal5->text(),
+                                ComboBox1->currentText(), ComboBox2->currentText(), QString()},
+                               m_pedido);
     m_pedido = r.pedido;
     if (!r.aceito()) {
         m_ctx.dialogs->showMessage(r.mensagem);
-        if (r.recusada == DataRecusada::Inicial)
+        if (r.recusada == requests::DataRecusada::Inicial)
             DBEditDataInicial5->setFocus();
         else
             DBEditDataFinal5->setFocus();
@@ -143,7 +143,7 @@ void PainelPedidoControle::BotDesfPrepClick() {
             c->m_espera.finish();
         }
     } reabilita{this};
-    Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel, *m_construtores);
+    requests::Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel, *m_construtores);
 }
 
 void PainelPedidoControle::BotCancelaDesfazerClick() {

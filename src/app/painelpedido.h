@@ -30,16 +30,16 @@ public:
     /// while a build runs.
     void cria(QFrame* PainelLivro, QMenuBar* mm1);
     /// Where the build button sends its kind.
-    void setConstrutores(Construtores* c) { m_construtores = c; }
+    void setConstrutores(requests::Construtores* c) { m_construtores = c; }
 
     void Mostra_Listas();
     void Oculta_Listas();
     void Oculta_Tipo_Grafico();
-    void abrePainelPedido(const TipoRelatorio& tipo);
+    void abrePainelPedido(const requests::TipoRelatorio& tipo);
     void BotDesfPrepClick();
     void BotCancelaDesfazerClick();
 
-    const Pedido& pedido() const { return m_pedido; }
+    const requests::Pedido& pedido() const { return m_pedido; }
     bool construindo() const { return m_construindo; }
 
     QFrame* PainelPeriodo5 = nullptr;
@@ -65,8 +65,8 @@ private:
     PainelEspera& m_espera;
     QFrame* m_livro = nullptr;
     QMenuBar* m_mm1 = nullptr;
-    Construtores* m_construtores = nullptr;
-    Pedido m_pedido;
+    requests::Construtores* m_construtores = nullptr;
+    requests::Pedido m_pedido;
     bool m_construindo = false;
 };
 

@@ -158,14 +158,14 @@ void PainelRastreamentoControle::abrePainel(int tag) {
 void PainelRastreamentoControle::Rastreamentodelotes1Click() {
     if (m_ocupado)
         return;
-    Inicia_Periodo(*m_m.DM2);
+    requests::Inicia_Periodo(*m_m.DM2);
     abrePainel(1);
 }
 
 void PainelRastreamentoControle::Rastreamentodemedicamentosporlote1Click() {
     if (m_ocupado)
         return;
-    Inicia_Periodo(*m_m.DM2);
+    requests::Inicia_Periodo(*m_m.DM2);
     abrePainel(2);
 }
 
@@ -268,7 +268,7 @@ void PainelRastreamentoControle::FecharMemo1Click() {
 void PainelRastreamentoControle::HomeopMatrizesHomeopticas1Click() {
     if (m_ocupado)
         return;
-    Inicia_Periodo(*m_m.DM2);
+    requests::Inicia_Periodo(*m_m.DM2);
     Memo2->setGeometry(30, 9, 829, 554);
     Memo2->show();
     Memo2->raise();

@@ -137,8 +137,8 @@ constexpr int kAlturaDaBarra = 40;
 } // namespace
 
 PaineisGraficos::PaineisGraficos(const std::array<QFrame*, 6>& paineis, QComboBox* comboBox3,
-                                 data::Contexto& ctx, data::TDM2& dm2, const Pedido& pedido,
-                                 QObject* parent)
+                                 data::Contexto& ctx, data::TDM2& dm2,
+                                 const requests::Pedido& pedido, QObject* parent)
     : QObject(parent), m_comboBox3(comboBox3), m_ctx(ctx), m_dm2(dm2), m_pedido(pedido) {
     for (int n = 1; n <= 6; ++n) {
         m_paineis[static_cast<size_t>(n - 1)].frame = paineis[static_cast<size_t>(n - 1)];

@@ -29,7 +29,7 @@ public:
     /// `paineis` are the six empty frames, in order; `comboBox3` is panel
     /// 05's medication list, already inside its frame.
     PaineisGraficos(const std::array<QFrame*, 6>& paineis, QComboBox* comboBox3,
-                    data::Contexto& ctx, data::TDM2& dm2, const Pedido& pedido,
+                    data::Contexto& ctx, data::TDM2& dm2, const requests::Pedido& pedido,
                     QObject* parent = nullptr);
     ~PaineisGraficos() override;
 
@@ -94,7 +94,7 @@ private:
     QComboBox* m_comboBox3;
     data::Contexto& m_ctx;
     data::TDM2& m_dm2;
-    const Pedido& m_pedido;
+    const requests::Pedido& m_pedido;
     std::unique_ptr<QPrinter> m_impressoraPadrao;
 };
 

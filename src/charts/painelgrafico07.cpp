@@ -41,7 +41,7 @@ std::pair<QBarSet*, QBarSet*> seriesDaProducao(GraficoBarras& g, bool mediaMensa
 } // namespace
 
 PainelGrafico07::PainelGrafico07(QFrame* painel, QChartView* dbChart7, QComboBox* comboBox6,
-                                 data::TDM& dm, data::Contexto& ctx, const Pedido& pedido,
+                                 data::TDM& dm, data::Contexto& ctx, const requests::Pedido& pedido,
                                  QObject* parent)
     : QObject(parent), Painel_Grafico_07(painel), ComboBox6(comboBox6), DBChart7(dbChart7),
       m_dm(dm), m_ctx(ctx), m_pedido(pedido) {

@@ -27,7 +27,7 @@ public:
     /// `painel` is the window's empty frame; `dbChart7` and `comboBox6` are
     /// already inside it.
     PainelGrafico07(QFrame* painel, QChartView* dbChart7, QComboBox* comboBox6, data::TDM& dm,
-                    data::Contexto& ctx, const Pedido& pedido, QObject* parent = nullptr);
+                    data::Contexto& ctx, const requests::Pedido& pedido, QObject* parent = nullptr);
     ~PainelGrafico07() override;
 
     /// The printer "Imprimir" prints on; without one, the system's default printer.
@@ -70,7 +70,7 @@ private:
 
     data::TDM& m_dm;
     data::Contexto& m_ctx;
-    const Pedido& m_pedido;
+    const requests::Pedido& m_pedido;
     std::unique_ptr<QPrinter> m_impressoraPadrao;
 };
 

@@ -57,8 +57,8 @@ std::pair<QBarSet*, QBarSet*> seriesDosMedicamentos(GraficoBarras& g, bool media
 } // namespace
 
 PainelGrafico08::PainelGrafico08(QFrame* painel, QChartView* dbChart8, QMenu* popupMenu2,
-                                 data::TDM2& dm2, data::Contexto& ctx, const Pedido& pedido,
-                                 QObject* parent)
+                                 data::TDM2& dm2, data::Contexto& ctx,
+                                 const requests::Pedido& pedido, QObject* parent)
     : QObject(parent), Painel_Grafico_08(painel), DBChart8(dbChart8), PopupMenu2(popupMenu2),
       m_dm2(dm2), m_ctx(ctx), m_pedido(pedido) {
     criaBarra();

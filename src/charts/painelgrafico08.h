@@ -31,7 +31,7 @@ public:
     /// `painel` is the window's empty frame with `dbChart8` inside it;
     /// `popupMenu2` holds "Editar quantidades". Takes DM2's review-panel hooks.
     PainelGrafico08(QFrame* painel, QChartView* dbChart8, QMenu* popupMenu2, data::TDM2& dm2,
-                    data::Contexto& ctx, const Pedido& pedido, QObject* parent = nullptr);
+                    data::Contexto& ctx, const requests::Pedido& pedido, QObject* parent = nullptr);
     ~PainelGrafico08() override;
 
     void recalcula(const QString& inferior, const QString& superior) override;
@@ -88,7 +88,7 @@ private:
 
     data::TDM2& m_dm2;
     data::Contexto& m_ctx;
-    const Pedido& m_pedido;
+    const requests::Pedido& m_pedido;
     ColunasDoModelo* m_grade = nullptr;
 };
 

@@ -139,7 +139,7 @@ QString leSenha() {
 }
 
 int lista() {
-    for (const TipoRelatorio& t : tiposRelatorio())
+    for (const requests::TipoRelatorio& t : requests::tiposRelatorio())
         out() << t.tipo << '\t' << QString::fromUtf8(t.legenda) << Qt::endl;
     return Concluido;
 }
@@ -156,7 +156,7 @@ public:
 bool relatorioValido(const Argumentos& a) {
     bool ok = false;
     const int tipo = a.posicionais.value(0).toInt(&ok);
-    if (ok && tipoRelatorio(tipo) && a.posicionais.size() == 1 &&
+    if (ok && requests::tipoRelatorio(tipo) && a.posicionais.size() == 1 &&
         a.opcoes.contains(QStringLiteral("--from")) && a.opcoes.contains(QStringLiteral("--to")))
         return true;
     err() << "report: tipo desconhecido ou período ausente (veja: torvenix-relatorios list)"
@@ -166,12 +166,12 @@ bool relatorioValido(const Argumentos& a) {
 
 int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
               DialogosLinhaDeComando& dialogos, const FabricaGraficos& fabrica) {
-    const TipoRelatorio& tipo = *tipoRelatorio(a.posicionais.value(0).toInt());
+    const requests::TipoRelatorio& tipo = *requests::tipoRelatorio(a.posicionais.value(0).toInt());
     if (tipo.reiniciaPeriodo)
-        Inicia_Periodo(*m.DM2);
-    abrePeriodo(*m.DM2, tipo.editaPeriodo);
+        requests::Inicia_Periodo(*m.DM2);
+    requests::abrePeriodo(*m.DM2, tipo.editaPeriodo);
 
-    const ResultadoPedido aceito = aceitaPedido(
+    const requests::ResultadoPedido aceito = requests::aceitaPedido(
         *m.DM2,
         {a.opcoes.value(QStringLiteral("--from")), a.opcoes.value(QStringLiteral("--to")),
          a.opcoes.value(QStringLiteral("--unit"), QStringLiteral("Todas as Unidades de Saúde")),
@@ -181,7 +181,7 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
         dialogos.showMessage(aceito.mensagem);
         return Interrompido;
     }
-    const Pedido& pedido = aceito.pedido;
+    const requests::Pedido& pedido = aceito.pedido;
 
     platform::NoProgress progresso;
     // Charts go to --png, or to --pdf for the kinds that end in a chart.
@@ -208,14 +208,14 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
         const auto r = statistics::Monta_Producao_Anual(*m.DM, ctx, e, i, f);
         saidaGraficos->grava(tipo.painel, r.titulo);
     };
-    Despacha(tipo.tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
+    requests::Despacha(tipo.tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
     if (dialogos.interrompido)
         return Interrompido;
     // The main-medications chart is drawn once its "Recalcular" has run.
     if (tipo.painel == 8)
         saidaGraficos->grava(tipo.painel, principais.titulo);
     if (a.opcoes.contains(QStringLiteral("--csv")))
-        escreveCsv(tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2),
+        escreveCsv(requests::tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2),
                    a.opcoes.value(QStringLiteral("--csv")));
     return Concluido;
 }
@@ -226,7 +226,7 @@ int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
         return relatorio(a, ctx, m, dialogos, graficos);
     const QString supplier = QStringLiteral("--supplier");
     if (a.comando == QLatin1String("trace-lot")) {
-        Inicia_Periodo(*m.DM2);
+        requests::Inicia_Periodo(*m.DM2);
         const std::optional<QString> fornecedor =
             a.opcoes.contains(supplier) ? std::optional<QString>(a.opcoes.value(supplier))
                                         : std::nullopt;
@@ -234,11 +234,11 @@ int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
                                                   dialogos, out());
     }
     if (a.comando == QLatin1String("trace-medication")) {
-        Inicia_Periodo(*m.DM2);
+        requests::Inicia_Periodo(*m.DM2);
         return tracking::rastreiaLoteMedicamento(*m.DM, a.posicionais.value(0), dialogos, out());
     }
     if (a.comando == QLatin1String("matrices")) {
-        Inicia_Periodo(*m.DM2);
+        requests::Inicia_Periodo(*m.DM2);
         return tracking::listaMatrizes(*m.DM, out());
     }
     const auto correcao = a.comando == QLatin1String("fix-prescriber")

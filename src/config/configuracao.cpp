@@ -10,6 +10,8 @@
 #include <iterator>
 #include <optional>
 
+namespace config {
+
 namespace {
 
 constexpr int kCor = -1;          // converted to a whole number instead of cut
@@ -311,3 +313,5 @@ ResultadoLeitura Le_Configuracao(Configuracao& cfg, const QString& pastaPrograma
     }
     return ResultadoLeitura::Concluida;
 }
+
+} // namespace config

@@ -12,6 +12,8 @@ class Dialogs;
 class PathMapper;
 } // namespace platform
 
+namespace config {
+
 /// The values of TORVENIX.INI this program keeps, read once at start.
 struct Configuracao {
     QString PastaPrograma; ///< the program's folder, with its trailing separator
@@ -52,3 +54,5 @@ QString Tira_Brancos(const QString& texto);
 [[nodiscard]] ResultadoLeitura Le_Configuracao(Configuracao& cfg, const QString& pastaPrograma,
                                                const platform::PathMapper& mapper,
                                                platform::Dialogs& dialogs);
+
+} // namespace config

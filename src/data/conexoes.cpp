@@ -11,7 +11,7 @@ namespace data {
 namespace {
 
 void configura(SqlConnection& c, const Contexto& ctx, const QString& nome) {
-    const QString caminho = Monta_Caminho_BD(ctx.cfg.PastaPrograma, nome);
+    const QString caminho = session::Monta_Caminho_BD(ctx.cfg.PastaPrograma, nome);
 
     // The client library is always the system's fbclient, whatever the file
     // names; it is still opened, as an unreadable one stops the set-up.
@@ -43,9 +43,9 @@ void Configura_Conexao_Interfac(TDM2& dm2) {
 
 void apontaBancoEstacao(TDM2& dm2) {
     dm2.SQLConnection1.close();
-    dm2.SQLConnection1.setParam(
-        QStringLiteral("DataBase"),
-        caminhoInterfacConfigurado(dm2.ctx.cfg.IpServidorCentral, dm2.ctx.sessao.EstacaoAtual));
+    dm2.SQLConnection1.setParam(QStringLiteral("DataBase"),
+                                session::caminhoInterfacConfigurado(dm2.ctx.cfg.IpServidorCentral,
+                                                                    dm2.ctx.sessao.EstacaoAtual));
 }
 
 } // namespace data

@@ -13,8 +13,8 @@ namespace data {
 /// What the modules share for the life of the program: configuration,
 /// session values, program settings, path mapping and the user's dialogs.
 struct Contexto {
-    Configuracao cfg;
-    Sessao sessao;
+    config::Configuracao cfg;
+    session::Sessao sessao;
     platform::ProgramSettings settings;
     platform::PathMapper mapper{QString()};
     platform::Dialogs* dialogs = nullptr;

@@ -18,8 +18,8 @@ const QStringList kChavePedido{QStringLiteral("ESTACAO"), QStringLiteral("NPEDID
 SqlConnection::Resolver resolvedorDeConexao(const Contexto& ctx) {
     return [&ctx](const SqlConnection& c) {
         fb::AttachParams p;
-        p.database = alvoDaConexao(c.param(QStringLiteral("DataBase")), ctx.settings, ctx.mapper,
-                                   ctx.cfg.IpServidorCentral);
+        p.database = session::alvoDaConexao(c.param(QStringLiteral("DataBase")), ctx.settings,
+                                            ctx.mapper, ctx.cfg.IpServidorCentral);
         p.user = c.param(QStringLiteral("User_Name"));
         p.password = c.param(QStringLiteral("PassWord"));
         p.dialect = c.param(QStringLiteral("SQLDialect")).toInt();
@@ -155,11 +155,11 @@ TDM::TDM(Contexto& c)
 
 bool TDM::DataModuleCreate() {
     if (Le_Configuracao(ctx.cfg, ctx.cfg.PastaPrograma, ctx.mapper, *ctx.dialogs) ==
-        ResultadoLeitura::EncerrarPrograma)
+        config::ResultadoLeitura::EncerrarPrograma)
         return false;
     sqlcon1.close();
     sqlcon1.setParam(QStringLiteral("DataBase"),
-                     caminhoDadosConfigurado(ctx.cfg.IpServidorCentral));
+                     session::caminhoDadosConfigurado(ctx.cfg.IpServidorCentral));
     return true;
 }
 

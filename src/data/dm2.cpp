@@ -78,7 +78,7 @@ void TDM2::DataModuleCreate() {
     SQLConnection1.close();
     SQLConnection1.setParam(
         QStringLiteral("DataBase"),
-        caminhoInterfacConfigurado(ctx.cfg.IpServidorCentral, ctx.sessao.EstacaoAtual));
+        session::caminhoInterfacConfigurado(ctx.cfg.IpServidorCentral, ctx.sessao.EstacaoAtual));
     const QString d = QDate::currentDate().toString(QStringLiteral("MM/dd/yy"));
     Periodo.close();
     // Every program resets this row at start-up; two starting at once conflict.

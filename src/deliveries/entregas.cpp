@@ -419,18 +419,18 @@ QString caminhoDoProjeto(const QString& ipServidorCentral) {
 
 } // namespace
 
-Familia familiaDoTipo(int tipo) {
-    const TipoRelatorio* t = tipoRelatorio(tipo);
-    return t ? t->familia : Familia::Nenhuma;
+requests::Familia familiaDoTipo(int tipo) {
+    const requests::TipoRelatorio* t = requests::tipoRelatorio(tipo);
+    return t ? t->familia : requests::Familia::Nenhuma;
 }
 
-ResultadoMontagem montaEntregas(Ambiente& amb, int tipo, const QString& local,
+ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString& local,
                                 const QDateTime& dataInicial, const QDateTime& dataFinal,
                                 bool abreParaRelatorio) {
     using Situacao = ResultadoMontagem::Situacao;
     data::TDM& dm = amb.DM;
     const data::Contexto& ctx = amb.ctx;
-    const Familia familia = familiaDoTipo(tipo);
+    const requests::Familia familia = familiaDoTipo(tipo);
     const QString loja = corta(ctx.sessao.CnpjEstacao, kLoja);
     const bool todas = todasAsUnidades(amb.pedido.UnidadeSaudeEscolhida);
     const Filtro filtro = filtroDosPedidos(amb.pedido.UnidadeSaudeEscolhida, local,
@@ -471,14 +471,14 @@ ResultadoMontagem montaEntregas(Ambiente& amb, int tipo, const QString& local,
                 amb.progresso, r.pedidos,
                 ctx.cfg.SoEnderCompleto.startsWith(QLatin1Char('S'), Qt::CaseInsensitive));
             switch (familia) {
-            case Familia::Fitoterapia:
+            case requests::Familia::Fitoterapia:
                 r.linhasLidas = caminhaFitoterapia(tra, filtro, caminhada, gravador);
                 break;
-            case Familia::Homeopatia:
+            case requests::Familia::Homeopatia:
                 r.linhasLidas = caminhaHomeopatia(tra, filtro, caminhada, gravador,
                                                   {ctx.cfg.NomePreDef, ctx.cfg.IncluiExcVei});
                 break;
-            case Familia::Nenhuma:
+            case requests::Familia::Nenhuma:
                 r.linhasLidas = caminhaSemLinhas(tra, filtro, caminhada);
                 break;
             }
@@ -519,7 +519,7 @@ ResultadoMontagem montaEntregas(Ambiente& amb, int tipo, const QString& local,
             texto = QStringLiteral("A lista de entregas está sendo montada em outra estação. "
                                    "Tente de novo em instantes.");
         else if (falhouAoGravar)
-            texto = familia == Familia::Homeopatia
+            texto = familia == requests::Familia::Homeopatia
                         ? QStringLiteral("(2) Erro tentando salvar registro na tabela RelEntr.")
                         : QStringLiteral("(1) Erro tentando salvar registro na tabela RelEntr.");
         else
@@ -532,7 +532,7 @@ ResultadoMontagem montaEntregas(Ambiente& amb, int tipo, const QString& local,
     return r;
 }
 
-void Prepara_Entregas_FB(Ambiente& amb, int tipo, const QString& local,
+void Prepara_Entregas_FB(requests::Ambiente& amb, int tipo, const QString& local,
                          const QDateTime& dataInicial, const QDateTime& dataFinal) {
     if (montaEntregas(amb, tipo, local, dataInicial, dataFinal, true).situacao !=
         ResultadoMontagem::Situacao::Montada)

@@ -8,9 +8,9 @@
 
 namespace deliveries {
 
-using ::Familia;
+using requests::Familia;
 /// The list a request kind builds, as its row says; none for an unknown kind.
-Familia familiaDoTipo(int tipo);
+requests::Familia familiaDoTipo(int tipo);
 
 /// What a build of RELENTR did.
 struct ResultadoMontagem {
@@ -28,12 +28,12 @@ struct ResultadoMontagem {
 /// Replaces this company's lines of RELENTR (LOJA = CnpjEstacao) with the
 /// delivery list of the period, in one transaction that reserves RELENTR.
 /// `local` is "", "nas Unid. de Saude" or "na Farmacia". Prints nothing.
-ResultadoMontagem montaEntregas(Ambiente& amb, int tipo, const QString& local,
+ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString& local,
                                 const QDateTime& dataInicial, const QDateTime& dataFinal,
                                 bool abreParaRelatorio = false);
 
 /// Builds the delivery list and runs "rpt_EntregasPorUS" on it.
-void Prepara_Entregas_FB(Ambiente& amb, int tipo, const QString& local,
+void Prepara_Entregas_FB(requests::Ambiente& amb, int tipo, const QString& local,
                          const QDateTime& dataInicial, const QDateTime& dataFinal);
 
 } // namespace deliveries

@@ -20,68 +20,68 @@ public:
 
 } // namespace
 
-Ambiente ConstrutoresPrograma::ambiente() {
+requests::Ambiente ConstrutoresPrograma::ambiente() {
     if (!m_relatorios && !m_semRelatorio)
         m_semRelatorio = std::make_unique<SemRelatorio>();
     platform::ReportOutput& rel = m_relatorios ? *m_relatorios : *m_semRelatorio;
-    return Ambiente{m_ctx, *m_m.DM, *m_m.DM2, m_pedido, m_progresso, rel};
+    return requests::Ambiente{m_ctx, *m_m.DM, *m_m.DM2, m_pedido, m_progresso, rel};
 }
 
-void ConstrutoresPrograma::constroi(const TipoRelatorio& tipo, const QDateTime& ini,
+void ConstrutoresPrograma::constroi(const requests::TipoRelatorio& tipo, const QDateTime& ini,
                                     const QDateTime& fim) {
     const QString texto = QString::fromUtf8(tipo.texto);
-    Ambiente amb = ambiente();
+    requests::Ambiente amb = ambiente();
     namespace e = statistics;
     switch (tipo.construtor) {
-    case Construtor::Prepara_Entregas_FB:
+    case requests::Construtor::Prepara_Entregas_FB:
         deliveries::Prepara_Entregas_FB(amb, tipo.tipo, texto, ini, fim);
         break;
-    case Construtor::Prepara_QdePedidos_US:
+    case requests::Construtor::Prepara_QdePedidos_US:
         e::Prepara_QdePedidos_US(amb, ini, fim);
         break;
-    case Construtor::Grafico_QdePedidos_US:
+    case requests::Construtor::Grafico_QdePedidos_US:
         e::Grafico_QdePedidos_US(amb, *graficos, ini, fim);
         break;
-    case Construtor::Prepara_QdePedidos_Especialidade:
+    case requests::Construtor::Prepara_QdePedidos_Especialidade:
         e::Prepara_QdePedidos_Especialidade(amb, ini, fim);
         break;
-    case Construtor::Grafico_QdePedidos_Especialidade:
+    case requests::Construtor::Grafico_QdePedidos_Especialidade:
         e::Grafico_QdePedidos_Especialidade(amb, *graficos, ini, fim);
         break;
-    case Construtor::Prepara_QdeMedicamentos_US:
+    case requests::Construtor::Prepara_QdeMedicamentos_US:
         e::Prepara_QdeMedicamentos_US(amb, texto, ini, fim);
         break;
-    case Construtor::Grafico_QdeMedicamentos_US:
+    case requests::Construtor::Grafico_QdeMedicamentos_US:
         e::Grafico_QdeMedicamentos_US(amb, *graficos, texto, ini, fim);
         break;
-    case Construtor::Prepara_QdeMedicamentos_Especialidade:
+    case requests::Construtor::Prepara_QdeMedicamentos_Especialidade:
         e::Prepara_QdeMedicamentos_Especialidade(amb, ini, fim);
         break;
-    case Construtor::Grafico_QdeMedicamentos_Especialidade:
+    case requests::Construtor::Grafico_QdeMedicamentos_Especialidade:
         e::Grafico_QdeMedicamentos_Especialidade(amb, *graficos, ini, fim);
         break;
-    case Construtor::Prepara_QdeMedicamentos_Profissional:
+    case requests::Construtor::Prepara_QdeMedicamentos_Profissional:
         e::Prepara_QdeMedicamentos_Profissional(amb, ini, fim);
         break;
-    case Construtor::Prepara_QdeCadaMedicamento_US:
+    case requests::Construtor::Prepara_QdeCadaMedicamento_US:
         e::Prepara_QdeCadaMedicamento_US(amb, *graficos, texto, ini, fim);
         break;
-    case Construtor::Prepara_QdeCadaMedicamento_Periodo:
+    case requests::Construtor::Prepara_QdeCadaMedicamento_Periodo:
         e::Prepara_QdeCadaMedicamento_Periodo(amb, *graficos, texto, ini, fim);
         break;
-    case Construtor::Grafico_PrincipaisMedicamentos:
+    case requests::Construtor::Grafico_PrincipaisMedicamentos:
         e::Grafico_PrincipaisMedicamentos(amb, *principais, texto, ini, fim);
         break;
-    case Construtor::Prepara_Medicamentos_Decrescente:
+    case requests::Construtor::Prepara_Medicamentos_Decrescente:
         e::Prepara_Medicamentos_Decrescente(amb, texto, ini, fim);
         break;
-    case Construtor::Prepara_QdeHomeopaticos_US:
+    case requests::Construtor::Prepara_QdeHomeopaticos_US:
         e::Prepara_QdeHomeopaticos_US(amb, texto, ini, fim);
         break;
-    case Construtor::Prepara_QdeHomeopaticos_Prescritor:
+    case requests::Construtor::Prepara_QdeHomeopaticos_Prescritor:
         e::Prepara_QdeHomeopaticos_Prescritor(amb, *memo, ini, fim);
         break;
-    case Construtor::Monta_Producao_Anual:
+    case requests::Construtor::Monta_Producao_Anual:
         if (producaoAnual)
             producaoAnual(texto, ini, fim);
         break;

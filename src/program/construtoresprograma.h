@@ -15,9 +15,9 @@ namespace program {
 
 /// The builders as the program runs them: over the data modules, with the
 /// wait panel and the report module the window (or batch mode) provides.
-class ConstrutoresPrograma : public Construtores {
+class ConstrutoresPrograma : public requests::Construtores {
 public:
-    ConstrutoresPrograma(data::Contexto& ctx, Modulos& m, const Pedido& pedido,
+    ConstrutoresPrograma(data::Contexto& ctx, Modulos& m, const requests::Pedido& pedido,
                          platform::Progress& progresso, platform::ReportOutput* relatorios)
         : m_ctx(ctx), m_m(m), m_pedido(pedido), m_progresso(progresso), m_relatorios(relatorios) {}
 
@@ -32,16 +32,17 @@ public:
     std::function<void()> maximiza;
     std::function<void(const QStringList&)> mostraEspecialidades;
 
-    void constroi(const TipoRelatorio& tipo, const QDateTime& ini, const QDateTime& fim) override;
+    void constroi(const requests::TipoRelatorio& tipo, const QDateTime& ini,
+                  const QDateTime& fim) override;
     void maximizaJanela() override;
     void preencheEspecialidades() override;
 
 private:
-    Ambiente ambiente();
+    requests::Ambiente ambiente();
 
     data::Contexto& m_ctx;
     Modulos& m_m;
-    const Pedido& m_pedido;
+    const requests::Pedido& m_pedido;
     platform::Progress& m_progresso;
     platform::ReportOutput* m_relatorios;
     std::unique_ptr<platform::ReportOutput> m_semRelatorio;

@@ -45,7 +45,7 @@ ResultadoLogin Login::Verifica_Login(const QString& nome, const QString& senha) 
     m_dm.Usuarios.open();
     m_ctx.sessao.UsuarioLogado = Maiusculas(nome).left(60);
     const QChar inicial = m_ctx.sessao.UsuarioLogado.at(0);
-    const QString chave = Codifica_Senha(Maiusculas(nome), tabela);
+    const QString chave = session::Codifica_Senha(Maiusculas(nome), tabela);
 
     bool achou = false;
     for (m_dm.Usuarios.first(); !m_dm.Usuarios.eof(); m_dm.Usuarios.next()) {
@@ -59,7 +59,7 @@ ResultadoLogin Login::Verifica_Login(const QString& nome, const QString& senha) 
         m_dm.Usuarios.close();
         return ResultadoLogin::FocoNome;
     }
-    if (Codifica_Senha(Maiusculas(senha), tabela) !=
+    if (session::Codifica_Senha(Maiusculas(senha), tabela) !=
         m_dm.Usuarios.fieldByName(QStringLiteral("SENHA")).toString()) {
         dialogs.showMessage(QStringLiteral("Senha incorreta. Tente novamente."));
         m_dm.Usuarios.close();
@@ -85,7 +85,7 @@ ResultadoLogin Login::Verifica_Login(const QString& nome, const QString& senha) 
 }
 
 QString Login::Seleciona_Estacao() {
-    Sessao& s = m_ctx.sessao;
+    session::Sessao& s = m_ctx.sessao;
     s.EstacaoAtual.clear();
     QString resultado;
     s.UsuarioWindows = Usuario_Windows().left(60);

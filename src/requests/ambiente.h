@@ -6,6 +6,8 @@
 #include "platform/reportoutput.h"
 #include "requests/pedido.h"
 
+namespace requests {
+
 /// What a builder works with: the session and configuration, both data
 /// modules, the last accepted request, the wait panel and the report module.
 struct Ambiente {
@@ -18,3 +20,5 @@ struct Ambiente {
 
     platform::Dialogs& dialogos() const { return *ctx.dialogs; }
 };
+
+} // namespace requests

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace requests {
+
 bool Despacha(int tipo, const QDateTime& ini, const QDateTime& fim, Construtores& c) {
     const TipoRelatorio* t = tipoRelatorio(tipo);
     if (!t)
@@ -44,3 +46,5 @@ Pedido montaPedido(const QDate& ini, const QDate& fim, const QString& unidade) {
     p.UnidadeSaudeEscolhida = unidade;
     return p;
 }
+
+} // namespace requests

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+namespace requests {
+
 /// Runs the builders for the request panel. What a kind builds, with which
 /// text, comes from its row; what is left here is what differs between the
 /// window and the command line.
@@ -31,3 +33,5 @@ std::optional<QDate> converteData(const QString& texto, const QDate& hoje = QDat
 
 /// Fills the request values from an accepted period.
 Pedido montaPedido(const QDate& ini, const QDate& fim, const QString& unidade);
+
+} // namespace requests

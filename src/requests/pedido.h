@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace requests {
+
 /// The last accepted request, read by the builders and the chart panels' redo buttons.
 struct Pedido {
     QDateTime DataInicialRel;
@@ -13,3 +15,5 @@ struct Pedido {
     QString MedicamentoEscolhido;   ///< the request panel's medication list
     QString EspecialidadeEscolhida; ///< the annual production's specialty
 };
+
+} // namespace requests

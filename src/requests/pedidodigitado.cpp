@@ -3,6 +3,8 @@
 #include "requests/despacho.h"
 #include "requests/periodo.h"
 
+namespace requests {
+
 ResultadoPedido aceitaPedido(data::TDM2& dm2, const PedidoDigitado& digitado,
                              const Pedido& anterior) {
     ResultadoPedido r;
@@ -27,3 +29,5 @@ ResultadoPedido aceitaPedido(data::TDM2& dm2, const PedidoDigitado& digitado,
     r.pedido.EspecialidadeEscolhida = digitado.especialidade;
     return r;
 }
+
+} // namespace requests

@@ -8,6 +8,8 @@ namespace data {
 class TDM2;
 }
 
+namespace requests {
+
 /// A request as typed: the period's two dates and the lists' choices.
 struct PedidoDigitado {
     QString dataInicial; ///< dd/mm/yy
@@ -34,3 +36,5 @@ struct ResultadoPedido {
 /// refuse the same dates with the same words.
 ResultadoPedido aceitaPedido(data::TDM2& dm2, const PedidoDigitado& digitado,
                              const Pedido& anterior = {});
+
+} // namespace requests

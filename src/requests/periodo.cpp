@@ -2,6 +2,8 @@
 
 #include "data/dm2.h"
 
+namespace requests {
+
 void Inicia_Periodo(data::TDM2& dm2) {
     const QString hoje = QDate::currentDate().toString(QStringLiteral("MM/dd/yy"));
     dm2.Periodo.close();
@@ -36,3 +38,5 @@ void gravaPeriodo(data::TDM2& dm2, const QDate& ini, const QDate& fim) {
         }
     }
 }
+
+} // namespace requests

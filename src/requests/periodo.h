@@ -6,6 +6,8 @@ namespace data {
 class TDM2;
 }
 
+namespace requests {
+
 /// Sets the stored period of every PERIODO row to today and reopens Periodo.
 void Inicia_Periodo(data::TDM2& dm2);
 
@@ -16,3 +18,5 @@ void abrePeriodo(data::TDM2& dm2, bool edita);
 /// Stores the typed period in Periodo and posts it; a failure is ignored,
 /// the build goes on with the dates typed.
 void gravaPeriodo(data::TDM2& dm2, const QDate& ini, const QDate& fim);
+
+} // namespace requests

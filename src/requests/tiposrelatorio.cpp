@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace requests {
+
 namespace {
 
 constexpr const char* kUnidades = "nas Unid. de Saude";
@@ -324,3 +326,5 @@ data::Dataset& tabelaDeTrabalho(TabelaTrabalho tabela, data::TDM& dm, data::TDM2
     }
     throw std::invalid_argument("tabela de trabalho inexistente");
 }
+
+} // namespace requests

@@ -8,6 +8,8 @@ class TDM;
 class TDM2;
 } // namespace data
 
+namespace requests {
+
 /// The menu that opens a kind.
 enum class Menu { Relatorios, Graficos };
 
@@ -70,3 +72,5 @@ const TipoRelatorio* tipoRelatorio(int tipo);
 
 /// The dataset of DM or DM2 over a work table.
 data::Dataset& tabelaDeTrabalho(TabelaTrabalho tabela, data::TDM& dm, data::TDM2& dm2);
+
+} // namespace requests

@@ -1,5 +1,7 @@
 #include "session/caminhos.h"
 
+namespace session {
+
 namespace {
 
 // Splits "host:C:\path" into host and path; a path that starts with a drive
@@ -63,3 +65,5 @@ QString alvoDaConexao(const QString& caminho, const platform::ProgramSettings& s
         remoto = platform::PathMapper(settings.serverRoot).toLocal(local);
     return host + QLatin1Char(':') + remoto;
 }
+
+} // namespace session

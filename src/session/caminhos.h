@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace session {
+
 /// Database path of a folder under C:\torvenix of the server, built from the
 /// program's folder: local disc C: -> 127.0.0.1, a share \\S\x -> S, any other
 /// drive -> empty host.
@@ -22,3 +24,5 @@ QString caminhoDadosConfigurado(const QString& ipServidorCentral);
 /// host:server-path in server mode (an empty host means the central server).
 QString alvoDaConexao(const QString& caminho, const platform::ProgramSettings& settings,
                       const platform::PathMapper& mapper, const QString& ipServidorCentral);
+
+} // namespace session

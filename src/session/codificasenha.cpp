@@ -2,6 +2,8 @@
 
 #include "platform/cp1252.h"
 
+namespace session {
+
 int Potencia(int a, int n) {
     int resultado = 1;
     for (int i = 0; i < n; ++i)
@@ -73,3 +75,5 @@ QString Codifica_Senha(const QString& texto, const QString& tabela) {
 
     return Bytes_Para_Letras(bytes, tabela);
 }
+
+} // namespace session

@@ -4,6 +4,8 @@
 #include <QChar>
 #include <QString>
 
+namespace session {
+
 // The keyless encoding of user names and passwords in table USUARIOS. It has
 // to match, letter for letter, what the pharmacy's user administration stores.
 // `tabela` is the configured table of 16 distinct capital letters, one per
@@ -30,3 +32,5 @@ QString Bytes_Para_Letras(const QByteArray& bytes, const QString& tabela);
 
 /// A text of n characters (taken in Windows-1252) to 2n letters.
 QString Codifica_Senha(const QString& texto, const QString& tabela);
+
+} // namespace session

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace session {
+
 /// Values of the logged-in session: empty until the login sets them.
 struct Sessao {
     QString UsuarioLogado;  ///< upper-cased login name, at most 60 characters
@@ -10,3 +12,5 @@ struct Sessao {
     QString EstacaoAtual;   ///< two-character workstation code
     QString CnpjEstacao;    ///< tax number of the workstation's company, at most 14
 };
+
+} // namespace session

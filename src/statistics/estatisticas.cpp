@@ -59,7 +59,7 @@ qint64 inteiro(const QVariant& v) {
 
 /// FIRMA - FARMACIA of the workstation company's row. The command text
 /// stays set: the report layouts read that row through DadosGer.
-QString cabecalhoDaFarmacia(Ambiente& amb) {
+QString cabecalhoDaFarmacia(requests::Ambiente& amb) {
     data::Dataset& dg = amb.DM.DadosGer;
     const QString colunas = ListaCamposDadosGer.isEmpty() ? listas::DadosGer : ListaCamposDadosGer;
     dg.close();
@@ -190,7 +190,7 @@ const QList<std::pair<QString, QString>> kPrescritor{
     {QStringLiteral("P.CRM"), QStringLiteral("CRM")}};
 
 /// Empties QDEPEUS and writes the groups, all in one transaction.
-Resultado grava(Ambiente& amb, const Definicao& d, Cursor& c, Prescritores& prescritores,
+Resultado grava(requests::Ambiente& amb, const Definicao& d, Cursor& c, Prescritores& prescritores,
                 const QString& cabecalho, const QDateTime& ini, const QDateTime& fim) {
     const int colOrdem = c.indexOf(QStringLiteral("ORDEM"));
     const int colGrupo = c.indexOf(QStringLiteral("GRUPO"));
@@ -262,7 +262,8 @@ Resultado grava(Ambiente& amb, const Definicao& d, Cursor& c, Prescritores& pres
 
 /// Reads the period's groups and, when there are any, rebuilds QDEPEUS.
 /// Nothing is written before the first group has been read.
-Resultado monta(Ambiente& amb, const Definicao& d, const QDateTime& ini, const QDateTime& fim) {
+Resultado monta(requests::Ambiente& amb, const Definicao& d, const QDateTime& ini,
+                const QDateTime& fim) {
     const QString cabecalho = cabecalhoDaFarmacia(amb);
 
     data::fb::TransactionOptions somenteLeitura;
@@ -305,7 +306,8 @@ Resultado monta(Ambiente& amb, const Definicao& d, const QDateTime& ini, const Q
     }
 }
 
-void relatorio(Ambiente& amb, const QString& fecha, const QString& projeto, const QString& nome) {
+void relatorio(requests::Ambiente& amb, const QString& fecha, const QString& projeto,
+               const QString& nome) {
     amb.relatorios.closeProject(fecha);
     reabreQdePedUS(amb.DM2);
     amb.relatorios.executeReport(projeto, nome);
@@ -313,7 +315,7 @@ void relatorio(Ambiente& amb, const QString& fecha, const QString& projeto, cons
 
 /// The one title line of charts 01 to 04: the total is that of the first
 /// row shown, at least three digits.
-void grafico(Ambiente& amb, SaidaGraficos& graficos, int painel, const QString& titulo,
+void grafico(requests::Ambiente& amb, SaidaGraficos& graficos, int painel, const QString& titulo,
              const QDateTime& ini, const QDateTime& fim) {
     data::Dataset& ds = amb.DM2.QdePedUS;
     QVariant total(0);
@@ -363,8 +365,9 @@ Definicao pedidosPorEspecialidade(const QDateTime& ini, const QDateTime& fim) {
 
 /// Item quantities per unit; the prescriber is read only when homeopaths
 /// are left out.
-Definicao medicamentosPorUnidade(const Pedido& pedido, const QString& local, bool excluiHomeopatas,
-                                 const QDateTime& ini, const QDateTime& fim) {
+Definicao medicamentosPorUnidade(const requests::Pedido& pedido, const QString& local,
+                                 bool excluiHomeopatas, const QDateTime& ini,
+                                 const QDateTime& fim) {
     Definicao d;
     d.legendaVazio = kLegendaUS;
     d.excluiHomeopatas = excluiHomeopatas;
@@ -388,7 +391,7 @@ Definicao medicamentosPorUnidade(const Pedido& pedido, const QString& local, boo
 /// Every order of the period by council; only the items of the request's
 /// unit and medication count, both compared exactly (trailing blanks
 /// included, hence the lengths).
-Definicao medicamentosPorEspecialidade(const Pedido& pedido, bool excluiHomeopatas,
+Definicao medicamentosPorEspecialidade(const requests::Pedido& pedido, bool excluiHomeopatas,
                                        const QDateTime& ini, const QDateTime& fim) {
     const QString unidade = pedido.UnidadeSaudeEscolhida;
     const QString medicamento = pedido.MedicamentoEscolhido;
@@ -421,13 +424,13 @@ Definicao medicamentosPorEspecialidade(const Pedido& pedido, bool excluiHomeopat
 
 } // namespace
 
-void Prepara_QdePedidos_US(Ambiente& amb, const QDateTime& ini, const QDateTime& fim) {
+void Prepara_QdePedidos_US(requests::Ambiente& amb, const QDateTime& ini, const QDateTime& fim) {
     if (!monta(amb, pedidosPorUnidade(ini, fim), ini, fim).montado)
         return;
     relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
 }
 
-void Grafico_QdePedidos_US(Ambiente& amb, SaidaGraficos& graficos, const QDateTime& ini,
+void Grafico_QdePedidos_US(requests::Ambiente& amb, SaidaGraficos& graficos, const QDateTime& ini,
                            const QDateTime& fim) {
     if (!monta(amb, pedidosPorUnidade(ini, fim), ini, fim).montado)
         return;
@@ -438,14 +441,15 @@ void Grafico_QdePedidos_US(Ambiente& amb, SaidaGraficos& graficos, const QDateTi
             fim);
 }
 
-void Prepara_QdePedidos_Especialidade(Ambiente& amb, const QDateTime& ini, const QDateTime& fim) {
+void Prepara_QdePedidos_Especialidade(requests::Ambiente& amb, const QDateTime& ini,
+                                      const QDateTime& fim) {
     if (!monta(amb, pedidosPorEspecialidade(ini, fim), ini, fim).montado)
         return;
     relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("rvpj1"), QStringLiteral("QdePedES"));
 }
 
-void Grafico_QdePedidos_Especialidade(Ambiente& amb, SaidaGraficos& graficos, const QDateTime& ini,
-                                      const QDateTime& fim) {
+void Grafico_QdePedidos_Especialidade(requests::Ambiente& amb, SaidaGraficos& graficos,
+                                      const QDateTime& ini, const QDateTime& fim) {
     if (!monta(amb, pedidosPorEspecialidade(ini, fim), ini, fim).montado)
         return;
     reabreQdePedUS(amb.DM2);
@@ -453,7 +457,7 @@ void Grafico_QdePedidos_Especialidade(Ambiente& amb, SaidaGraficos& graficos, co
             fim);
 }
 
-void Prepara_QdeMedicamentos_US(Ambiente& amb, const QString& local, const QDateTime& ini,
+void Prepara_QdeMedicamentos_US(requests::Ambiente& amb, const QString& local, const QDateTime& ini,
                                 const QDateTime& fim) {
     Definicao d = medicamentosPorUnidade(amb.pedido, local, true, ini, fim);
     d.titulo = local != kTodas
@@ -472,8 +476,8 @@ void Prepara_QdeMedicamentos_US(Ambiente& amb, const QString& local, const QDate
     relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("rvpj1"), QStringLiteral("QdeMedUS"));
 }
 
-void Grafico_QdeMedicamentos_US(Ambiente& amb, SaidaGraficos& graficos, const QString& local,
-                                const QDateTime& ini, const QDateTime& fim) {
+void Grafico_QdeMedicamentos_US(requests::Ambiente& amb, SaidaGraficos& graficos,
+                                const QString& local, const QDateTime& ini, const QDateTime& fim) {
     Definicao d = medicamentosPorUnidade(amb.pedido, local, false, ini, fim);
     d.titulo = QStringLiteral("Quantidade de Medicamentos por Unid. de Saúde");
     if (!monta(amb, d, ini, fim).montado)
@@ -483,14 +487,14 @@ void Grafico_QdeMedicamentos_US(Ambiente& amb, SaidaGraficos& graficos, const QS
             ini, fim);
 }
 
-void Prepara_QdeMedicamentos_Especialidade(Ambiente& amb, const QDateTime& ini,
+void Prepara_QdeMedicamentos_Especialidade(requests::Ambiente& amb, const QDateTime& ini,
                                            const QDateTime& fim) {
     if (!monta(amb, medicamentosPorEspecialidade(amb.pedido, true, ini, fim), ini, fim).montado)
         return;
     relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("rvpj1"), QStringLiteral("QdeMedES"));
 }
 
-void Grafico_QdeMedicamentos_Especialidade(Ambiente& amb, SaidaGraficos& graficos,
+void Grafico_QdeMedicamentos_Especialidade(requests::Ambiente& amb, SaidaGraficos& graficos,
                                            const QDateTime& ini, const QDateTime& fim) {
     if (!monta(amb, medicamentosPorEspecialidade(amb.pedido, false, ini, fim), ini, fim).montado)
         return;
@@ -499,7 +503,7 @@ void Grafico_QdeMedicamentos_Especialidade(Ambiente& amb, SaidaGraficos& grafico
             ini, fim);
 }
 
-void Prepara_QdeMedicamentos_Profissional(Ambiente& amb, const QDateTime& ini,
+void Prepara_QdeMedicamentos_Profissional(requests::Ambiente& amb, const QDateTime& ini,
                                           const QDateTime& fim) {
     const QString unidade = amb.pedido.UnidadeSaudeEscolhida;
     const QString medicamento = amb.pedido.MedicamentoEscolhido;
@@ -527,7 +531,7 @@ void Prepara_QdeMedicamentos_Profissional(Ambiente& amb, const QDateTime& ini,
     amb.relatorios.executeReport(QStringLiteral("RvPjPS"), QStringLiteral("QdeMedES"));
 }
 
-void Prepara_QdeHomeopaticos_US(Ambiente& amb, const QString& local, const QDateTime& ini,
+void Prepara_QdeHomeopaticos_US(requests::Ambiente& amb, const QString& local, const QDateTime& ini,
                                 const QDateTime& fim) {
     Definicao d;
     d.titulo = local != kTodas
@@ -547,8 +551,8 @@ void Prepara_QdeHomeopaticos_US(Ambiente& amb, const QString& local, const QDate
     relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("RvPj2"), QStringLiteral("QdeMedUS"));
 }
 
-void Prepara_QdeHomeopaticos_Prescritor(Ambiente& amb, SaidaTexto& memo, const QDateTime& ini,
-                                        const QDateTime& fim) {
+void Prepara_QdeHomeopaticos_Prescritor(requests::Ambiente& amb, SaidaTexto& memo,
+                                        const QDateTime& ini, const QDateTime& fim) {
     int avisos = 0;
     Definicao d;
     d.titulo = QStringLiteral("Quantidade de Medicamentos Homeopáticos por Prescritor");

@@ -12,35 +12,36 @@
 namespace statistics {
 
 /// Orders per health unit; report "QdePedUS".
-void Prepara_QdePedidos_US(Ambiente& amb, const QDateTime& ini, const QDateTime& fim);
+void Prepara_QdePedidos_US(requests::Ambiente& amb, const QDateTime& ini, const QDateTime& fim);
 /// Orders per health unit; chart panel 01, limited to its range boxes.
-void Grafico_QdePedidos_US(Ambiente& amb, SaidaGraficos& graficos, const QDateTime& ini,
+void Grafico_QdePedidos_US(requests::Ambiente& amb, SaidaGraficos& graficos, const QDateTime& ini,
                            const QDateTime& fim);
 /// Orders per specialty (the prescriber's council); report "QdePedES".
-void Prepara_QdePedidos_Especialidade(Ambiente& amb, const QDateTime& ini, const QDateTime& fim);
-/// Orders per specialty; chart panel 02.
-void Grafico_QdePedidos_Especialidade(Ambiente& amb, SaidaGraficos& graficos, const QDateTime& ini,
+void Prepara_QdePedidos_Especialidade(requests::Ambiente& amb, const QDateTime& ini,
                                       const QDateTime& fim);
+/// Orders per specialty; chart panel 02.
+void Grafico_QdePedidos_Especialidade(requests::Ambiente& amb, SaidaGraficos& graficos,
+                                      const QDateTime& ini, const QDateTime& fim);
 /// Item quantities per health unit, "nas Unid. de Saude" or "Todas"; report "QdeMedUS".
-void Prepara_QdeMedicamentos_US(Ambiente& amb, const QString& local, const QDateTime& ini,
+void Prepara_QdeMedicamentos_US(requests::Ambiente& amb, const QString& local, const QDateTime& ini,
                                 const QDateTime& fim);
 /// Item quantities per health unit, homeopathic prescribers included; chart panel 03.
-void Grafico_QdeMedicamentos_US(Ambiente& amb, SaidaGraficos& graficos, const QString& local,
-                                const QDateTime& ini, const QDateTime& fim);
+void Grafico_QdeMedicamentos_US(requests::Ambiente& amb, SaidaGraficos& graficos,
+                                const QString& local, const QDateTime& ini, const QDateTime& fim);
 /// Item quantities per specialty, filtered by the request's unit and medication; report "QdeMedES".
-void Prepara_QdeMedicamentos_Especialidade(Ambiente& amb, const QDateTime& ini,
+void Prepara_QdeMedicamentos_Especialidade(requests::Ambiente& amb, const QDateTime& ini,
                                            const QDateTime& fim);
 /// Item quantities per specialty, homeopathic prescribers included; chart panel 04.
-void Grafico_QdeMedicamentos_Especialidade(Ambiente& amb, SaidaGraficos& graficos,
+void Grafico_QdeMedicamentos_Especialidade(requests::Ambiente& amb, SaidaGraficos& graficos,
                                            const QDateTime& ini, const QDateTime& fim);
 /// Item quantities per prescriber; report "QdeMedES" of the professional project.
-void Prepara_QdeMedicamentos_Profissional(Ambiente& amb, const QDateTime& ini,
+void Prepara_QdeMedicamentos_Profissional(requests::Ambiente& amb, const QDateTime& ini,
                                           const QDateTime& fim);
 /// Homeopathic formulas per health unit, "nas Unid. de Saude" or "Todas".
-void Prepara_QdeHomeopaticos_US(Ambiente& amb, const QString& local, const QDateTime& ini,
+void Prepara_QdeHomeopaticos_US(requests::Ambiente& amb, const QString& local, const QDateTime& ini,
                                 const QDateTime& fim);
 /// Homeopathic formulas per prescriber; orders without prescriber are listed in `memo`.
-void Prepara_QdeHomeopaticos_Prescritor(Ambiente& amb, SaidaTexto& memo, const QDateTime& ini,
-                                        const QDateTime& fim);
+void Prepara_QdeHomeopaticos_Prescritor(requests::Ambiente& amb, SaidaTexto& memo,
+                                        const QDateTime& ini, const QDateTime& fim);
 
 } // namespace statistics

@@ -87,8 +87,8 @@ void reabreQdePedUS(data::TDM2& dm2, const std::optional<Faixa>& faixa) {
     dm2.QdePedUS.open();
 }
 
-QStringList faixaMedicamentosUS(data::TDM2& dm2, const Pedido& pedido, const QString& medicamento,
-                                const Faixa& faixa) {
+QStringList faixaMedicamentosUS(data::TDM2& dm2, const requests::Pedido& pedido,
+                                const QString& medicamento, const Faixa& faixa) {
     // The total and the rows shown test the choice differently; both kept.
     const bool umNoTotal = medicamento.left(5) != QStringLiteral("Todos");
     const bool umNaLista = medicamento != kTodosOsMedicamentos;
@@ -129,7 +129,8 @@ QStringList faixaMedicamentosUS(data::TDM2& dm2, const Pedido& pedido, const QSt
             QStringLiteral("   Qde total: ") + totalMostrado(dm2)};
 }
 
-QStringList faixaMedicamentosPeriodo(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa) {
+QStringList faixaMedicamentosPeriodo(data::TDM2& dm2, const requests::Pedido& pedido,
+                                     const Faixa& faixa) {
     const qint64 total = somaDaTabela(
         dm2, QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus"), {});
     dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ?"),
@@ -145,8 +146,8 @@ QStringList faixaMedicamentosPeriodo(data::TDM2& dm2, const Pedido& pedido, cons
 }
 
 std::optional<QStringList> aplicaFaixa(data::TDM2& dm2, platform::Dialogs& dialogos,
-                                       const Pedido& pedido, const SaidaGraficos& graficos,
-                                       int painel) {
+                                       const requests::Pedido& pedido,
+                                       const SaidaGraficos& graficos, int painel) {
     const auto [inferior, superior] = graficos.faixa(painel);
     const std::optional<Faixa> faixa = leFaixa(inferior, superior, dialogos);
     if (!faixa)

@@ -32,17 +32,18 @@ void reabreQdePedUS(data::TDM2& dm2, const std::optional<Faixa>& faixa = std::nu
 /// Panel 05's action: writes the total of the chosen medication (or of all)
 /// into QDETOTMEDICAMENTOS, reopens DM2.QdeMedUS on the range and returns
 /// the chart's title.
-QStringList faixaMedicamentosUS(data::TDM2& dm2, const Pedido& pedido, const QString& medicamento,
-                                const Faixa& faixa);
+QStringList faixaMedicamentosUS(data::TDM2& dm2, const requests::Pedido& pedido,
+                                const QString& medicamento, const Faixa& faixa);
 /// Panel 06's action: the same over every medication.
-QStringList faixaMedicamentosPeriodo(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa);
+QStringList faixaMedicamentosPeriodo(data::TDM2& dm2, const requests::Pedido& pedido,
+                                     const Faixa& faixa);
 
 /// A panel's "Ok" as a builder runs it, reading the boxes (and panel 05's
 /// medication) from `graficos`: panels 1 to 4 reopen QDEPEUS and keep their
 /// title (an empty list); 5 and 6 return their new title. Nothing when the
 /// range is refused; the dataset is then left as it was.
 std::optional<QStringList> aplicaFaixa(data::TDM2& dm2, platform::Dialogs& dialogos,
-                                       const Pedido& pedido, const SaidaGraficos& graficos,
-                                       int painel);
+                                       const requests::Pedido& pedido,
+                                       const SaidaGraficos& graficos, int painel);
 
 } // namespace statistics

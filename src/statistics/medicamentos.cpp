@@ -59,7 +59,7 @@ QString dataCurta(const QDateTime& d) {
 
 /// FIRMA - FARMACIA of the workstation company's row. The command text
 /// stays set: the report layouts read that row through DadosGer.
-QString cabecalhoDaFarmacia(Ambiente& amb) {
+QString cabecalhoDaFarmacia(requests::Ambiente& amb) {
     data::Dataset& dg = amb.DM.DadosGer;
     const QString colunas = ListaCamposDadosGer.isEmpty() ? listas::DadosGer : ListaCamposDadosGer;
     dg.close();
@@ -122,7 +122,7 @@ private:
     int m_posicao = 0;
 };
 
-MontagemQdeMedUS grava(Ambiente& amb, Agrupamento agrupamento, Cursor& grupos,
+MontagemQdeMedUS grava(requests::Ambiente& amb, Agrupamento agrupamento, Cursor& grupos,
                        const QString& cabecalho, const QDateTime& ini, const QDateTime& fim) {
     const bool porUnidade = agrupamento == Agrupamento::UnidadeEMedicamento;
     const bool principais = agrupamento == Agrupamento::Principais;
@@ -181,7 +181,7 @@ void reabre(data::TDM2& dm2, const QString& sql, const QVariantList& params = {}
 
 /// A panel's range as its "Ok" runs it after a build; a refused range
 /// still shows the whole build.
-void mostraFaixa(Ambiente& amb, SaidaGraficos& graficos, int painel) {
+void mostraFaixa(requests::Ambiente& amb, SaidaGraficos& graficos, int painel) {
     std::optional<QStringList> titulo =
         aplicaFaixa(amb.DM2, amb.dialogos(), amb.pedido, graficos, painel);
     if (!titulo) {
@@ -193,7 +193,7 @@ void mostraFaixa(Ambiente& amb, SaidaGraficos& graficos, int painel) {
     graficos.mostraPainel(painel, *titulo);
 }
 
-void relatorio(Ambiente& amb, const QString& ordem, const QString& nome) {
+void relatorio(requests::Ambiente& amb, const QString& ordem, const QString& nome) {
     reabre(amb.DM2, kColunas + ordem);
     amb.relatorios.closeProject(QStringLiteral("rvpj1"));
     amb.relatorios.executeReport(QStringLiteral("rvpj1"), nome);
@@ -237,8 +237,8 @@ std::optional<int> leInteiro(const QString& texto, platform::Dialogs& dialogos) 
     return n;
 }
 
-MontagemQdeMedUS montaQdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QDateTime& ini,
-                               const QDateTime& fim) {
+MontagemQdeMedUS montaQdeMedUS(requests::Ambiente& amb, Agrupamento agrupamento,
+                               const QDateTime& ini, const QDateTime& fim) {
     const QString cabecalho = cabecalhoDaFarmacia(amb);
     const QString unidade = amb.pedido.UnidadeSaudeEscolhida;
     const bool umaUnidade = agrupamento == Agrupamento::UnidadeEMedicamento &&
@@ -275,7 +275,7 @@ MontagemQdeMedUS montaQdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QDa
     }
 }
 
-void Prepara_QdeCadaMedicamento_US(Ambiente& amb, SaidaGraficos& graficos, const QString&,
+void Prepara_QdeCadaMedicamento_US(requests::Ambiente& amb, SaidaGraficos& graficos, const QString&,
                                    const QDateTime& ini, const QDateTime& fim) {
     montaQdeMedUS(amb, Agrupamento::UnidadeEMedicamento, ini, fim);
     mostraFaixa(amb, graficos, 5);
@@ -283,8 +283,9 @@ void Prepara_QdeCadaMedicamento_US(Ambiente& amb, SaidaGraficos& graficos, const
         "Selecione um medicamento de cada vez para visualizar o gráfico de forma clara."));
 }
 
-void Prepara_QdeCadaMedicamento_Periodo(Ambiente& amb, SaidaGraficos& graficos, const QString& modo,
-                                        const QDateTime& ini, const QDateTime& fim) {
+void Prepara_QdeCadaMedicamento_Periodo(requests::Ambiente& amb, SaidaGraficos& graficos,
+                                        const QString& modo, const QDateTime& ini,
+                                        const QDateTime& fim) {
     montaQdeMedUS(amb, Agrupamento::Periodo, ini, fim);
     if (modo != kModoGrafico) {
         relatorio(amb, QStringLiteral(" order by MEDICAMENTO, QDEDOMEDICAMENTO DESC"),
@@ -294,8 +295,8 @@ void Prepara_QdeCadaMedicamento_Periodo(Ambiente& amb, SaidaGraficos& graficos, 
     mostraFaixa(amb, graficos, 6);
 }
 
-void Grafico_PrincipaisMedicamentos(Ambiente& amb, SaidaPrincipais& principais, const QString&,
-                                    const QDateTime& ini, const QDateTime& fim) {
+void Grafico_PrincipaisMedicamentos(requests::Ambiente& amb, SaidaPrincipais& principais,
+                                    const QString&, const QDateTime& ini, const QDateTime& fim) {
     const QChar cr(u'\r');
     if (amb.dialogos().askYesNo(QStringLiteral("Selecione: ") + cr +
                                 QStringLiteral("<Yes> para recalcular tudo") + cr +
@@ -304,7 +305,7 @@ void Grafico_PrincipaisMedicamentos(Ambiente& amb, SaidaPrincipais& principais, 
     principais.recalcula(QStringLiteral("5000"), QStringLiteral("1000000"));
 }
 
-void Prepara_Medicamentos_Decrescente(Ambiente& amb, const QString&, const QDateTime& ini,
+void Prepara_Medicamentos_Decrescente(requests::Ambiente& amb, const QString&, const QDateTime& ini,
                                       const QDateTime& fim) {
     montaQdeMedUS(amb, Agrupamento::Decrescente, ini, fim);
     relatorio(amb, QStringLiteral(" order by QDEDOMEDICAMENTO DESC, MEDICAMENTO"),
@@ -322,7 +323,7 @@ void mostraTodosMedicamentos(data::TDM2& dm2) {
     reabre(dm2, kColunas + QStringLiteral(" order by MEDICAMENTO"));
 }
 
-QString recalculaPrincipais(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa) {
+QString recalculaPrincipais(data::TDM2& dm2, const requests::Pedido& pedido, const Faixa& faixa) {
     data::SqlQuery& q = dm2.SQLQuery1;
     q.close();
     q.setSql(QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus where "

@@ -32,7 +32,8 @@ public:
 /// DM2.QdeMedUS, its title kept for the picture.
 class PrincipaisSemJanela : public SaidaPrincipais {
 public:
-    PrincipaisSemJanela(data::TDM2& dm2, platform::Dialogs& dialogos, const Pedido& pedido)
+    PrincipaisSemJanela(data::TDM2& dm2, platform::Dialogs& dialogos,
+                        const requests::Pedido& pedido)
         : m_dm2(dm2), m_dialogos(dialogos), m_pedido(pedido) {}
     void recalcula(const QString& inferior, const QString& superior) override;
     QStringList titulo;
@@ -40,7 +41,7 @@ public:
 private:
     data::TDM2& m_dm2;
     platform::Dialogs& m_dialogos;
-    const Pedido& m_pedido;
+    const requests::Pedido& m_pedido;
 };
 
 /// How a build groups the items and what it leaves out.
@@ -62,24 +63,26 @@ struct MontagemQdeMedUS {
 /// of the workstation database; the wait panel's gauge moves per group,
 /// cycling at 1000. Leaves DM2.QdeMedUS closed. Throws when the build
 /// fails, QDEMEDUS then as it was.
-MontagemQdeMedUS montaQdeMedUS(Ambiente& amb, Agrupamento agrupamento, const QDateTime& ini,
-                               const QDateTime& fim);
+MontagemQdeMedUS montaQdeMedUS(requests::Ambiente& amb, Agrupamento agrupamento,
+                               const QDateTime& ini, const QDateTime& fim);
 
 /// Quantity of each medication per health unit (kind 27): chart panel 05 on
 /// its range and medication, then a hint to chart one medication at a time.
-void Prepara_QdeCadaMedicamento_US(Ambiente& amb, SaidaGraficos& graficos, const QString& modo,
-                                   const QDateTime& ini, const QDateTime& fim);
+void Prepara_QdeCadaMedicamento_US(requests::Ambiente& amb, SaidaGraficos& graficos,
+                                   const QString& modo, const QDateTime& ini, const QDateTime& fim);
 /// Quantity of each medication in the period: report "QdeCMedUS" (kind 12)
 /// or chart panel 06 on its range (kind 8).
-void Prepara_QdeCadaMedicamento_Periodo(Ambiente& amb, SaidaGraficos& graficos, const QString& modo,
-                                        const QDateTime& ini, const QDateTime& fim);
+void Prepara_QdeCadaMedicamento_Periodo(requests::Ambiente& amb, SaidaGraficos& graficos,
+                                        const QString& modo, const QDateTime& ini,
+                                        const QDateTime& fim);
 /// The main medications with their annual averages (kind 81): asks whether
 /// to rebuild or only reopen the last table, then charts 5000 to 1000000.
-void Grafico_PrincipaisMedicamentos(Ambiente& amb, SaidaPrincipais& principais, const QString& modo,
-                                    const QDateTime& ini, const QDateTime& fim);
+void Grafico_PrincipaisMedicamentos(requests::Ambiente& amb, SaidaPrincipais& principais,
+                                    const QString& modo, const QDateTime& ini,
+                                    const QDateTime& fim);
 /// The medications dispensed, largest first: report "QdeMedDisp" (kind 14).
-void Prepara_Medicamentos_Decrescente(Ambiente& amb, const QString& modo, const QDateTime& ini,
-                                      const QDateTime& fim);
+void Prepara_Medicamentos_Decrescente(requests::Ambiente& amb, const QString& modo,
+                                      const QDateTime& ini, const QDateTime& fim);
 
 /// n / d to the nearest whole number, halves to the even neighbour (d > 0).
 qint64 dividePar(qint64 n, qint64 d);
@@ -98,7 +101,7 @@ void mostraMaisSignificativos(data::TDM2& dm2, const Faixa& faixa);
 void mostraTodosMedicamentos(data::TDM2& dm2);
 /// "Recalcular": the total of the range, DM2.QdeMedUS reopened on it, and
 /// the chart's title line.
-QString recalculaPrincipais(data::TDM2& dm2, const Pedido& pedido, const Faixa& faixa);
+QString recalculaPrincipais(data::TDM2& dm2, const requests::Pedido& pedido, const Faixa& faixa);
 /// "Alterar": the quantity and annual average of every row of a medication;
 /// DM2.QdeMedUS re-read when open.
 void alteraQuantidades(data::TDM2& dm2, const QString& medicamento, int quantidade, int mediaAnual);

@@ -20,8 +20,8 @@ inline QString usuario(const QString& nome, const QString& senha, const QString&
         codigo = QStringLiteral("XXXXX") + QChar(nome.at(0).unicode() + 5) + QStringLiteral("XX");
     return QStringLiteral(
                "insert into USUARIOS (USUARIO, SENHA, ACESSO) values ('%1', '%2', '%3');\n")
-        .arg(Codifica_Senha(nome.toUpper(), tabela), Codifica_Senha(senha.toUpper(), tabela),
-             codigo);
+        .arg(session::Codifica_Senha(nome.toUpper(), tabela),
+             session::Codifica_Senha(senha.toUpper(), tabela), codigo);
 }
 
 /// The window on a throw-away folder, built as the program builds it.

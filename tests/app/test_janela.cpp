@@ -226,7 +226,7 @@ TEST(Janela, MarkerFileSkipsLoginOnlyWhenAdministratorOwned) {
 TEST(Janela, EveryMenuEntryPreparesTheRequestPanel) {
     Janela j;
     auto& f = *j.form;
-    for (const TipoRelatorio& e : tiposRelatorio()) {
+    for (const requests::TipoRelatorio& e : requests::tiposRelatorio()) {
         SCOPED_TRACE(e.item);
         QAction* a = f.acao(QString::fromLatin1(e.item));
         ASSERT_NE(a, nullptr);

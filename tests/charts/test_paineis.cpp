@@ -85,7 +85,7 @@ struct Paineis : Montagem {
     QString titulo(int painel) { return paineis->painel(painel).grafico->chart->title(); }
 
     void constroiPorUnidade() {
-        Ambiente a = amb();
+        requests::Ambiente a = amb();
         e::Grafico_QdePedidos_US(a, *paineis, ini(), fim());
     }
 
@@ -279,7 +279,7 @@ TEST(Paineis, EnterMovesOnAndLeavingTheUpperBoxAppliesTheRange) {
 TEST(Paineis, ClosingOnePanelEmptiesTheOthersOnTheSameTable) {
     Paineis t;
     t.constroiPorUnidade();
-    Ambiente a = t.amb();
+    requests::Ambiente a = t.amb();
     e::Grafico_QdeMedicamentos_US(a, *t.paineis, QStringLiteral("nas Unid. de Saude"), t.ini(),
                                   t.fim());
     EXPECT_TRUE(t.frames[0]->isVisible());
@@ -391,7 +391,7 @@ TEST(Paineis, PrintingAndPicturesCarryTheChartWithItsTitle) {
     // Batch mode: the builder's chart goes into a file instead of a panel.
     const QString png = pasta.filePath(QStringLiteral("grafico.png"));
     charts::GraficoSemJanela emArquivo(*t.DM, *t.DM2, png);
-    Ambiente a = t.amb();
+    requests::Ambiente a = t.amb();
     e::Grafico_QdePedidos_US(a, emArquivo, t.ini(), t.fim());
     EXPECT_EQ(emArquivo.painel(), 1);
     const QImage imagem(png);
@@ -410,42 +410,44 @@ TEST(Paineis, PrintingAndPicturesCarryTheChartWithItsTitle) {
 TEST(Paineis, TheBuildsReportsArePrintedFromTheTableTheyFilled) {
     struct Caso {
         const char* nome;
-        std::function<void(Montagem&, Ambiente&)> monta;
+        std::function<void(Montagem&, requests::Ambiente&)> monta;
         QString titulo;
         QString linha; ///< a group as the report prints it
     };
     const Caso casos[] = {
         {"QdePedUS",
-         [](Montagem& t, Ambiente& a) { e::Prepara_QdePedidos_US(a, t.ini(), t.fim()); },
+         [](Montagem& t, requests::Ambiente& a) { e::Prepara_QdePedidos_US(a, t.ini(), t.fim()); },
          QStringLiteral("Quantidade de Pedidos por Unid. de Saúde"),
          QStringLiteral("Policlínica Municipal")},
         {"QdePedES",
-         [](Montagem& t, Ambiente& a) { e::Prepara_QdePedidos_Especialidade(a, t.ini(), t.fim()); },
+         [](Montagem& t, requests::Ambiente& a) {
+             e::Prepara_QdePedidos_Especialidade(a, t.ini(), t.fim());
+         },
          QStringLiteral("Quantidade de Pedidos por Especialidade"), QStringLiteral("Medicina")},
         {"QdeMedUS",
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
          },
          QStringLiteral("Quant. Medicamentos p/ Unid. de Saúde"), QStringLiteral("UBS Vila Nova")},
         {"QdeMedES",
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_Especialidade(a, t.ini(), t.fim());
          },
          QStringLiteral("Quantidade de Medicamentos por Especialidade"),
          QStringLiteral("Medicina")},
         {"QdeMedES of the professionals",
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
          },
          QStringLiteral("Qde Medicam. por Profissional de Saúde"), QStringLiteral("DRA. ANA")},
         {"QdeMedUS of homeopathy",
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeHomeopaticos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
          },
          QStringLiteral("Quant. Medicam. Homeopáticos p/ Unid. de Saúde"),
          QStringLiteral("UBS Vila Nova")},
         {"QdePedUS of homeopathy",
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeHomeopaticos_Prescritor(a, t.memo, t.ini(), t.fim());
          },
          QStringLiteral("Quantidade de Medicamentos Homeopáticos por Prescritor"),
@@ -458,7 +460,7 @@ TEST(Paineis, TheBuildsReportsArePrintedFromTheTableTheyFilled) {
         QTemporaryDir pasta;
         const QString pdf = pasta.filePath(QStringLiteral("relatorio.pdf"));
         rm.setPdfDestination(pdf);
-        Ambiente a{t.ctx, *t.DM, *t.DM2, t.pedido, t.progresso, rm};
+        requests::Ambiente a{t.ctx, *t.DM, *t.DM2, t.pedido, t.progresso, rm};
         c.monta(t, a);
         const QString texto = textoDoPdf(pdf);
         EXPECT_TRUE(texto.contains(c.titulo)) << texto.toStdString();

@@ -67,15 +67,15 @@ struct Tabela {
     bool compartilhada;
 };
 
-Tabela tabelaSql(TabelaTrabalho t) {
+Tabela tabelaSql(requests::TabelaTrabalho t) {
     switch (t) {
-    case TabelaTrabalho::RelEntr:
+    case requests::TabelaTrabalho::RelEntr:
         return {"RELENTR", true};
-    case TabelaTrabalho::QdePedUS:
+    case requests::TabelaTrabalho::QdePedUS:
         return {"QDEPEUS", false};
-    case TabelaTrabalho::QdeMedUS:
+    case requests::TabelaTrabalho::QdeMedUS:
         return {"QDEMEDUS", false};
-    case TabelaTrabalho::ProdAno:
+    case requests::TabelaTrabalho::ProdAno:
         return {"PRODANO", true};
     }
     return {"", false};
@@ -132,16 +132,16 @@ struct Bancos {
     }
 };
 
-class TodosOsTipos : public testing::TestWithParam<TipoRelatorio> {};
+class TodosOsTipos : public testing::TestWithParam<requests::TipoRelatorio> {};
 
 } // namespace
 
-void PrintTo(const TipoRelatorio& tipo, std::ostream* os) {
+void PrintTo(const requests::TipoRelatorio& tipo, std::ostream* os) {
     *os << "kind " << tipo.tipo;
 }
 
 TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
-    const TipoRelatorio& tipo = GetParam();
+    const requests::TipoRelatorio& tipo = GetParam();
     testing_support::TestContext t;
     fixtures::TorvenixFolder::runSql(t.folder.sharedDatabase(), semente());
     const QString csv = t.folder.root() + QStringLiteral("/tabela.csv");
@@ -176,8 +176,9 @@ TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
         Bancos bancos(t.ctx);
         const Tabela propria = tabelaSql(tipo.tabela);
         QStringList escritas;
-        for (TabelaTrabalho outra : {TabelaTrabalho::RelEntr, TabelaTrabalho::QdePedUS,
-                                     TabelaTrabalho::QdeMedUS, TabelaTrabalho::ProdAno}) {
+        for (requests::TabelaTrabalho outra :
+             {requests::TabelaTrabalho::RelEntr, requests::TabelaTrabalho::QdePedUS,
+              requests::TabelaTrabalho::QdeMedUS, requests::TabelaTrabalho::ProdAno}) {
             const Tabela sql = tabelaSql(outra);
             if (bancos.linhas(sql) > 0)
                 escritas << QString::fromLatin1(sql.nome);
@@ -200,11 +201,11 @@ TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
 
         // A delivery list holds the lines of its family only.
         const QString texto = linhasCsv.join(u'\n');
-        if (tipo.tabela == TabelaTrabalho::RelEntr) {
+        if (tipo.tabela == requests::TabelaTrabalho::RelEntr) {
             EXPECT_EQ(texto.contains(QStringLiteral("Guaco xarope")),
-                      tipo.familia == Familia::Fitoterapia);
+                      tipo.familia == requests::Familia::Fitoterapia);
             EXPECT_EQ(texto.contains(QStringLiteral("Nux vomica")),
-                      tipo.familia == Familia::Homeopatia);
+                      tipo.familia == requests::Familia::Homeopatia);
         }
     }
 
@@ -229,7 +230,8 @@ TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, TodosOsTipos,
-                         testing::ValuesIn(tiposRelatorio().begin(), tiposRelatorio().end()),
-                         [](const testing::TestParamInfo<TipoRelatorio>& caso) {
+                         testing::ValuesIn(requests::tiposRelatorio().begin(),
+                                           requests::tiposRelatorio().end()),
+                         [](const testing::TestParamInfo<requests::TipoRelatorio>& caso) {
                              return "Tipo" + std::to_string(caso.param.tipo);
                          });

@@ -42,7 +42,7 @@ protected:
     QTemporaryDir dir;
     platform::PathMapper mapper{QStringLiteral("/nonexistent-root")};
     RecordingDialogs dialogs;
-    Configuracao cfg;
+    config::Configuracao cfg;
 
     QString pasta() const { return dir.path() + QLatin1Char('/'); }
 
@@ -52,11 +52,11 @@ protected:
         f.write(conteudo);
     }
 
-    ResultadoLeitura le() { return Le_Configuracao(cfg, pasta(), mapper, dialogs); }
+    config::ResultadoLeitura le() { return Le_Configuracao(cfg, pasta(), mapper, dialogs); }
 };
 
 TEST(RotulosConfiguracao, AreThe135DistinctFixedWidthLabels) {
-    const QStringList& rotulos = rotulosConfiguracao();
+    const QStringList& rotulos = config::rotulosConfiguracao();
     ASSERT_EQ(rotulos.size(), 135);
     QSet<QString> vistos;
     for (const QString& r : rotulos) {
@@ -84,11 +84,11 @@ TEST(TiraBrancos, RemovesOnlyBlanksAtBothEnds) {
         {QStringLiteral(" \t x \t "), QStringLiteral("\t x \t")},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(Tira_Brancos(c.entrada), c.esperado) << c.entrada.toStdString();
+        EXPECT_EQ(config::Tira_Brancos(c.entrada), c.esperado) << c.entrada.toStdString();
 }
 
 TEST_F(LeituraConfiguracao, MissingFileTellsTheUserAndEndsTheProgram) {
-    EXPECT_EQ(le(), ResultadoLeitura::EncerrarPrograma);
+    EXPECT_EQ(le(), config::ResultadoLeitura::EncerrarPrograma);
     EXPECT_EQ(dialogs.messages,
               QStringList{QStringLiteral("Arquivo TORVENIX.INI n\u00e3o encontrado. Execute o "
                                          "programa Quillat.exe para cri\u00e1-lo.")});
@@ -101,7 +101,7 @@ TEST_F(LeituraConfiguracao, MissingFileTellsTheUserAndEndsTheProgram) {
 
 TEST_F(LeituraConfiguracao, OnlyTheServerLine) {
     escreve(linha(kServidor, "192.168.0.10"));
-    ASSERT_EQ(le(), ResultadoLeitura::Concluida);
+    ASSERT_EQ(le(), config::ResultadoLeitura::Concluida);
     EXPECT_TRUE(dialogs.silent());
     EXPECT_EQ(cfg.IpServidorCentral, QStringLiteral("192.168.0.10"));
     EXPECT_EQ(cfg.CorFundoTelas, 0);
@@ -109,7 +109,7 @@ TEST_F(LeituraConfiguracao, OnlyTheServerLine) {
     EXPECT_TRUE(cfg.IncluiExcVei.isEmpty());
     EXPECT_TRUE(cfg.SoEnderCompleto.isEmpty());
     EXPECT_TRUE(cfg.Outros.isEmpty());
-    for (const QString& r : rotulosConfiguracao()) {
+    for (const QString& r : config::rotulosConfiguracao()) {
         if (r != rotulo(kServidor) && r != rotulo(kCor)) {
             EXPECT_TRUE(cfg.valor(r).isEmpty()) << r.toStdString();
         }
@@ -118,14 +118,14 @@ TEST_F(LeituraConfiguracao, OnlyTheServerLine) {
 
 TEST_F(LeituraConfiguracao, EveryLabelIsStoredUnderItsOwnName) {
     QByteArray conteudo;
-    const QStringList& rotulos = rotulosConfiguracao();
+    const QStringList& rotulos = config::rotulosConfiguracao();
     for (qsizetype i = 0; i < rotulos.size(); ++i) {
         const QByteArray valor =
             rotulos.at(i) == rotulo(kCor) ? QByteArray("4242") : "v" + QByteArray::number(i);
         conteudo += linha(rotulos.at(i).toLatin1().constData(), valor);
     }
     escreve(conteudo);
-    ASSERT_EQ(le(), ResultadoLeitura::Concluida);
+    ASSERT_EQ(le(), config::ResultadoLeitura::Concluida);
 
     for (qsizetype i = 0; i < rotulos.size(); ++i) {
         const QString esperado =
@@ -170,9 +170,9 @@ TEST_F(LeituraConfiguracao, ValuesAreTrimmedAndCutToTheirWidth) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.rotulo) + " " + c.escrito.toStdString());
-        cfg = Configuracao();
+        cfg = config::Configuracao();
         escreve(linha(c.rotulo, c.escrito));
-        ASSERT_EQ(le(), ResultadoLeitura::Concluida);
+        ASSERT_EQ(le(), config::ResultadoLeitura::Concluida);
         EXPECT_EQ(cfg.valor(rotulo(c.rotulo)), c.esperado);
     }
 }
@@ -188,9 +188,9 @@ TEST_F(LeituraConfiguracao, LabelsMustMatchExactly) {
     };
     for (const auto& [nome, conteudo] : casos) {
         SCOPED_TRACE(nome);
-        cfg = Configuracao();
+        cfg = config::Configuracao();
         escreve(conteudo);
-        ASSERT_EQ(le(), ResultadoLeitura::Concluida);
+        ASSERT_EQ(le(), config::ResultadoLeitura::Concluida);
         EXPECT_TRUE(cfg.IpServidorCentral.isEmpty());
         EXPECT_TRUE(cfg.Outros.isEmpty());
     }
@@ -203,7 +203,7 @@ TEST_F(LeituraConfiguracao, LaterLineWinsAndOtherLinesAreSkipped) {
             linha(kServidor, "10.0.0.2") + linha(kModeloReq, "1") +
             // A label with nothing after it stores an empty value.
             QByteArray(kNomePreDef) + "\n" + QByteArray(kModeloReq) + " 2");
-    ASSERT_EQ(le(), ResultadoLeitura::Concluida);
+    ASSERT_EQ(le(), config::ResultadoLeitura::Concluida);
     EXPECT_EQ(cfg.IpServidorCentral, QStringLiteral("10.0.0.2"));
     EXPECT_TRUE(cfg.NomePreDef.isEmpty());
     EXPECT_EQ(cfg.valor(rotulo(kModeloReq)), QStringLiteral("2"));
@@ -229,9 +229,9 @@ TEST_F(LeituraConfiguracao, ColourIsAWholeNumber) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.escrito.toStdString());
-        cfg = Configuracao();
+        cfg = config::Configuracao();
         escreve(linha(kCor, c.escrito));
-        ASSERT_EQ(le(), ResultadoLeitura::Concluida);
+        ASSERT_EQ(le(), config::ResultadoLeitura::Concluida);
         EXPECT_EQ(cfg.CorFundoTelas, c.esperado);
     }
 }
@@ -241,9 +241,9 @@ TEST_F(LeituraConfiguracao, ColourThatIsNoNumberStopsTheReader) {
                                     "1 2", "\t12",   "2147483648", "$100000000", "1.5"};
     for (const QByteArray& invalido : invalidos) {
         SCOPED_TRACE(invalido.toStdString());
-        cfg = Configuracao();
+        cfg = config::Configuracao();
         escreve(linha(kServidor, "10.0.0.1") + linha(kCor, invalido) + linha(kNomePreDef, "Sim"));
-        EXPECT_THROW((void)le(), ErroConfiguracao);
+        EXPECT_THROW((void)le(), config::ErroConfiguracao);
         EXPECT_EQ(cfg.IpServidorCentral, QStringLiteral("10.0.0.1"));
         EXPECT_EQ(cfg.CorFundoTelas, 0);
         EXPECT_TRUE(cfg.NomePreDef.isEmpty());
@@ -255,7 +255,7 @@ TEST_F(LeituraConfiguracao, ConversionErrorNamesFileLineAndValue) {
     try {
         (void)le();
         FAIL() << "no error";
-    } catch (const ErroConfiguracao& e) {
+    } catch (const config::ErroConfiguracao& e) {
         const std::string texto = e.what();
         EXPECT_NE(texto.find("TORVENIX.INI"), std::string::npos) << texto;
         EXPECT_NE(texto.find("line 2"), std::string::npos) << texto;
@@ -265,7 +265,7 @@ TEST_F(LeituraConfiguracao, ConversionErrorNamesFileLineAndValue) {
 
 TEST_F(LeituraConfiguracao, FileThatCannotBeReadIsAnError) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("TORVENIX.INI")));
-    EXPECT_THROW((void)le(), ErroConfiguracao);
+    EXPECT_THROW((void)le(), config::ErroConfiguracao);
     EXPECT_TRUE(dialogs.silent());
 }
 
@@ -273,9 +273,9 @@ TEST_F(LeituraConfiguracao, WindowsProgramFolderIsMappedUnderTheRoot) {
     mapper = platform::PathMapper(dir.path());
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("prog")));
     escreve(linha(kServidor, "SERVIDOR"), QStringLiteral("prog/torvenix.ini"));
-    cfg = Configuracao();
+    cfg = config::Configuracao();
     ASSERT_EQ(Le_Configuracao(cfg, QStringLiteral("C:\\torvenix\\Prog\\"), mapper, dialogs),
-              ResultadoLeitura::Concluida);
+              config::ResultadoLeitura::Concluida);
     EXPECT_EQ(cfg.PastaPrograma, QStringLiteral("C:\\torvenix\\Prog\\"));
     EXPECT_EQ(cfg.IpServidorCentral, QStringLiteral("SERVIDOR"));
 }

@@ -41,7 +41,7 @@ QString linhaAntiga(const QString& loja, int numero) {
 /// A started program on a seeded shared database, logged in for kCnpj.
 struct Entregas : TestContext {
     program::Modulos m;
-    Pedido pedido;
+    requests::Pedido pedido;
     ProgressoGravado progresso;
     RelatoriosGravados relatorios;
 
@@ -59,7 +59,7 @@ struct Entregas : TestContext {
 
     void monta(int tipo, const QString& local = {}, const QDate& ini = QDate(2024, 3, 1),
                const QDate& fim = QDate(2024, 3, 31)) {
-        Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, relatorios};
+        requests::Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, relatorios};
         deliveries::Prepara_Entregas_FB(amb, tipo, local, QDateTime(ini, QTime()),
                                         QDateTime(fim, QTime()));
     }

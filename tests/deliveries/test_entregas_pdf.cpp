@@ -63,10 +63,10 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
     const QString pdf = saida.filePath(QStringLiteral("entregas.pdf"));
     rm.setPdfDestination(pdf);
 
-    Pedido pedido;
+    requests::Pedido pedido;
     pedido.UnidadeSaudeEscolhida = QStringLiteral("Todas as Unidades de Saúde");
     platform::NoProgress progresso;
-    Ambiente amb{t.ctx, *m.DM, *m.DM2, pedido, progresso, rm};
+    requests::Ambiente amb{t.ctx, *m.DM, *m.DM2, pedido, progresso, rm};
     deliveries::Prepara_Entregas_FB(amb, 29, QStringLiteral("nas Unid. de Saude"),
                                     QDateTime(QDate(2024, 3, 1), QTime()),
                                     QDateTime(QDate(2024, 3, 31), QTime()));

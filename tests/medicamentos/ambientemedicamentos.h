@@ -19,7 +19,7 @@ namespace testing_support {
 /// A started program on seeded databases, logged in at workstation 01 for kCnpj.
 struct AmbienteMedicamentos : TestContext {
     program::Modulos m;
-    Pedido pedidoAtual;
+    requests::Pedido pedidoAtual;
     ProgressoGravado progresso;
     RelatoriosGravados relatorios;
     GraficosGravados graficos;
@@ -48,7 +48,9 @@ struct AmbienteMedicamentos : TestContext {
     }
     QDateTime ini() const { return pedidoAtual.DataInicialRel; }
     QDateTime fim() const { return pedidoAtual.DataFinalRel; }
-    Ambiente amb() { return Ambiente{ctx, *m.DM, *m.DM2, pedidoAtual, progresso, relatorios}; }
+    requests::Ambiente amb() {
+        return requests::Ambiente{ctx, *m.DM, *m.DM2, pedidoAtual, progresso, relatorios};
+    }
 
     /// Rows of a query on a connection, each as its values joined by " | ".
     static std::vector<std::string> consulta(data::SqlConnection& con, const QString& sql) {

@@ -21,7 +21,7 @@ TEST(Medicamentos, ExactNamesGroupInDatabaseOrderAndEmptyNamesAreLeftOut) {
         item(2, QStringLiteral("P3"), QString(), QStringLiteral("60")) +
         item(2, QStringLiteral("P4"), QStringLiteral("Passiflora"), QStringLiteral("NULL")) +
         item(3, QStringLiteral("P1"), QStringLiteral("Guaco xarope"), QStringLiteral("100")));
-    Ambiente amb = t.amb();
+    requests::Ambiente amb = t.amb();
 
     statistics::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Relatório"),
                                                    t.ini(), t.fim());
@@ -84,7 +84,7 @@ TEST(Medicamentos, EachBuilderFiltersOrderTypesAndHomeopathicNamesItsOwnWay) {
     AmbienteMedicamentos t(semente);
     for (const auto& caso : casos) {
         SCOPED_TRACE(static_cast<int>(caso.agrupamento));
-        Ambiente amb = t.amb();
+        requests::Ambiente amb = t.amb();
         statistics::montaQdeMedUS(amb, caso.agrupamento, t.ini(), t.fim());
         EXPECT_EQ(t.qdeMedUS(), caso.esperado);
     }
@@ -102,7 +102,7 @@ TEST(Medicamentos, PerUnitBuildFollowsTheChosenUnitAndCountsUnnamedUnits) {
         item(3, QStringLiteral("P1"), QStringLiteral("Guaco xarope"), QStringLiteral("16")));
 
     t.pedidoAtual.UnidadeSaudeEscolhida = umaUnidade;
-    Ambiente amb = t.amb();
+    requests::Ambiente amb = t.amb();
     statistics::Prepara_QdeCadaMedicamento_US(amb, t.graficos, QStringLiteral("Gráfico"), t.ini(),
                                               t.fim());
     // A named unit keeps its item without a name.
@@ -145,7 +145,7 @@ TEST(Medicamentos, ChartAndDecreasingReportEndInTheirOutputs) {
         item(1, QStringLiteral("P1"), QStringLiteral("Alcachofra"), QStringLiteral("3")) +
         item(1, QStringLiteral("P2"), QStringLiteral("Boldo"), QStringLiteral("30")) +
         item(1, QStringLiteral("P3"), QStringLiteral("Camomila"), QStringLiteral("12")));
-    Ambiente amb = t.amb();
+    requests::Ambiente amb = t.amb();
 
     t.graficos.inferior = QStringLiteral("10");
     statistics::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Gráfico"),
@@ -206,7 +206,7 @@ TEST(Medicamentos, MainMedicationsAskFirstAndNoReopensTheLastTable) {
         item(1, QStringLiteral("P2"), QStringLiteral("Passiflora"), QStringLiteral("1001")) +
         item(2, QStringLiteral("P1"), QStringLiteral("Guaco xarope"), QStringLiteral("5000")));
     t.periodo(QDate(2022, 1, 1), QDate(2024, 1, 1));
-    Ambiente amb = t.amb();
+    requests::Ambiente amb = t.amb();
     PrincipaisGravados principais;
 
     t.dialogs.answers = {true};
@@ -245,7 +245,7 @@ TEST(Medicamentos, GaugeStartsAgainAfterAThousandGroups) {
                        "  end\n"
                        "end^\n"
                        "set term ;^\n"));
-    Ambiente amb = t.amb();
+    requests::Ambiente amb = t.amb();
     const statistics::MontagemQdeMedUS r =
         statistics::montaQdeMedUS(amb, Agrupamento::Decrescente, t.ini(), t.fim());
 
@@ -273,7 +273,7 @@ TEST(Medicamentos, AFailedBuildKeepsTheTableAndSaysSo) {
                        "  if (new.MEDICAMENTO = 'Produto recusado') then exception RECUSA;\n"
                        "end^\n"
                        "set term ;^\n"));
-    Ambiente amb = t.amb();
+    requests::Ambiente amb = t.amb();
     statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
                                                  t.fim());
     const Linhas antes = t.qdeMedUS();

@@ -127,7 +127,7 @@ struct Paineis : AmbienteMedicamentos {
 TEST(PainelGrafico08, MainMedicationsChartTheRangeLargestFirst) {
     Paineis t;
     t.dialogs.answers = {false};
-    Ambiente amb = t.amb();
+    requests::Ambiente amb = t.amb();
     statistics::Grafico_PrincipaisMedicamentos(amb, *t.p08, QStringLiteral("Gráfico"), t.ini(),
                                                t.fim());
 
@@ -285,7 +285,7 @@ TEST(PaineisMedicamentos, PerMedicationBuildsEndInThePiePanels) {
     auto* comboBox3 = new QComboBox(quadros[4]);
     comboBox3->addItem(QStringLiteral("Todos os medicamentos"));
     charts::PaineisGraficos pizzas(quadros, comboBox3, t.ctx, *t.m.DM2, t.pedidoAtual);
-    Ambiente amb = t.amb();
+    requests::Ambiente amb = t.amb();
 
     statistics::Prepara_QdeCadaMedicamento_US(amb, pizzas, statistics::kModoGrafico, t.ini(),
                                               t.fim());

@@ -43,26 +43,26 @@ TEST(Despacho, EveryKindReachesItsBuilderWithItsArguments) {
     };
     for (const auto& [tipo, esperado] : casos) {
         ConstrutoresGravados c;
-        EXPECT_TRUE(Despacha(tipo, ini, fim, c)) << tipo;
+        EXPECT_TRUE(requests::Despacha(tipo, ini, fim, c)) << tipo;
         EXPECT_EQ(c.chamadas, esperado) << tipo;
-        EXPECT_NE(tipoRelatorio(tipo), nullptr) << "kind without menu entry: " << tipo;
+        EXPECT_NE(requests::tipoRelatorio(tipo), nullptr) << "kind without menu entry: " << tipo;
     }
     for (int semConstrutor : {0, 7, 99}) {
         ConstrutoresGravados c;
-        EXPECT_FALSE(Despacha(semConstrutor, ini, fim, c));
+        EXPECT_FALSE(requests::Despacha(semConstrutor, ini, fim, c));
         EXPECT_TRUE(c.chamadas.isEmpty());
     }
 }
 
 TEST(Despacho, MenuEntriesOpenEveryDispatchedKindOnce) {
     QList<int> tipos;
-    for (const TipoRelatorio& t : tiposRelatorio())
+    for (const requests::TipoRelatorio& t : requests::tiposRelatorio())
         tipos << t.tipo;
     EXPECT_EQ(tipos.size(), 25);
     for (int t : tipos)
         EXPECT_EQ(tipos.count(t), 1) << t;
-    for (const TipoRelatorio& t : tiposRelatorio()) {
-        if (t.menu != Menu::Graficos)
+    for (const requests::TipoRelatorio& t : requests::tiposRelatorio()) {
+        if (t.menu != requests::Menu::Graficos)
             continue;
         EXPECT_FALSE(t.reiniciaPeriodo) << t.item;
         EXPECT_TRUE(t.grafico() && t.ocultaTipoGrafico && !t.editaPeriodo) << t.item;
@@ -74,12 +74,12 @@ TEST(Despacho, MenuEntriesOpenEveryDispatchedKindOnce) {
 // (RELENTR) have a family, the one their caption names.
 TEST(TiposRelatorio, RowsAgreeOnMenuOutcomeAndFamily) {
     bool graficos = false;
-    for (const TipoRelatorio& t : tiposRelatorio()) {
+    for (const requests::TipoRelatorio& t : requests::tiposRelatorio()) {
         SCOPED_TRACE(t.tipo);
-        graficos = graficos || t.menu == Menu::Graficos;
-        EXPECT_EQ(t.menu, graficos ? Menu::Graficos : Menu::Relatorios)
+        graficos = graficos || t.menu == requests::Menu::Graficos;
+        EXPECT_EQ(t.menu, graficos ? requests::Menu::Graficos : requests::Menu::Relatorios)
             << "the menus are listed one after the other";
-        EXPECT_EQ(t.grafico(), t.menu == Menu::Graficos);
+        EXPECT_EQ(t.grafico(), t.menu == requests::Menu::Graficos);
         if (t.grafico()) {
             EXPECT_TRUE(t.painel >= 1 && t.painel <= 8);
             EXPECT_EQ(t.projeto, nullptr);
@@ -87,17 +87,18 @@ TEST(TiposRelatorio, RowsAgreeOnMenuOutcomeAndFamily) {
             EXPECT_NE(t.projeto, nullptr);
             EXPECT_NE(t.relatorio, nullptr);
         }
-        EXPECT_EQ(t.tabela == TabelaTrabalho::RelEntr, t.familia != Familia::Nenhuma);
-        if (t.familia != Familia::Nenhuma) {
+        EXPECT_EQ(t.tabela == requests::TabelaTrabalho::RelEntr,
+                  t.familia != requests::Familia::Nenhuma);
+        if (t.familia != requests::Familia::Nenhuma) {
             EXPECT_EQ(QString::fromUtf8(t.legenda).startsWith(QStringLiteral("Fitoterapia")),
-                      t.familia == Familia::Fitoterapia)
+                      t.familia == requests::Familia::Fitoterapia)
                 << "the caption names the family";
         }
-        EXPECT_EQ(t.tabela == TabelaTrabalho::RelEntr,
-                  t.construtor == Construtor::Prepara_Entregas_FB);
+        EXPECT_EQ(t.tabela == requests::TabelaTrabalho::RelEntr,
+                  t.construtor == requests::Construtor::Prepara_Entregas_FB);
     }
     QList<int> paineis;
-    for (const TipoRelatorio& t : tiposRelatorio())
+    for (const requests::TipoRelatorio& t : requests::tiposRelatorio())
         if (t.grafico())
             paineis << t.painel;
     std::sort(paineis.begin(), paineis.end());
@@ -115,7 +116,7 @@ TEST(ConverteData, TwoDigitYearsAndInvalidDates) {
         {"01-02-24", QDate()},
     };
     for (const auto& [texto, esperado] : casos) {
-        const auto d = converteData(QString::fromUtf8(texto), hoje);
+        const auto d = requests::converteData(QString::fromUtf8(texto), hoje);
         if (esperado.isValid()) {
             ASSERT_TRUE(d.has_value()) << texto;
             EXPECT_EQ(*d, esperado) << texto;
@@ -126,7 +127,8 @@ TEST(ConverteData, TwoDigitYearsAndInvalidDates) {
 }
 
 TEST(MontaPedido, SqlDatesAreMonthFirst) {
-    const Pedido p = montaPedido(QDate(2024, 3, 9), QDate(2024, 1, 2), QStringLiteral("UBS"));
+    const requests::Pedido p =
+        requests::montaPedido(QDate(2024, 3, 9), QDate(2024, 1, 2), QStringLiteral("UBS"));
     EXPECT_EQ(p.DataInicialSQL, QStringLiteral("03/09/24"));
     EXPECT_EQ(p.DataFinalSQL, QStringLiteral("01/02/24"));
     EXPECT_EQ(p.UnidadeSaudeEscolhida, QStringLiteral("UBS"));

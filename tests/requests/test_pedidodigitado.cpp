@@ -17,7 +17,7 @@ struct Interfac : testing_support::TestContext {
     Interfac() {
         dm2.DataModuleCreate();
         data::Configura_Conexao_Interfac(dm2);
-        Inicia_Periodo(dm2);
+        requests::Inicia_Periodo(dm2);
     }
 
     /// The stored period as "yyyy-MM-dd|yyyy-MM-dd", read back from the table.
@@ -32,8 +32,8 @@ struct Interfac : testing_support::TestContext {
     }
 };
 
-Pedido anterior() {
-    Pedido p;
+requests::Pedido anterior() {
+    requests::Pedido p;
     p.DataInicialRel = QDateTime(QDate(2023, 5, 1), QTime(0, 0));
     p.DataFinalRel = QDateTime(QDate(2023, 5, 31), QTime(0, 0));
     p.DataInicialSQL = QStringLiteral("05/01/23");
@@ -49,30 +49,30 @@ TEST(PedidoDigitado, ARefusedDateLeavesThePeriodAndMostOfThePreviousRequest) {
     struct Caso {
         const char* inicial;
         const char* final_;
-        DataRecusada recusada;
+        requests::DataRecusada recusada;
         const char* mensagem;
         QDate inicioGuardado; ///< DataInicialRel after the refusal
     };
     const Caso casos[] = {
-        {"31/02/24", "01/03/24", DataRecusada::Inicial,
+        {"31/02/24", "01/03/24", requests::DataRecusada::Inicial,
          "Data Inicial incorreta. Corrija e tente novamente.", QDate(2023, 5, 1)},
-        {"__/__/__", "01/03/24", DataRecusada::Inicial,
+        {"__/__/__", "01/03/24", requests::DataRecusada::Inicial,
          "Data Inicial incorreta. Corrija e tente novamente.", QDate(2023, 5, 1)},
         // The initial date was read before the final one was refused.
-        {"01/03/24", "", DataRecusada::Final, "Data Final incorreta. Corrija e tente novamente.",
-         QDate(2024, 3, 1)},
-        {"01/03/24", "32/01/24", DataRecusada::Final,
+        {"01/03/24", "", requests::DataRecusada::Final,
+         "Data Final incorreta. Corrija e tente novamente.", QDate(2024, 3, 1)},
+        {"01/03/24", "32/01/24", requests::DataRecusada::Final,
          "Data Final incorreta. Corrija e tente novamente.", QDate(2024, 3, 1)},
     };
     Interfac b;
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.inicial + std::string(" - ") + c.final_);
-        const ResultadoPedido r =
-            aceitaPedido(b.dm2,
-                         {QString::fromLatin1(c.inicial), QString::fromLatin1(c.final_),
-                          QStringLiteral("UBS Centro"), QStringLiteral("Calêndula"), QString()},
-                         anterior());
+        const requests::ResultadoPedido r = requests::aceitaPedido(
+            b.dm2,
+            {QString::fromLatin1(c.inicial), QString::fromLatin1(c.final_),
+             QStringLiteral("UBS Centro"), QStringLiteral("Calêndula"), QString()},
+            anterior());
         EXPECT_FALSE(r.aceito());
         EXPECT_EQ(r.recusada, c.recusada);
         EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
@@ -88,11 +88,11 @@ TEST(PedidoDigitado, ARefusedDateLeavesThePeriodAndMostOfThePreviousRequest) {
 TEST(PedidoDigitado, AnAcceptedRequestIsStoredAndReplacesThePreviousOne) {
     Interfac b;
     // A final date before the initial one is accepted, as typed.
-    const ResultadoPedido r =
-        aceitaPedido(b.dm2,
-                     {QStringLiteral("01/03/24"), QStringLiteral("1/2/2024"), kTodas,
-                      QStringLiteral("Todos os medicamentos"), QStringLiteral("Pediatria")},
-                     anterior());
+    const requests::ResultadoPedido r = requests::aceitaPedido(
+        b.dm2,
+        {QStringLiteral("01/03/24"), QStringLiteral("1/2/2024"), kTodas,
+         QStringLiteral("Todos os medicamentos"), QStringLiteral("Pediatria")},
+        anterior());
     ASSERT_TRUE(r.aceito());
     EXPECT_TRUE(r.mensagem.isEmpty());
     EXPECT_EQ(r.pedido.DataInicialRel, QDateTime(QDate(2024, 3, 1), QTime(0, 0)));

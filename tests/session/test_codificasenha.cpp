@@ -29,9 +29,9 @@ QString referencia(const QByteArray& entrada, const QString& tabela) {
 }
 
 TEST(Helpers, SmallCases) {
-    EXPECT_EQ(Potencia(7, 0), 1);
-    EXPECT_EQ(Potencia(2, 7), 128);
-    EXPECT_EQ(Potencia(3, 4), 81);
+    EXPECT_EQ(session::Potencia(7, 0), 1);
+    EXPECT_EQ(session::Potencia(2, 7), 128);
+    EXPECT_EQ(session::Potencia(3, 4), 81);
 
     const struct {
         int n;
@@ -43,29 +43,31 @@ TEST(Helpers, SmallCases) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.n);
-        EXPECT_EQ(Binario(c.n), QLatin1String(c.binario));
-        EXPECT_EQ(Binario8(c.n), QLatin1String(c.binario8));
-        EXPECT_EQ(Valor_Binario(QLatin1String(c.binario8)), c.n);
+        EXPECT_EQ(session::Binario(c.n), QLatin1String(c.binario));
+        EXPECT_EQ(session::Binario8(c.n), QLatin1String(c.binario8));
+        EXPECT_EQ(session::Valor_Binario(QLatin1String(c.binario8)), c.n);
     }
-    EXPECT_EQ(Binario(256), QStringLiteral("100000000"));
-    EXPECT_EQ(Valor_Binario(QStringLiteral("101")), 5);
-    EXPECT_EQ(Valor_Binario(QString()), 0);
+    EXPECT_EQ(session::Binario(256), QStringLiteral("100000000"));
+    EXPECT_EQ(session::Valor_Binario(QStringLiteral("101")), 5);
+    EXPECT_EQ(session::Valor_Binario(QString()), 0);
 
-    EXPECT_EQ(Letra_Nibble(QStringLiteral("0000"), kOutraTabela), u'Q');
-    EXPECT_EQ(Letra_Nibble(QStringLiteral("1010"), kOutraTabela), u'A');
-    EXPECT_EQ(Letra_Nibble(QStringLiteral("1111"), kOutraTabela), u'H');
-    EXPECT_EQ(Bytes_Para_Letras(QByteArray("\x1a\x12\x0a"), kTabelaPadrao),
+    EXPECT_EQ(session::Letra_Nibble(QStringLiteral("0000"), kOutraTabela), u'Q');
+    EXPECT_EQ(session::Letra_Nibble(QStringLiteral("1010"), kOutraTabela), u'A');
+    EXPECT_EQ(session::Letra_Nibble(QStringLiteral("1111"), kOutraTabela), u'H');
+    EXPECT_EQ(session::Bytes_Para_Letras(QByteArray("\x1a\x12\x0a"), kTabelaPadrao),
               QStringLiteral("BKBCAK"));
 }
 
 TEST(CodificaSenha, WorkedExample) {
-    EXPECT_EQ(Codifica_Senha(QStringLiteral("ABC"), kTabelaPadrao), QStringLiteral("BKBCAK"));
+    EXPECT_EQ(session::Codifica_Senha(QStringLiteral("ABC"), kTabelaPadrao),
+              QStringLiteral("BKBCAK"));
     // 4-bit values 1, 10, 1, 2, 0, 10 through another table.
-    EXPECT_EQ(Codifica_Senha(QStringLiteral("ABC"), kOutraTabela), QStringLiteral("WAWEQA"));
+    EXPECT_EQ(session::Codifica_Senha(QStringLiteral("ABC"), kOutraTabela),
+              QStringLiteral("WAWEQA"));
 }
 
 TEST(CodificaSenha, EmptyTextGivesEmptyText) {
-    EXPECT_EQ(Codifica_Senha(QString(), kTabelaPadrao), QString());
+    EXPECT_EQ(session::Codifica_Senha(QString(), kTabelaPadrao), QString());
 }
 
 TEST(CodificaSenha, OneCharacterIsItsCodeRotatedLeftByThree) {
@@ -74,15 +76,17 @@ TEST(CodificaSenha, OneCharacterIsItsCodeRotatedLeftByThree) {
         const QString texto = platform::fromCp1252(QByteArray(1, static_cast<char>(c)));
         const int r = ((c << 3) | (c >> 5)) & 0xFF;
         const QString esperado = QString(kOutraTabela.at(r >> 4)) + kOutraTabela.at(r & 0x0F);
-        EXPECT_EQ(Codifica_Senha(texto, kOutraTabela), esperado);
+        EXPECT_EQ(session::Codifica_Senha(texto, kOutraTabela), esperado);
     }
 }
 
 TEST(CodificaSenha, CharactersAreTakenAsWindows1252Bytes) {
     // Á is 0xC1 -> 0x0E; € is 0x80 -> 0x04.
-    EXPECT_EQ(Codifica_Senha(QStringLiteral("\u00c1"), kTabelaPadrao), QStringLiteral("AO"));
-    EXPECT_EQ(Codifica_Senha(QStringLiteral("\u20ac"), kTabelaPadrao), QStringLiteral("AE"));
-    EXPECT_EQ(Codifica_Senha(QStringLiteral("JO\u00c3O"), kTabelaPadrao),
+    EXPECT_EQ(session::Codifica_Senha(QStringLiteral("\u00c1"), kTabelaPadrao),
+              QStringLiteral("AO"));
+    EXPECT_EQ(session::Codifica_Senha(QStringLiteral("\u20ac"), kTabelaPadrao),
+              QStringLiteral("AE"));
+    EXPECT_EQ(session::Codifica_Senha(QStringLiteral("JO\u00c3O"), kTabelaPadrao),
               referencia("JO\xC3O", kTabelaPadrao));
 }
 
@@ -95,7 +99,7 @@ TEST(CodificaSenha, LengthsAndLongerTextsMatchTheByteFormula) {
     };
     for (const QString& t : textos) {
         SCOPED_TRACE(t.toStdString());
-        const QString codificado = Codifica_Senha(t, kOutraTabela);
+        const QString codificado = session::Codifica_Senha(t, kOutraTabela);
         EXPECT_EQ(codificado.size(), 2 * t.size());
         EXPECT_EQ(codificado, referencia(platform::toCp1252(t), kOutraTabela));
     }

@@ -23,7 +23,7 @@ namespace testing_support {
 struct Montagem : TestContext {
     std::unique_ptr<data::TDM> DM;
     std::unique_ptr<data::TDM2> DM2;
-    Pedido pedido;
+    requests::Pedido pedido;
     ProgressoGravado progresso;
     RelatoriosGravados relatorios;
     GraficosGravados graficos;
@@ -51,7 +51,9 @@ struct Montagem : TestContext {
         relatorios.colunas = {QStringLiteral("UNIDADEDESAUDE"), QStringLiteral("QDEPEDIDOS")};
     }
 
-    Ambiente amb() { return Ambiente{ctx, *DM, *DM2, pedido, progresso, relatorios}; }
+    requests::Ambiente amb() {
+        return requests::Ambiente{ctx, *DM, *DM2, pedido, progresso, relatorios};
+    }
     QDateTime ini() const { return pedido.DataInicialRel; }
     QDateTime fim() const { return pedido.DataFinalRel; }
 

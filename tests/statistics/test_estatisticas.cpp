@@ -56,7 +56,7 @@ TEST(Estatisticas, OrderCountsPerUnitAndPerSpecialty) {
     const Caso casos[] = {
         {"Prepara_QdePedidos_US",
          [](Montagem& t) {
-             Ambiente a = t.amb();
+             requests::Ambiente a = t.amb();
              e::Prepara_QdePedidos_US(a, t.ini(), t.fim());
          },
          {QStringLiteral("UBS Centro|5"), QStringLiteral("UBS Norte|2")},
@@ -65,7 +65,7 @@ TEST(Estatisticas, OrderCountsPerUnitAndPerSpecialty) {
         {"Grafico_QdePedidos_US, range 5 to 5",
          [](Montagem& t) {
              t.graficos.inferior = t.graficos.superior = QStringLiteral("5");
-             Ambiente a = t.amb();
+             requests::Ambiente a = t.amb();
              e::Grafico_QdePedidos_US(a, t.graficos, t.ini(), t.fim());
          },
          {QStringLiteral("UBS Centro|5"), QStringLiteral("UBS Norte|2")},
@@ -75,7 +75,7 @@ TEST(Estatisticas, OrderCountsPerUnitAndPerSpecialty) {
           QStringLiteral("UBS Centro|5")}},
         {"Prepara_QdePedidos_Especialidade",
          [](Montagem& t) {
-             Ambiente a = t.amb();
+             requests::Ambiente a = t.amb();
              e::Prepara_QdePedidos_Especialidade(a, t.ini(), t.fim());
          },
          {QStringLiteral("Não Informado|2"), QStringLiteral("ABC|1"), QStringLiteral("Medicina|3"),
@@ -84,7 +84,7 @@ TEST(Estatisticas, OrderCountsPerUnitAndPerSpecialty) {
          {QStringLiteral("close rvpj1"), QStringLiteral("run rvpj1 QdePedES")}},
         {"Grafico_QdePedidos_Especialidade",
          [](Montagem& t) {
-             Ambiente a = t.amb();
+             requests::Ambiente a = t.amb();
              e::Grafico_QdePedidos_Especialidade(a, t.graficos, t.ini(), t.fim());
          },
          {QStringLiteral("Não Informado|2"), QStringLiteral("ABC|1"), QStringLiteral("Medicina|3"),
@@ -126,54 +126,54 @@ TEST(Estatisticas, AnEmptyPeriodWarnsWithTheBuildersCaptionAndLeavesTheTableAlon
     struct Caso {
         const char* nome;
         QString legenda;
-        std::function<void(Montagem&, Ambiente&)> monta;
+        std::function<void(Montagem&, requests::Ambiente&)> monta;
     };
     const QString us = QStringLiteral("QdePedUS: Qde. Pedidos insuficiente!!!");
     const QString es = QStringLiteral("QdePedES: Qde. Pedidos insuficiente!!!");
     const QString local = QStringLiteral("Todas");
     const Caso casos[] = {
         {"Prepara_QdePedidos_US", us,
-         [](Montagem& t, Ambiente& a) { e::Prepara_QdePedidos_US(a, t.ini(), t.fim()); }},
+         [](Montagem& t, requests::Ambiente& a) { e::Prepara_QdePedidos_US(a, t.ini(), t.fim()); }},
         {"Grafico_QdePedidos_US", us,
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Grafico_QdePedidos_US(a, t.graficos, t.ini(), t.fim());
          }},
         {"Prepara_QdePedidos_Especialidade", es,
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdePedidos_Especialidade(a, t.ini(), t.fim());
          }},
         {"Grafico_QdePedidos_Especialidade", es,
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Grafico_QdePedidos_Especialidade(a, t.graficos, t.ini(), t.fim());
          }},
         {"Prepara_QdeMedicamentos_US", us,
-         [&](Montagem& t, Ambiente& a) {
+         [&](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_US(a, local, t.ini(), t.fim());
          }},
         {"Grafico_QdeMedicamentos_US", us,
-         [&](Montagem& t, Ambiente& a) {
+         [&](Montagem& t, requests::Ambiente& a) {
              e::Grafico_QdeMedicamentos_US(a, t.graficos, local, t.ini(), t.fim());
          }},
         {"Prepara_QdeMedicamentos_Especialidade", es,
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_Especialidade(a, t.ini(), t.fim());
          }},
         {"Grafico_QdeMedicamentos_Especialidade", es,
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Grafico_QdeMedicamentos_Especialidade(a, t.graficos, t.ini(), t.fim());
          }},
         {"Prepara_QdeMedicamentos_Profissional",
          QStringLiteral("QdePedProf: Qde. Pedidos insuficiente!!!"),
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
          }},
         {"Prepara_QdeHomeopaticos_US", us,
-         [&](Montagem& t, Ambiente& a) {
+         [&](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeHomeopaticos_US(a, local, t.ini(), t.fim());
          }},
         {"Prepara_QdeHomeopaticos_Prescritor",
          QStringLiteral("QdeMedPr: Qde. Pedidos insuficiente!!!"),
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeHomeopaticos_Prescritor(a, t.memo, t.ini(), t.fim());
          }},
     };
@@ -188,7 +188,7 @@ TEST(Estatisticas, AnEmptyPeriodWarnsWithTheBuildersCaptionAndLeavesTheTableAlon
         SCOPED_TRACE(c.nome);
         t.dialogs.warnings.clear();
         t.memo.linhas = QStringList{QStringLiteral("aviso de antes")};
-        Ambiente a = t.amb();
+        requests::Ambiente a = t.amb();
         c.monta(t, a);
         ASSERT_EQ(t.dialogs.warnings.size(), 1);
         EXPECT_EQ(t.dialogs.warnings[0].first, c.legenda);
@@ -263,7 +263,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         const char* nome;
         QString unidade;
         QString medicamento;
-        std::function<void(Montagem&, Ambiente&)> monta;
+        std::function<void(Montagem&, requests::Ambiente&)> monta;
         QString colunas;
         QStringList linhas;
         QString total;
@@ -279,7 +279,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         {"Prepara_QdeMedicamentos_US, every place",
          kTodasAsUnidades,
          kTodosOsMedicamentos,
-         [&](Montagem& t, Ambiente& a) {
+         [&](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_US(a, todas, t.ini(), t.fim());
          },
          unidade,
@@ -289,7 +289,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         {"Prepara_QdeMedicamentos_US, at the units",
          kTodasAsUnidades,
          kTodosOsMedicamentos,
-         [&](Montagem& t, Ambiente& a) {
+         [&](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_US(a, nasUnidades, t.ini(), t.fim());
          },
          QStringLiteral("UNIDADEDESAUDE, QDEPEDIDOS, TITULODORELATORIO"),
@@ -300,7 +300,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         {"Prepara_QdeMedicamentos_US, one unit",
          posto,
          kTodosOsMedicamentos,
-         [&](Montagem& t, Ambiente& a) {
+         [&](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_US(a, todas, t.ini(), t.fim());
          },
          QStringLiteral("UNIDADEDESAUDE, QDEPEDIDOS, TITULODORELATORIO"),
@@ -310,7 +310,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         {"Grafico_QdeMedicamentos_US counts the homeopath and every unit",
          kTodasAsUnidades,
          kTodosOsMedicamentos,
-         [&](Montagem& t, Ambiente& a) {
+         [&](Montagem& t, requests::Ambiente& a) {
              e::Grafico_QdeMedicamentos_US(a, t.graficos, nasUnidades, t.ini(), t.fim());
          },
          QStringLiteral("UNIDADEDESAUDE, QDEPEDIDOS, TITULODORELATORIO"),
@@ -324,7 +324,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         {"Prepara_QdeMedicamentos_Especialidade",
          kTodasAsUnidades,
          kTodosOsMedicamentos,
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_Especialidade(a, t.ini(), t.fim());
          },
          especialidade,
@@ -336,7 +336,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         {"Prepara_QdeMedicamentos_Especialidade, one unit and one medication",
          QStringLiteral("UBS Centro"),
          QStringLiteral("Malva"),
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_Especialidade(a, t.ini(), t.fim());
          },
          especialidade,
@@ -348,7 +348,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         {"Grafico_QdeMedicamentos_Especialidade counts the homeopath",
          kTodasAsUnidades,
          kTodosOsMedicamentos,
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Grafico_QdeMedicamentos_Especialidade(a, t.graficos, t.ini(), t.fim());
          },
          especialidade,
@@ -362,7 +362,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         {"Prepara_QdeMedicamentos_Profissional",
          kTodasAsUnidades,
          kTodosOsMedicamentos,
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
          },
          especialidade,
@@ -377,7 +377,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
         Montagem t(pedidosComItens());
         t.pedido.UnidadeSaudeEscolhida = c.unidade;
         t.pedido.MedicamentoEscolhido = c.medicamento;
-        Ambiente a = t.amb();
+        requests::Ambiente a = t.amb();
         c.monta(t, a);
         EXPECT_EQ(s(t.qdePeUS(c.colunas)), s(c.linhas));
         EXPECT_EQ(s(t.estacao(QStringLiteral("select distinct QDETOTPEDIDOS from QDEPEUS"))),
@@ -399,7 +399,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
 
 TEST(Estatisticas, ProfessionalReportReadsTheLargestFirst) {
     Montagem t(pedidosComItens());
-    Ambiente a = t.amb();
+    requests::Ambiente a = t.amb();
     e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
     EXPECT_EQ(t.relatorios.linhasNaImpressao.first(),
               QStringLiteral("Todas as Unidades de Saúde|7"));
@@ -411,7 +411,7 @@ TEST(Estatisticas, NoDeliveryCountedSaysSoAndRunsNoReport) {
     Montagem t(pedidosComItens());
     t.DM2->SQLConnection1.execute(kAnterior);
     t.pedido.UnidadeSaudeEscolhida = QStringLiteral("UBS Norte"); // only the homeopath's order
-    Ambiente a = t.amb();
+    requests::Ambiente a = t.amb();
     e::Prepara_QdeMedicamentos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
     EXPECT_EQ(s(t.dialogs.messages),
               s({QStringLiteral("Não foram registradas ENTREGAS de fitoterápicos NAS UNIDADES DE "
@@ -456,7 +456,7 @@ QString pedidosHomeopaticos() {
 TEST(Estatisticas, HomeopathicFormulasPerUnitAndPerPrescriber) {
     struct Caso {
         const char* nome;
-        std::function<void(Montagem&, Ambiente&)> monta;
+        std::function<void(Montagem&, requests::Ambiente&)> monta;
         QStringList linhas;
         QString titulo;
         QStringList chamadas;
@@ -466,7 +466,7 @@ TEST(Estatisticas, HomeopathicFormulasPerUnitAndPerPrescriber) {
                                     QStringLiteral("run RvPj2 QdeMedUS")};
     const Caso casos[] = {
         {"Prepara_QdeHomeopaticos_US, every place",
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeHomeopaticos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
          },
          {QStringLiteral("UBS Centro|2"), QStringLiteral("UBS Norte|2"),
@@ -475,7 +475,7 @@ TEST(Estatisticas, HomeopathicFormulasPerUnitAndPerPrescriber) {
          rvpj2QdeMedUS,
          {}},
         {"Prepara_QdeHomeopaticos_US, at the units",
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeHomeopaticos_US(a, QStringLiteral("nas Unid. de Saude"), t.ini(),
                                            t.fim());
          },
@@ -484,7 +484,7 @@ TEST(Estatisticas, HomeopathicFormulasPerUnitAndPerPrescriber) {
          rvpj2QdeMedUS,
          {}},
         {"Prepara_QdeHomeopaticos_Prescritor counts own production",
-         [](Montagem& t, Ambiente& a) {
+         [](Montagem& t, requests::Ambiente& a) {
              e::Prepara_QdeHomeopaticos_Prescritor(a, t.memo, t.ini(), t.fim());
          },
          {QStringLiteral("|2"), QStringLiteral("Dr. Homeo|3"), QStringLiteral("Dra. Ana Lima|1")},
@@ -497,7 +497,7 @@ TEST(Estatisticas, HomeopathicFormulasPerUnitAndPerPrescriber) {
         SCOPED_TRACE(c.nome);
         Montagem t(pedidosHomeopaticos());
         t.memo.linhas = QStringList{QStringLiteral("aviso de antes")};
-        Ambiente a = t.amb();
+        requests::Ambiente a = t.amb();
         c.monta(t, a);
         EXPECT_EQ(s(t.qdePeUS()), s(c.linhas));
         EXPECT_EQ(s(t.estacao(QStringLiteral("select distinct TITULODORELATORIO from QDEPEUS"))),
@@ -529,7 +529,7 @@ TEST(Estatisticas, AFailedBuildLeavesTheTableAsItWasAndSaysSo) {
                                    "RECUSADA; end^\n"
                                    "set term ; ^\n"));
     t.DM2->QdePedUS.open();
-    Ambiente a = t.amb();
+    requests::Ambiente a = t.amb();
     try {
         e::Grafico_QdeMedicamentos_US(a, t.graficos, QStringLiteral("Todas"), t.ini(), t.fim());
         ADD_FAILURE() << "the build went through";
@@ -551,7 +551,7 @@ TEST(Estatisticas, AFailedBuildLeavesTheTableAsItWasAndSaysSo) {
 TEST(Estatisticas, ARefusedRangeOnPanel01StillShowsTheWholeBuild) {
     Montagem t(pedidosPorConselho());
     t.graficos.superior = QStringLiteral("dez");
-    Ambiente a = t.amb();
+    requests::Ambiente a = t.amb();
     e::Grafico_QdePedidos_US(a, t.graficos, t.ini(), t.fim());
     EXPECT_EQ(s(t.dialogs.messages),
               s({QStringLiteral("Quantidade inválida: \"dez\". Digite um número inteiro.")}));
@@ -569,7 +569,7 @@ TEST(Estatisticas, UnitNamesAreComparedExactlyAsStored) {
         sql += p.sql();
     }
     Montagem t(sql);
-    Ambiente a = t.amb();
+    requests::Ambiente a = t.amb();
     e::Prepara_QdePedidos_US(a, t.ini(), t.fim());
     EXPECT_EQ(s(t.qdePeUS()), s({QStringLiteral("UBS Centro|2"), QStringLiteral("UBS Centro |1"),
                                  QStringLiteral("ubs centro|1")}));

@@ -139,12 +139,12 @@ Login login(fb::Transaction& tra, const QString& name, const QString& password) 
     Login result;
     fb::Statement users(tra,
                         QStringLiteral("select SENHA, ACESSO from USUARIOS where USUARIO = ?"));
-    auto user = users.open({Codifica_Senha(upper, settings.encodingTable)});
+    auto user = users.open({session::Codifica_Senha(upper, settings.encodingTable)});
     if (!user->next())
         return result;
     result.found = true;
-    result.passwordOk =
-        user->value(0).toString() == Codifica_Senha(upperAscii(password), settings.encodingTable);
+    result.passwordOk = user->value(0).toString() ==
+                        session::Codifica_Senha(upperAscii(password), settings.encodingTable);
     const QString access = user->value(1).toString().left(20);
     if (access.size() >= 6) {
         const auto sixth = static_cast<unsigned char>(platform::toCp1252(access.mid(5, 1)).at(0));

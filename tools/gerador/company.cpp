@@ -165,8 +165,8 @@ void Generator::Impl::writeUsers() {
         if (seen.contains(u.name))
             continue;
         seen.insert(u.name);
-        w.insert(usuarios, {Codifica_Senha(u.name, table), QString::number(++userCode),
-                            Codifica_Senha(upperAscii(u.password), table),
+        w.insert(usuarios, {session::Codifica_Senha(u.name, table), QString::number(++userCode),
+                            session::Codifica_Senha(upperAscii(u.password), table),
                             u.shortAccess ? QStringLiteral("SSS") : access(u.name, u.admitted),
                             QStringLiteral("N"), textOrNull(u.station)});
     }
