@@ -127,8 +127,10 @@ int main(int argc, char* argv[]) {
     construtores.mostraEspecialidades = [&form](const QStringList& lista) {
         form.painel07()->preencheEspecialidades(lista);
     };
-    form.paineisGraficos()->impressora = [&saidaRelatorios] { return &saidaRelatorios.printer(); };
-    form.painel07()->impressora = [&saidaRelatorios] { return &saidaRelatorios.printer(); };
+    form.paineisGraficos()->impressora = [&saidaRelatorios] {
+        return saidaRelatorios.usablePrinter();
+    };
+    form.painel07()->impressora = [&saidaRelatorios] { return saidaRelatorios.usablePrinter(); };
     form.setConstrutores(&construtores);
 
     form.show();

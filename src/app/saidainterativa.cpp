@@ -42,6 +42,23 @@ QPrinter& SaidaInterativa::printer() {
     return *m_printer;
 }
 
+QPrinter* SaidaInterativa::usablePrinter() {
+    QPrinter& p = printer();
+    if (p.outputFormat() == QPrinter::NativeFormat && p.isValid())
+        return &p;
+    // The file dialog asks before replacing an existing file.
+    QString path = QFileDialog::getSaveFileName(
+        m_parent, QStringLiteral("Nenhuma impressora disponível: salvar em PDF"),
+        p.outputFileName(), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return nullptr;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(path);
+    return &p;
+}
+
 void SaidaInterativa::printerSetup(QWidget* parent) {
     OutputOptionsDialog::setupPrinter(printer(), parent ? parent : m_parent);
 }
@@ -79,7 +96,10 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
 }
 
 void SaidaInterativa::print(const reports::RenderedReport& report) {
-    QPrinter& p = printer();
+    QPrinter* alvo = usablePrinter();
+    if (!alvo)
+        return;
+    QPrinter& p = *alvo;
     p.setDocName(m_settings.jobTitle);
     p.setCopyCount(m_settings.copies);
     p.setCollateCopies(m_settings.collate);

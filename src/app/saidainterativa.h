@@ -28,6 +28,11 @@ public:
     void printerSetup(QWidget* parent = nullptr);
     /// The session's printer, created on first use.
     QPrinter& printer();
+    /// The session's printer when it is a real one. Otherwise (no printer on
+    /// this machine, or printing to a file chosen earlier) the user is asked
+    /// where to save the PDF, so no earlier file is overwritten unasked;
+    /// nullptr when they cancel.
+    QPrinter* usablePrinter();
 
 private:
     void preview(const reports::RenderedReport& report);

@@ -223,8 +223,12 @@ void PaineisGraficos::aplicaFaixa(int painel) {
 }
 
 void PaineisGraficos::imprimir(int painel) {
-    QPrinter* destino = impressora ? impressora() : nullptr;
-    if (!destino) {
+    QPrinter* destino = nullptr;
+    if (impressora) {
+        destino = impressora();
+        if (!destino)
+            return; // the user chose not to print
+    } else {
         if (!m_impressoraPadrao)
             m_impressoraPadrao = std::make_unique<QPrinter>(QPrinter::HighResolution);
         destino = m_impressoraPadrao.get();

@@ -34,7 +34,8 @@ public:
     ~PaineisGraficos() override;
 
     /// The printer "Imprimir" prints on (the session's, chosen in the printer
-    /// set-up); without one, the system's default printer.
+    /// set-up), or nothing when the user declined; without one, the system's
+    /// default printer.
     std::function<QPrinter*()> impressora;
 
     std::pair<QString, QString> faixa(int painel) const override;

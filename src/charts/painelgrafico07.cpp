@@ -117,8 +117,12 @@ void PainelGrafico07::BitBtn16Click() {
 }
 
 void PainelGrafico07::BitBtn15Click() {
-    QPrinter* destino = impressora ? impressora() : nullptr;
-    if (!destino) {
+    QPrinter* destino = nullptr;
+    if (impressora) {
+        destino = impressora();
+        if (!destino)
+            return; // the user chose not to print
+    } else {
         if (!m_impressoraPadrao)
             m_impressoraPadrao = std::make_unique<QPrinter>(QPrinter::HighResolution);
         destino = m_impressoraPadrao.get();

@@ -30,7 +30,8 @@ public:
                     data::Contexto& ctx, const requests::Pedido& pedido, QObject* parent = nullptr);
     ~PainelGrafico07() override;
 
-    /// The printer "Imprimir" prints on; without one, the system's default printer.
+    /// The printer "Imprimir" prints on, or nothing when the user declined;
+    /// without one, the system's default printer.
     std::function<QPrinter*()> impressora;
 
     /// Rebuilds PRODANO for the specialty (empty: all) and the period,

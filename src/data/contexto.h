@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configuracao.h"
+#include "data/firebird.h"
 #include "platform/dialogs.h"
 #include "platform/pathmapper.h"
 #include "platform/settings.h"
@@ -23,5 +24,16 @@ struct Contexto {
     /// Things worth a line in the log but not a dialog.
     std::function<void(const QString&)> registraLog;
 };
+
+/// A transaction that writes shared tables: it reserves them, so writers on
+/// other workstations wait for its commit instead of interleaving, and waits
+/// no longer than the site's lock_timeout for them (or for a row, when
+/// nothing is reserved).
+inline fb::TransactionOptions escritaCompartilhada(const Contexto& ctx, QStringList tabelas = {}) {
+    fb::TransactionOptions o;
+    o.reserveForWrite = std::move(tabelas);
+    o.lockTimeout = ctx.settings.lockTimeoutSeconds;
+    return o;
+}
 
 } // namespace data

@@ -448,10 +448,8 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
     bool falhouAoGravar = false;
     std::optional<data::fb::Error> erro;
     try {
-        data::fb::TransactionOptions opcoes;
-        opcoes.reserveForWrite = {QStringLiteral("RELENTR")};
-        opcoes.lockTimeout = ctx.settings.lockTimeoutSeconds;
-        data::SqlConnection::Transaction tra(dm.sqlcon1, opcoes);
+        data::SqlConnection::Transaction tra(
+            dm.sqlcon1, data::escritaCompartilhada(ctx, {QStringLiteral("RELENTR")}));
 
         const Livro livro = leLivro(tra, ctx.sessao.CnpjEstacao);
         r.pedidos = contaPedidos(tra, filtro);

@@ -203,10 +203,8 @@ Resultado grava(requests::Ambiente& amb, const Definicao& d, Cursor& c, Prescrit
 
     amb.DM2.QdePedUS.close();
     // Reserved, so a second program on the same workstation waits instead of failing.
-    data::fb::TransactionOptions reserva;
-    reserva.reserveForWrite = {QStringLiteral("QDEPEUS")};
-    reserva.lockTimeout = amb.ctx.settings.lockTimeoutSeconds;
-    data::SqlConnection::Transaction escrita(amb.DM2.SQLConnection1, reserva);
+    data::SqlConnection::Transaction escrita(
+        amb.DM2.SQLConnection1, data::escritaCompartilhada(amb.ctx, {QStringLiteral("QDEPEUS")}));
     data::fb::execute(escrita, QStringLiteral("DELETE FROM QDEPEUS"));
     Statement insere(
         escrita, QStringLiteral("insert into QDEPEUS (CODIGO, UNIDADEDESAUDE, QDEPEDIDOS, "

@@ -130,10 +130,8 @@ MontagemQdeMedUS grava(requests::Ambiente& amb, Agrupamento agrupamento, Cursor&
     const QString logomarca = cabecalho.left(90);
 
     // Reserved, so a second program on the same workstation waits instead of failing.
-    data::fb::TransactionOptions reserva;
-    reserva.reserveForWrite = {QStringLiteral("QDEMEDUS")};
-    reserva.lockTimeout = amb.ctx.settings.lockTimeoutSeconds;
-    data::SqlConnection::Transaction escrita(amb.DM2.SQLConnection1, reserva);
+    data::SqlConnection::Transaction escrita(
+        amb.DM2.SQLConnection1, data::escritaCompartilhada(amb.ctx, {QStringLiteral("QDEMEDUS")}));
     data::fb::execute(escrita, QStringLiteral("delete from qdemedus"));
     Statement insere(escrita, QStringLiteral("insert into QDEMEDUS (CODIGO, UNIDADEDESAUDE, "
                                              "QDEDOMEDICAMENTO, MEDICAMENTO, DATAINICIAL, "

@@ -70,10 +70,8 @@ ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
     dm.ProdAno.close();
     try {
         // PRODANO is shared: another workstation's build waits for this one.
-        data::fb::TransactionOptions opcoes;
-        opcoes.reserveForWrite = {QStringLiteral("PRODANO")};
-        opcoes.lockTimeout = ctx.settings.lockTimeoutSeconds;
-        data::SqlConnection::Transaction tra(dm.sqlcon1, opcoes);
+        data::SqlConnection::Transaction tra(
+            dm.sqlcon1, data::escritaCompartilhada(ctx, {QStringLiteral("PRODANO")}));
         Statement consulta(tra, sql);
         const std::unique_ptr<data::fb::Cursor> anos = consulta.open(parametros);
         data::fb::execute(tra, QStringLiteral("DELETE FROM PRODANO"));

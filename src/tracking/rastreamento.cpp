@@ -116,9 +116,16 @@ std::optional<QStringList> Lista_Lote_Medicamento(data::TDM& dm, const QString& 
 
     // RASTREAMED is shared by every workstation: reserve it so two listings
     // never interleave, and refill it whole or not at all.
-    fb::TransactionOptions reserva;
-    reserva.reserveForWrite = {u"RASTREAMED"_s};
-    data::SqlConnection::Transaction tra(dm.sqlcon1, reserva);
+    std::optional<data::SqlConnection::Transaction> reservada;
+    try {
+        reservada.emplace(dm.sqlcon1, data::escritaCompartilhada(dm.ctx, {u"RASTREAMED"_s}));
+    } catch (const fb::Error& e) {
+        if (!e.isLockConflict())
+            throw;
+        throw e.withContext(u"Outra estação está rastreando um lote de medicamento. "
+                            "Tente novamente em instantes."_s);
+    }
+    data::SqlConnection::Transaction& tra = *reservada;
 
     const bool podeExistir = cabe(Lote, kLarguraLoteItem);
     QString medicamento;
@@ -161,7 +168,9 @@ std::optional<QStringList> Lista_Lote_Medicamento(data::TDM& dm, const QString& 
 }
 
 QStringList listaMatrizesHomeopaticas(data::TDM& dm, const QDate& emissao) {
-    data::SqlConnection::Transaction tra(dm.sqlcon1);
+    // Writes each matrix's CONDARMAZENA: rows being edited elsewhere are
+    // waited for no longer than lock_timeout.
+    data::SqlConnection::Transaction tra(dm.sqlcon1, data::escritaCompartilhada(dm.ctx));
     QList<Matriz> matrizes;
     {
         fb::Statement st(tra, u"Select CODIGO, COMPONENTE, EXCIPIENTE4, CLASSE, CONDARMAZENA from "

@@ -44,7 +44,8 @@ void gravaInstrucao(const QString& arquivo, const QString& instrucao) {
 QStringList corrigeSelecionados(data::TDM& dm, Correcao c) {
     // All the orders or none: a failure half-way leaves nothing changed and
     // the same run can simply be repeated.
-    data::SqlConnection::Transaction tra(dm.sqlcon1);
+    // Orders being edited elsewhere are waited for no longer than lock_timeout.
+    data::SqlConnection::Transaction tra(dm.sqlcon1, data::escritaCompartilhada(dm.ctx));
     QList<std::pair<QVariant, QVariant>> pedidos;
     {
         // Read whole before correcting, so the rows the join returns do not

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -184,4 +186,38 @@ TEST(PrinterOutput, CopiesAreCollatedAndRangesHonoured) {
         pages.removeAll(QString());
         EXPECT_EQ(pages.join(u' '), QString::fromUtf8(c.pages));
     }
+}
+
+TEST(Interactive, WithoutAPrinterTheUserIsAskedWhereToSaveAndNothingIsOverwrittenUnasked) {
+    Program p;
+    app::SaidaInterativa saida(p.rm->rvstm1);
+    // An earlier print went to a file: the next "Imprimir" must not reuse it.
+    const QString anterior = p.out.filePath(QStringLiteral("anterior.pdf"));
+    {
+        QFile f(anterior);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("71 páginas do usuário");
+    }
+    saida.printer().setOutputFormat(QPrinter::PdfFormat);
+    saida.printer().setOutputFileName(anterior);
+
+    QString proposto;
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        proposto = d->selectedFiles().value(0);
+        d->reject();
+    });
+    EXPECT_EQ(saida.usablePrinter(), nullptr);
+    EXPECT_EQ(QFileInfo(proposto).fileName(), QStringLiteral("anterior.pdf"));
+
+    const QString novo = p.out.filePath(QStringLiteral("grafico"));
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(novo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    QPrinter* alvo = saida.usablePrinter();
+    ASSERT_NE(alvo, nullptr);
+    EXPECT_EQ(alvo->outputFileName(), novo + QStringLiteral(".pdf"));
+    QFile f(anterior);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("71 páginas do usuário"));
 }

@@ -115,6 +115,27 @@ TEST(LoteMedicamento, ListsTheItemsAndRefillsRastreamed) {
                 << "row " << i << " column " << c;
 }
 
+TEST(LoteMedicamento, AnotherWorkstationListingMakesThisOneWaitThenGiveUp) {
+    Banco b(testing_support::kMedicamento);
+    b.ctx.settings.lockTimeoutSeconds = 1;
+    const auto antes = b.linhas(u"select CODIGO, LOTE from RASTREAMED"_s);
+    {
+        data::fb::Attachment outra(b.dm->sqlcon1.resolve());
+        data::fb::TransactionOptions reserva;
+        reserva.reserveForWrite = {u"RASTREAMED"_s};
+        data::fb::Transaction listando(outra, reserva);
+        try {
+            tracking::Lista_Lote_Medicamento(*b.dm, u"01.12.1"_s, b.dialogs);
+            ADD_FAILURE() << "listed while another workstation held RASTREAMED";
+        } catch (const data::fb::Error& e) {
+            EXPECT_TRUE(e.isLockConflict()) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(u"Outra estação está rastreando"_s))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(b.linhas(u"select CODIGO, LOTE from RASTREAMED"_s), antes);
+}
+
 TEST(LoteMedicamento, EmptyLotStopsBeforeTouchingRastreamed) {
     Banco b(testing_support::kMedicamento);
     EXPECT_FALSE(tracking::Lista_Lote_Medicamento(*b.dm, QString(), b.dialogs));
