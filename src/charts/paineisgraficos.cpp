@@ -1,5 +1,6 @@
 #include "charts/paineisgraficos.h"
 
+#include "charts/impressora.h"
 #include "statistics/faixas.h"
 
 #include <QApplication>
@@ -223,17 +224,8 @@ void PaineisGraficos::aplicaFaixa(int painel) {
 }
 
 void PaineisGraficos::imprimir(int painel) {
-    QPrinter* destino = nullptr;
-    if (impressora) {
-        destino = impressora();
-        if (!destino)
-            return; // the user chose not to print
-    } else {
-        if (!m_impressoraPadrao)
-            m_impressoraPadrao = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        destino = m_impressoraPadrao.get();
-    }
-    imprime(painel, *destino);
+    if (QPrinter* destino = impressoraDoPainel(impressora, m_impressoraPadrao))
+        imprime(painel, *destino);
 }
 
 void PaineisGraficos::imprime(int painel, QPrinter& destino) {

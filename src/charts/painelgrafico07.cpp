@@ -1,5 +1,6 @@
 #include "charts/painelgrafico07.h"
 
+#include "charts/impressora.h"
 #include "statistics/producaoanual.h"
 
 #include <QApplication>
@@ -117,17 +118,8 @@ void PainelGrafico07::BitBtn16Click() {
 }
 
 void PainelGrafico07::BitBtn15Click() {
-    QPrinter* destino = nullptr;
-    if (impressora) {
-        destino = impressora();
-        if (!destino)
-            return; // the user chose not to print
-    } else {
-        if (!m_impressoraPadrao)
-            m_impressoraPadrao = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        destino = m_impressoraPadrao.get();
-    }
-    imprime(*destino);
+    if (QPrinter* destino = impressoraDoPainel(impressora, m_impressoraPadrao))
+        imprime(*destino);
 }
 
 void PainelGrafico07::imprime(QPrinter& destino) {
