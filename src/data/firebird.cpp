@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -31,6 +32,7 @@ IUtil* util() {
 }
 
 constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kMaxVarchar = 32765;
 
 // One status object per call: Firebird's wrapper throws FbException, which we
 // turn into our own Error while the status is still alive.
@@ -226,98 +228,179 @@ void Transaction::rollback() {
     closed(m_tra);
 }
 
-Statement::Statement(Transaction& tra, const QString& sql) : m_tra(tra), m_sql(sql) {
+Statement::Statement(Transaction& tra, const QString& sql)
+    : m_tra(tra), m_sql(sql), m_status(master()->getStatus()) {
     guarded([&] {
-        Status st;
+        ThrowStatusWrapper st(m_status.get());
         m_stmt.reset(tra.attachment().raw()->prepare(&st, tra.raw(), 0, sql.toUtf8().constData(), 3,
                                                      IStatement::PREPARE_PREFETCH_METADATA));
         m_inMeta.reset(m_stmt->getInputMetadata(&st));
         m_outMeta.reset(m_stmt->getOutputMetadata(&st));
+        const unsigned count = m_inMeta->getCount(&st);
+        for (unsigned i = 0; i < count; ++i)
+            m_described.push_back(m_inMeta->getType(&st, i) & ~1u);
+        if (m_outMeta->getCount(&st) > 0)
+            m_output.resize(m_outMeta->getMessageLength(&st));
     });
 }
 
 Statement::~Statement() = default;
 
 int Statement::parameterCount() const {
-    return guarded([&] {
-        Status st;
-        return static_cast<int>(m_inMeta->getCount(&st));
-    });
+    return static_cast<int>(m_described.size());
 }
 
-std::vector<unsigned char> Statement::buildInput(const QVariantList& params,
-                                                 Ref<IMessageMetadata>& meta) {
-    meta.reset();
-    Status st;
-    const unsigned count = m_inMeta->getCount(&st);
-    if (static_cast<unsigned>(params.size()) != count)
+namespace {
+
+// The message type a value travels in; Firebird converts it to the column's.
+// Texts go as UTF-8 varchars.
+Statement::Slot slotFor(const QVariant& v, const QByteArray& text) {
+    Statement::Slot s;
+    if (v.isNull() || !v.isValid())
+        return s;
+    const int typeId = v.metaType().id();
+    if (typeId == qMetaTypeId<Decimal>()) {
+        s.type = SQL_INT64;
+        s.scale = -v.value<Decimal>().scale;
+    } else if (typeId == QMetaType::Int || typeId == QMetaType::LongLong ||
+               typeId == QMetaType::UInt || typeId == QMetaType::Short ||
+               typeId == QMetaType::Bool) {
+        s.type = SQL_INT64;
+    } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
+        s.type = SQL_DOUBLE;
+    } else if (typeId == QMetaType::QDate) {
+        s.type = SQL_TYPE_DATE;
+    } else if (typeId == QMetaType::QTime) {
+        s.type = SQL_TYPE_TIME;
+    } else if (typeId == QMetaType::QDateTime) {
+        s.type = SQL_TIMESTAMP;
+    } else {
+        s.type = SQL_VARYING;
+        s.length = static_cast<unsigned>(std::max<qsizetype>(text.size(), 1));
+    }
+    return s;
+}
+
+bool fits(const Statement::Slot& value, const Statement::Slot& room) {
+    if (value.type == 0)
+        return true;
+    if (value.type == SQL_VARYING)
+        return room.type == SQL_VARYING && room.charset == kCharsetUtf8 &&
+               value.length <= room.length;
+    return value.type == room.type && value.scale == room.scale;
+}
+
+unsigned lengthOf(unsigned type) {
+    switch (type) {
+    case SQL_INT64:
+        return sizeof(ISC_INT64);
+    case SQL_DOUBLE:
+        return sizeof(double);
+    case SQL_TYPE_DATE:
+        return sizeof(ISC_DATE);
+    case SQL_TYPE_TIME:
+        return sizeof(ISC_TIME);
+    case SQL_TIMESTAMP:
+        return sizeof(ISC_TIMESTAMP);
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void Statement::layOutInput(std::vector<Slot>& wanted) {
+    ThrowStatusWrapper st(m_status.get());
+    const Ref<IMetadataBuilder> builder(m_inMeta->getBuilder(&st));
+    for (unsigned i = 0; i < wanted.size(); ++i) {
+        Slot& w = wanted[i];
+        const Slot* had = i < m_slots.size() ? &m_slots[i] : nullptr;
+        if (w.type == 0) {
+            // A null keeps the room it had, or takes the column's own type.
+            if (had && had->type != 0)
+                w = *had;
+            else {
+                builder->setType(&st, i, m_described[i] + 1);
+                continue;
+            }
+        } else if (w.type == SQL_VARYING) {
+            // Texts get room to grow, so the next rows seldom need a new layout.
+            // One longer than a varchar can be keeps its length, for the engine to refuse.
+            const unsigned before =
+                had && had->type == SQL_VARYING && had->charset == kCharsetUtf8 ? had->length : 0;
+            if (w.length <= kMaxVarchar)
+                w.length = w.length <= before
+                               ? before
+                               : std::min(kMaxVarchar, std::max({w.length, before * 2, 32u}));
+            if (m_described[i] == SQL_BLOB)
+                throw Error(
+                    QStringLiteral("Gravação de campos BLOB não é suportada: %1").arg(m_sql));
+        }
+        builder->setType(&st, i, w.type + 1);
+        if (w.type == SQL_VARYING) {
+            builder->setCharSet(&st, i, kCharsetUtf8);
+            builder->setLength(&st, i, w.length);
+        } else {
+            builder->setLength(&st, i, lengthOf(w.type));
+            if (w.type == SQL_INT64 || w.type == SQL_DOUBLE)
+                builder->setScale(&st, i, w.scale);
+        }
+    }
+    m_inputLayout.reset(builder->getMetadata(&st));
+    IMessageMetadata* m = m_inputLayout.get();
+    for (unsigned i = 0; i < wanted.size(); ++i) {
+        wanted[i].type = m->getType(&st, i) & ~1u;
+        wanted[i].scale = m->getScale(&st, i);
+        wanted[i].length = m->getLength(&st, i);
+        wanted[i].charset = m->getCharSet(&st, i);
+        wanted[i].offset = m->getOffset(&st, i);
+        wanted[i].nullOffset = m->getNullOffset(&st, i);
+    }
+    m_slots = std::move(wanted);
+    m_input.assign(m->getMessageLength(&st), 0);
+}
+
+IMessageMetadata* Statement::buildInput(const QVariantList& params) {
+    const auto count = static_cast<qsizetype>(m_described.size());
+    if (params.size() != count)
         throw Error(QStringLiteral("O comando espera %1 parâmetros e recebeu %2: %3")
                         .arg(count)
                         .arg(params.size())
                         .arg(m_sql));
     if (count == 0)
-        return {};
+        return nullptr;
 
-    // Each value travels in its own type and Firebird converts it to the
-    // column's; texts go as UTF-8 varchars of their exact length.
-    std::vector<QByteArray> texts(count);
-    const Ref<IMetadataBuilder> builder(m_inMeta->getBuilder(&st));
-    for (unsigned i = 0; i < count; ++i) {
-        const QVariant& v = params.at(static_cast<qsizetype>(i));
-        const unsigned described = m_inMeta->getType(&st, i) & ~1u;
-        const int typeId = v.metaType().id();
-        if (v.isNull() || !v.isValid()) {
-            builder->setType(&st, i, described + 1);
-            continue;
-        }
-        if (typeId == qMetaTypeId<Decimal>()) {
-            builder->setType(&st, i, SQL_INT64 + 1);
-            builder->setLength(&st, i, sizeof(ISC_INT64));
-            builder->setScale(&st, i, -v.value<Decimal>().scale);
-        } else if (typeId == QMetaType::Int || typeId == QMetaType::LongLong ||
-                   typeId == QMetaType::UInt || typeId == QMetaType::Short ||
-                   typeId == QMetaType::Bool) {
-            builder->setType(&st, i, SQL_INT64 + 1);
-            builder->setLength(&st, i, sizeof(ISC_INT64));
-            builder->setScale(&st, i, 0);
-        } else if (typeId == QMetaType::Double || typeId == QMetaType::Float) {
-            builder->setType(&st, i, SQL_DOUBLE + 1);
-            builder->setLength(&st, i, sizeof(double));
-            builder->setScale(&st, i, 0);
-        } else if (typeId == QMetaType::QDate) {
-            builder->setType(&st, i, SQL_TYPE_DATE + 1);
-            builder->setLength(&st, i, sizeof(ISC_DATE));
-        } else if (typeId == QMetaType::QTime) {
-            builder->setType(&st, i, SQL_TYPE_TIME + 1);
-            builder->setLength(&st, i, sizeof(ISC_TIME));
-        } else if (typeId == QMetaType::QDateTime) {
-            builder->setType(&st, i, SQL_TIMESTAMP + 1);
-            builder->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+    std::vector<QByteArray> texts(static_cast<size_t>(count));
+    std::vector<Slot> wanted(static_cast<size_t>(count));
+    bool reuse = m_inputLayout != nullptr;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariant& v = params.at(i);
+        const auto k = static_cast<size_t>(i);
+        const Slot w = slotFor(v, {});
+        if (w.type == SQL_VARYING) {
+            texts[k] = v.toString().toUtf8();
+            wanted[k] = slotFor(v, texts[k]);
         } else {
-            if (described == SQL_BLOB)
-                throw Error(
-                    QStringLiteral("Gravação de campos BLOB não é suportada: %1").arg(m_sql));
-            texts[i] = v.toString().toUtf8();
-            builder->setType(&st, i, SQL_VARYING + 1);
-            builder->setCharSet(&st, i, kCharsetUtf8);
-            builder->setLength(&st, i,
-                               static_cast<unsigned>(std::max<qsizetype>(texts[i].size(), 1)));
+            wanted[k] = w;
         }
+        if (reuse && !fits(wanted[k], m_slots[k]))
+            reuse = false;
     }
-    meta.reset(builder->getMetadata(&st));
-    IMessageMetadata* m = meta.get();
+    if (!reuse)
+        layOutInput(wanted);
 
-    std::vector<unsigned char> buffer(m->getMessageLength(&st), 0);
-    for (unsigned i = 0; i < count; ++i) {
-        const QVariant& v = params.at(static_cast<qsizetype>(i));
-        unsigned char* field = buffer.data() + m->getOffset(&st, i);
-        auto* nullFlag = reinterpret_cast<short*>(buffer.data() + m->getNullOffset(&st, i));
+    unsigned char* buffer = m_input.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QVariant& v = params.at(i);
+        const Slot& slot = m_slots[static_cast<size_t>(i)];
+        unsigned char* field = buffer + slot.offset;
+        auto* nullFlag = reinterpret_cast<short*>(buffer + slot.nullOffset);
         if (v.isNull() || !v.isValid()) {
             *nullFlag = -1;
             continue;
         }
         *nullFlag = 0;
-        switch (m->getType(&st, i) & ~1u) {
+        switch (slot.type) {
         case SQL_INT64: {
             ISC_INT64 n = 0;
             if (v.metaType().id() == qMetaTypeId<Decimal>())
@@ -362,7 +445,7 @@ std::vector<unsigned char> Statement::buildInput(const QVariantList& params,
             break;
         }
         case SQL_VARYING: {
-            const QByteArray& bytes = texts[i];
+            const QByteArray& bytes = texts[static_cast<size_t>(i)];
             const auto len = static_cast<ISC_USHORT>(bytes.size());
             std::memcpy(field, &len, sizeof len);
             std::memcpy(field + sizeof len, bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -372,45 +455,47 @@ std::vector<unsigned char> Statement::buildInput(const QVariantList& params,
             break;
         }
     }
-    return buffer;
+    return m_inputLayout.get();
 }
 
 qint64 Statement::execute(const QVariantList& params) {
     return guarded([&]() -> qint64 {
-        Status st;
-        Ref<IMessageMetadata> meta;
-        std::vector<unsigned char> input = buildInput(params, meta);
-        std::vector<unsigned char> output;
-        IMessageMetadata* outMeta = nullptr;
-        if (m_outMeta && m_outMeta->getCount(&st) > 0) {
-            outMeta = m_outMeta.get();
-            output.resize(m_outMeta->getMessageLength(&st));
-        }
-        m_stmt->execute(&st, m_tra.raw(), meta.get(), input.empty() ? nullptr : input.data(),
-                        outMeta, output.empty() ? nullptr : output.data());
+        IMessageMetadata* layout = buildInput(params);
+        ThrowStatusWrapper st(m_status.get());
+        m_stmt->execute(&st, m_tra.raw(), layout, layout ? m_input.data() : nullptr,
+                        m_output.empty() ? nullptr : m_outMeta.get(),
+                        m_output.empty() ? nullptr : m_output.data());
         return static_cast<qint64>(m_stmt->getAffectedRecords(&st));
     });
 }
 
 std::unique_ptr<Cursor> Statement::open(const QVariantList& params) {
     return guarded([&] {
-        Status st;
-        Ref<IMessageMetadata> meta;
-        std::vector<unsigned char> input = buildInput(params, meta);
-        Ref<IResultSet> rs(m_stmt->openCursor(&st, m_tra.raw(), meta.get(),
-                                              input.empty() ? nullptr : input.data(),
-                                              m_outMeta.get(), 0));
+        IMessageMetadata* layout = buildInput(params);
+        ThrowStatusWrapper st(m_status.get());
+        Ref<IResultSet> rs(m_stmt->openCursor(
+            &st, m_tra.raw(), layout, layout ? m_input.data() : nullptr, m_outMeta.get(), 0));
         return std::unique_ptr<Cursor>(new Cursor(*this, std::move(rs)));
     });
 }
 
 Cursor::Cursor(Statement& stmt, Ref<IResultSet> rs) : m_stmt(stmt), m_rs(std::move(rs)) {
-    Status st;
-    m_buffer.resize(stmt.m_outMeta->getMessageLength(&st));
-    const unsigned count = stmt.m_outMeta->getCount(&st);
+    ThrowStatusWrapper st(stmt.m_status.get());
+    IMessageMetadata* meta = stmt.m_outMeta.get();
+    m_buffer.resize(meta->getMessageLength(&st));
+    const unsigned count = meta->getCount(&st);
     for (unsigned i = 0; i < count; ++i) {
-        m_names.append(QString::fromUtf8(stmt.m_outMeta->getAlias(&st, i)));
-        m_nullable.push_back(stmt.m_outMeta->isNullable(&st, i));
+        m_names.append(QString::fromUtf8(meta->getAlias(&st, i)));
+        m_nullable.push_back(meta->isNullable(&st, i));
+        Column c;
+        c.offset = meta->getOffset(&st, i);
+        c.nullOffset = meta->getNullOffset(&st, i);
+        c.type = meta->getType(&st, i) & ~1u;
+        c.scale = meta->getScale(&st, i);
+        c.length = meta->getLength(&st, i);
+        c.charset = meta->getCharSet(&st, i);
+        c.subType = meta->getSubType(&st, i);
+        m_columns.push_back(c);
     }
 }
 
@@ -418,7 +503,7 @@ Cursor::~Cursor() = default;
 
 bool Cursor::next() {
     return guarded([&] {
-        Status st;
+        ThrowStatusWrapper st(m_stmt.m_status.get());
         return m_rs->fetchNext(&st, m_buffer.data()) == IStatus::RESULT_OK;
     });
 }
@@ -432,15 +517,12 @@ int Cursor::indexOf(const QString& name) const {
 
 QVariant Cursor::value(int column) const {
     return guarded([&]() -> QVariant {
-        Status st;
-        IMessageMetadata* meta = m_stmt.m_outMeta.get();
-        const auto i = static_cast<unsigned>(column);
-        const unsigned char* field = m_buffer.data() + meta->getOffset(&st, i);
-        const short nullFlag =
-            *reinterpret_cast<const short*>(m_buffer.data() + meta->getNullOffset(&st, i));
+        const Column& col = m_columns.at(static_cast<size_t>(column));
+        const unsigned char* field = m_buffer.data() + col.offset;
+        const short nullFlag = *reinterpret_cast<const short*>(m_buffer.data() + col.nullOffset);
         if (nullFlag)
             return {};
-        const int scale = meta->getScale(&st, i);
+        const int scale = col.scale;
         auto scaled = [scale](qint64 n) -> QVariant {
             if (scale == 0)
                 return QVariant::fromValue(n);
@@ -448,10 +530,10 @@ QVariant Cursor::value(int column) const {
                 return QVariant::fromValue(n * pow10(scale));
             return QVariant::fromValue(Decimal{n, -scale});
         };
-        switch (meta->getType(&st, i) & ~1u) {
+        switch (col.type) {
         case SQL_TEXT: {
-            const unsigned length = meta->getLength(&st, i);
-            const bool utf8 = meta->getCharSet(&st, i) == kCharsetUtf8;
+            const unsigned length = col.length;
+            const bool utf8 = col.charset == kCharsetUtf8;
             QString s = utf8 ? QString::fromUtf8(reinterpret_cast<const char*>(field), length)
                              : QString::fromLatin1(reinterpret_cast<const char*>(field), length);
             // UTF-8 CHAR(n) arrives padded to 4n bytes; keep the n characters.
@@ -464,7 +546,7 @@ QVariant Cursor::value(int column) const {
             ISC_USHORT len = 0;
             std::memcpy(&len, field, sizeof len);
             const char* text = reinterpret_cast<const char*>(field + sizeof len);
-            if (meta->getCharSet(&st, i) == kCharsetUtf8)
+            if (col.charset == kCharsetUtf8)
                 return QString::fromUtf8(text, len);
             return QString::fromLatin1(text, len);
         }
@@ -524,7 +606,7 @@ QVariant Cursor::value(int column) const {
         case SQL_BLOB: {
             ISC_QUAD id;
             std::memcpy(&id, field, sizeof id);
-            return readBlob(m_stmt.m_tra, id, meta->getSubType(&st, i) == 1);
+            return readBlob(m_stmt.m_tra, id, col.subType == 1);
         }
         default:
             throw Error(QStringLiteral("Tipo de coluna não suportado na coluna %1")

@@ -131,17 +131,35 @@ public:
     std::unique_ptr<Cursor> open(const QVariantList& params = {});
     const QString& sql() const { return m_sql; }
 
+    /// One parameter of the input message as last laid out.
+    struct Slot {
+        unsigned type = 0; ///< SQL_* without the null bit; 0 for a null value (fits any)
+        int scale = 0;
+        unsigned length = 0; ///< for texts, the room the message has (bytes)
+        unsigned charset = 0;
+        unsigned offset = 0;
+        unsigned nullOffset = 0;
+    };
+
 private:
     friend class Cursor;
-    /// The input message for `params`; `meta` receives its layout (null without parameters).
-    std::vector<unsigned char> buildInput(const QVariantList& params,
-                                          Ref<Firebird::IMessageMetadata>& meta);
+    /// Fills m_input for `params`, laying the message out again only when a
+    /// value no longer fits the last layout; returns that layout (null
+    /// without parameters).
+    Firebird::IMessageMetadata* buildInput(const QVariantList& params);
+    void layOutInput(std::vector<Slot>& wanted);
 
     Transaction& m_tra;
     QString m_sql;
+    Ref<Firebird::IStatus> m_status; ///< reused by every call on this statement
     Ref<Firebird::IStatement> m_stmt;
     Ref<Firebird::IMessageMetadata> m_inMeta;
     Ref<Firebird::IMessageMetadata> m_outMeta;
+    std::vector<unsigned> m_described; ///< input types the statement describes
+    Ref<Firebird::IMessageMetadata> m_inputLayout;
+    std::vector<Slot> m_slots;
+    std::vector<unsigned char> m_input;
+    std::vector<unsigned char> m_output; ///< for statements that return one row
 };
 
 class Cursor {
@@ -164,11 +182,23 @@ private:
     friend class Statement;
     Cursor(Statement& stmt, Ref<Firebird::IResultSet> rs);
 
+    /// A column's place and type in the row buffer, read once per cursor.
+    struct Column {
+        unsigned offset = 0;
+        unsigned nullOffset = 0;
+        unsigned type = 0; ///< SQL_* without the null bit
+        int scale = 0;
+        unsigned length = 0;
+        unsigned charset = 0;
+        int subType = 0;
+    };
+
     Statement& m_stmt;
     Ref<Firebird::IResultSet> m_rs;
     std::vector<unsigned char> m_buffer;
     QStringList m_names;
     std::vector<bool> m_nullable;
+    std::vector<Column> m_columns;
 };
 
 /// Runs `sql` once in `tra`; convenience for single statements.

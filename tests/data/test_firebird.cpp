@@ -218,3 +218,42 @@ TEST_F(FirebirdTest, AFailureHalfWayLeavesTheTransactionUsable) {
     EXPECT_EQ(count(after, QStringLiteral("select count(*) from PEDIFORM")), 0);
     EXPECT_EQ(count(after, QStringLiteral("select count(*) from ETIQUETAS")), 0);
 }
+
+TEST_F(FirebirdTest, OneStatementRunWithRowsOfChangingShapesStoresEachRowExactly) {
+    // The input message is laid out again only when a value no longer fits:
+    // these rows grow a text, turn values null and back, change a decimal's
+    // scale, and put an accented text where a null (laid out in the column's
+    // own character set) was before.
+    fb::Attachment att(paramsFor(folder.sharedDatabase()));
+    fb::Transaction tra(att);
+    fb::Statement insere(tra, QStringLiteral("insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, "
+                                             "PRECOFINAL, MEDICO) values (?, ?, ?, ?, ?)"));
+    // As long as the column allows.
+    const QString longo =
+        QStringLiteral("Unidade de Saúde da Família São João ") + QString(3, u'Ç');
+    const QVariantList linhas[] = {
+        {1, QVariant(), QVariant::fromValue(Decimal{150, 2}), QVariant(), QStringLiteral("1.50")},
+        {2, QStringLiteral("UBS"), QVariant::fromValue(Decimal{7, 0}), QStringLiteral("Dr. Ávila"),
+         QStringLiteral("7.00")},
+        {3, longo, QVariant(), QVariant(), QVariant()},
+        {4, QStringLiteral("Posto"), QVariant::fromValue(Decimal{12340, 3}), QStringLiteral("é"),
+         QStringLiteral("12.34")},
+        {5, QVariant(), QVariant::fromValue(Decimal{1, 1}), longo, QStringLiteral("0.10")},
+    };
+    for (const QVariantList& l : linhas)
+        insere.execute({QStringLiteral("09"), l[0], l[1], l[2], l[3]});
+
+    fb::Statement le(tra, QStringLiteral("select NOME, PRECOFINAL, MEDICO from PEDIDOS where "
+                                         "ESTACAO = '09' order by NPEDIDO"));
+    auto c = le.open();
+    for (const QVariantList& l : linhas) {
+        ASSERT_TRUE(c->next());
+        EXPECT_EQ(c->value(0), l[1]) << "row " << l[0].toInt();
+        EXPECT_EQ(c->value(1).isNull(), l[4].isNull()) << "row " << l[0].toInt();
+        if (!l[4].isNull())
+            EXPECT_EQ(c->value(1).value<Decimal>().toString(), l[4].toString())
+                << "row " << l[0].toInt();
+        EXPECT_EQ(c->value(2), l[3]) << "row " << l[0].toInt();
+    }
+    EXPECT_FALSE(c->next());
+}
