@@ -247,7 +247,7 @@ TEST_F(GeneratedPharmacy, ASeedGivesTheSameRowsFromOneVersionToTheNext) {
         {"COMPONEN", "82e4213c5d64efb5"}, {"COMPRAS", "001890328ffcd78e"},
         {"HCH", "955c985e00994f37"},      {"HFC", "4d39bb7f830f0120"},
         {"PEDIDOS", "5eeb36fc4de74e14"},  {"ITENS", "0ba2c2b77c245e3e"},
-        {"PEDIFORM", "b201e7d68f093e22"}, {"COMPEDID", "65f3607b5d912d5c"},
+        {"PEDIFORM", "e1d59cb6466437c6"}, {"COMPEDID", "65f3607b5d912d5c"},
     };
     const QHash<QString, QByteArray> digests = tableDigests(*folder_);
     for (const auto& p : pinned) {
@@ -400,6 +400,11 @@ TEST_F(GeneratedPharmacy, CoversWhatTheReportsRead) {
         SCOPED_TRACE(c.what);
         EXPECT_GT(count(tra, c.sql, c.params), 0);
     }
+
+    // The raw-material trace lists every formula by the name on its label.
+    EXPECT_EQ(count(tra, QStringLiteral("select count(*) from PEDIFORM where "
+                                        "coalesce(NOMEFORMULA, '') = ''")),
+              0);
 
     // The matrices listing puts COMPONEN codes into its statements unquoted.
     EXPECT_EQ(count(tra, QStringLiteral("select count(*) from COMPONEN where CODIGO not similar "
