@@ -246,7 +246,7 @@ TEST_F(GeneratedPharmacy, ASeedGivesTheSameRowsFromOneVersionToTheNext) {
         {"CLIENTES", "0204e541a680e456"}, {"MEDICOS", "dff135d542dbc9a6"},
         {"COMPONEN", "82e4213c5d64efb5"}, {"COMPRAS", "001890328ffcd78e"},
         {"HCH", "955c985e00994f37"},      {"HFC", "4d39bb7f830f0120"},
-        {"PEDIDOS", "5eeb36fc4de74e14"},  {"ITENS", "0ba2c2b77c245e3e"},
+        {"PEDIDOS", "5eeb36fc4de74e14"},  {"ITENS", "38e3c6ad81c8acfd"},
         {"PEDIFORM", "e1d59cb6466437c6"}, {"COMPEDID", "65f3607b5d912d5c"},
     };
     const QHash<QString, QByteArray> digests = tableDigests(*folder_);
@@ -401,9 +401,14 @@ TEST_F(GeneratedPharmacy, CoversWhatTheReportsRead) {
         EXPECT_GT(count(tra, c.sql, c.params), 0);
     }
 
-    // The raw-material trace lists every formula by the name on its label.
+    // What the lot traces lean on: every formula carries the name on its label,
+    // and only what left the pharmacy names a lot.
     EXPECT_EQ(count(tra, QStringLiteral("select count(*) from PEDIFORM where "
                                         "coalesce(NOMEFORMULA, '') = ''")),
+              0);
+    EXPECT_EQ(count(tra, QStringLiteral("select count(*) from ITENS i join PEDIDOS p on "
+                                        "p.ESTACAO = i.ESTACAO and p.NPEDIDO = i.NPEDIDO where "
+                                        "p.ENTREGUE <> 'S' and i.NUMLOTEMEDICAM is not null")),
               0);
 
     // The matrices listing puts COMPONEN codes into its statements unquoted.

@@ -245,7 +245,7 @@ private:
     int productToMake();
     Addressee addresseeFor(bool forPatient);
     std::vector<ItemRow> phytoItems(int count);
-    void writeItems(const QString& station, int number, const QDate& day,
+    void writeItems(const QString& station, int number, const QDate& day, bool delivered,
                     const std::vector<ItemRow>& items);
     void writeFormulaRows(const QString& station, int number, bool delivered,
                           const std::vector<FormulaRow>& formulas);
