@@ -243,10 +243,10 @@ TEST_F(GeneratedPharmacy, ASeedGivesTheSameRowsFromOneVersionToTheNext) {
         const char* sha256;
     } pinned[] = {
         {"DADOSGER", "b27a6833f75e8e03"}, {"ESTACOES", "6a15674f2884c9ca"},
-        {"CLIENTES", "0204e541a680e456"}, {"MEDICOS", "dff135d542dbc9a6"},
+        {"CLIENTES", "0204e541a680e456"}, {"MEDICOS", "07cac476fb49dd0d"},
         {"COMPONEN", "82e4213c5d64efb5"}, {"COMPRAS", "001890328ffcd78e"},
         {"HCH", "955c985e00994f37"},      {"HFC", "4d39bb7f830f0120"},
-        {"PEDIDOS", "5eeb36fc4de74e14"},  {"ITENS", "38e3c6ad81c8acfd"},
+        {"PEDIDOS", "09c8728176428f4e"},  {"ITENS", "38e3c6ad81c8acfd"},
         {"PEDIFORM", "e1d59cb6466437c6"}, {"COMPEDID", "65f3607b5d912d5c"},
     };
     const QHash<QString, QByteArray> digests = tableDigests(*folder_);
@@ -327,6 +327,12 @@ TEST_F(GeneratedPharmacy, CoversWhatTheReportsRead) {
          QStringLiteral("select count(*) from PEDIDOS p join MEDICOS m on m.NOME = p.MEDICO and "
                         "m.CRM = p.CRM where m.ESPECIALIDADE = ?"),
          {qs("Médico homeopata")}},
+        {"prescribed by a dentist",
+         QStringLiteral("select count(*) from PEDIDOS where CONSELHOPROFISSIONAL = ?"),
+         {QStringLiteral("CRO")}},
+        {"prescribed by a nutritionist",
+         QStringLiteral("select count(*) from PEDIDOS where CONSELHOPROFISSIONAL = ?"),
+         {QStringLiteral("CRN")}},
         {"council in small letters",
          QStringLiteral("select count(*) from PEDIDOS where CONSELHOPROFISSIONAL = 'crm'")},
         {"prescriber without council",
