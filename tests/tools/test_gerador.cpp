@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace data;
@@ -33,12 +34,13 @@ struct Outcome {
     QString output;
 };
 
-Outcome generate(const TorvenixFolder& folder, const QStringList& extra) {
+Outcome generate(const TorvenixFolder& folder, const QStringList& extra,
+                 const QString& lastDay = kLastDay) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QString::fromUtf8(TORVENIX_GERADOR),
                   QStringList{folder.root(), QStringLiteral("--orders"), QStringLiteral("200"),
-                              QStringLiteral("--end"), kLastDay} +
+                              QStringLiteral("--end"), lastDay} +
                       extra);
     if (!process.waitForStarted() || !process.waitForFinished(120'000))
         return {-1, process.errorString()};
@@ -216,6 +218,39 @@ TEST(Gerador, SameSeedSameRowsAndExistingDataIsKept) {
     EXPECT_FALSE(login(tra, QStringLiteral("OLMA"), QStringLiteral("olma12")).found);
 }
 
+// The lots a supplier delivered keep their numbers whatever the day the pharmacy
+// is generated, so the lots the README traces are in a demo made months later.
+TEST(Gerador, LotsKeepTheirNumbersFromOneDayToTheNext) {
+    const auto lots = [](const TorvenixFolder& folder) {
+        fb::Attachment att(paramsFor(folder));
+        fb::Transaction tra(att, {true, {}, 0});
+        // The deliveries both hold: from the later one's first year (2021) to the
+        // earlier one's last day.
+        fb::Statement stmt(tra, QStringLiteral("select DATA, COMPONENTE, FORNECEDOR, LOTE from "
+                                               "COMPRAS where DATA between '2021-01-01' and ? "
+                                               "order by DATA, COMPONENTE, LOTE"));
+        QStringList rows;
+        for (auto c = stmt.open({QDate::fromString(kLastDay, Qt::ISODate)}); c->next();) {
+            rows << c->value(0).toDate().toString(Qt::ISODate) + u'|' + c->value(1).toString() +
+                        u'|' + c->value(2).toString() + u'|' + c->value(3).toString();
+        }
+        return rows;
+    };
+    const QStringList seed = {QStringLiteral("--seed"), QStringLiteral("4")};
+    TorvenixFolder earlier(kStations);
+    ASSERT_EQ(generate(earlier, seed).exitCode, 0);
+    TorvenixFolder later(kStations);
+    ASSERT_EQ(generate(later, seed, QStringLiteral("2025-03-20")).exitCode, 0);
+    const QStringList held = lots(earlier);
+    const QStringList again = lots(later);
+    EXPECT_GT(held.size(), 1000);
+    EXPECT_EQ(again.size(), held.size());
+    const auto differ = std::mismatch(held.begin(), held.end(), again.begin(), again.end());
+    if (differ.first != held.end() && differ.second != again.end())
+        ADD_FAILURE() << "first delivery that changed: " << differ.first->toStdString()
+                      << " became " << differ.second->toStdString();
+}
+
 TEST(Gerador, RefusesBadOptions) {
     TorvenixFolder folder(kStations);
     const QStringList cases[] = {
@@ -242,12 +277,12 @@ TEST_F(GeneratedPharmacy, ASeedGivesTheSameRowsFromOneVersionToTheNext) {
         const char* table;
         const char* sha256;
     } pinned[] = {
-        {"DADOSGER", "b27a6833f75e8e03"}, {"ESTACOES", "6a15674f2884c9ca"},
-        {"CLIENTES", "0204e541a680e456"}, {"MEDICOS", "07cac476fb49dd0d"},
-        {"COMPONEN", "82e4213c5d64efb5"}, {"COMPRAS", "001890328ffcd78e"},
-        {"HCH", "955c985e00994f37"},      {"HFC", "4d39bb7f830f0120"},
-        {"PEDIDOS", "09c8728176428f4e"},  {"ITENS", "38e3c6ad81c8acfd"},
-        {"PEDIFORM", "e1d59cb6466437c6"}, {"COMPEDID", "65f3607b5d912d5c"},
+        {"DADOSGER", "8958156f483f0c76"}, {"ESTACOES", "6a15674f2884c9ca"},
+        {"CLIENTES", "2630fd792e17361d"}, {"MEDICOS", "564e30f7bad2b120"},
+        {"COMPONEN", "e8a9e15ecf4556b8"}, {"COMPRAS", "bcf2c6c4a9841ec9"},
+        {"HCH", "42b6b3768c4f862d"},      {"HFC", "eb5e0cbd7d2dc476"},
+        {"PEDIDOS", "d75d54ad17c6bf0a"},  {"ITENS", "89691147923c9052"},
+        {"PEDIFORM", "183c8beb0670af86"}, {"COMPEDID", "f4c28ca2e6c724a7"},
     };
     const QHash<QString, QByteArray> digests = tableDigests(*folder_);
     for (const auto& p : pinned) {
