@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -34,20 +36,37 @@ struct Outcome {
     QString output;
 };
 
-Outcome generate(const TorvenixFolder& folder, const QStringList& extra,
-                 const QString& lastDay = kLastDay) {
+Outcome
+runProcess(const QString& program, const QStringList& args,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QString::fromUtf8(TORVENIX_GERADOR),
-                  QStringList{folder.root(), QStringLiteral("--orders"), QStringLiteral("200"),
-                              QStringLiteral("--end"), lastDay} +
-                      extra);
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
     if (!process.waitForStarted() || !process.waitForFinished(120'000))
         return {-1, process.errorString()};
     Outcome run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.output = QString::fromUtf8(process.readAll());
     return run;
+}
+
+Outcome generate(const TorvenixFolder& folder, const QStringList& extra,
+                 const QString& lastDay = kLastDay) {
+    return runProcess(QString::fromUtf8(TORVENIX_GERADOR),
+                      QStringList{folder.root(), QStringLiteral("--orders"), QStringLiteral("200"),
+                                  QStringLiteral("--end"), lastDay} +
+                          extra);
+}
+
+/// The program's command line, logged in as the demo user.
+Outcome program(const TorvenixFolder& folder, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TORVENIX_ROOT"), folder.root());
+    env.insert(QStringLiteral("TORVENIX_PROGRAM_DIR"), folder.root());
+    env.insert(QStringLiteral("TORVENIX_PASSWORD"), QStringLiteral("olma12"));
+    return runProcess(QString::fromUtf8(TORVENIX_PROGRAM),
+                      args + QStringList{QStringLiteral("--user"), QStringLiteral("OLMA")}, env);
 }
 
 fb::AttachParams paramsFor(const TorvenixFolder& folder) {
@@ -177,13 +196,16 @@ protected:
         folder_ = std::make_unique<TorvenixFolder>(kStations);
         const Outcome run = generate(*folder_, {QStringLiteral("--seed"), QStringLiteral("3")});
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        output_ = run.output;
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
     static std::unique_ptr<TorvenixFolder> folder_;
+    static QString output_; ///< what the generator printed
 };
 
 std::unique_ptr<TorvenixFolder> GeneratedPharmacy::folder_;
+QString GeneratedPharmacy::output_;
 
 } // namespace
 
@@ -474,4 +496,79 @@ TEST_F(GeneratedPharmacy, CoversWhatTheReportsRead) {
     EXPECT_EQ(orders, 200);
     EXPECT_GE(lines, orders);
     EXPECT_LE(lines, 3 * orders);
+}
+
+// The lots the generator offers trace whole chains through the program: each
+// formula that used the raw material is named and was sent to customers of
+// the pharmacy, and the medication lot names its medication and who got it.
+TEST_F(GeneratedPharmacy, TheLotsItOffersTraceToWhoReceivedThem) {
+    QSet<QString> customers;
+    {
+        fb::Attachment att(paramsFor(*folder_));
+        fb::Transaction tra(att, {true, {}, 0});
+        fb::Statement names(tra, QStringLiteral("select NOME from CLIENTES"));
+        for (auto c = names.open(); c->next();)
+            customers.insert(c->value(0).toString());
+    }
+    static const QRegularExpression rawLot(
+        QStringLiteral("^raw-material lot to trace: (.+) \\(supplier (.+)\\)$"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression medicationLot(QStringLiteral("^medication lot to trace: (.+)$"),
+                                                  QRegularExpression::MultilineOption);
+    // "     01.14      CAPS AD Caminhar      ": order code, then the unit.
+    static const QRegularExpression sentTo(QStringLiteral("^     [0-9A-Z]{2}\\.[0-9]+ +(.+?) *$"));
+
+    auto raw = rawLot.globalMatch(output_);
+    ASSERT_TRUE(raw.hasNext()) << output_.toStdString();
+    while (raw.hasNext()) {
+        const auto lot = raw.next();
+        SCOPED_TRACE(lot.captured(0).toStdString());
+        const Outcome trace = program(*folder_, {QStringLiteral("trace-lot"), lot.captured(1),
+                                                 QStringLiteral("--supplier"), lot.captured(2)});
+        ASSERT_EQ(trace.exitCode, 0) << trace.output.toStdString();
+        int formulas = 0;
+        int sent = 0;
+        int deliveries = 0;
+        for (const QString& line : trace.output.split(u'\n')) {
+            if (line.contains(QStringLiteral(", lote: "))) {
+                ++formulas;
+                EXPECT_FALSE(line.startsWith(u','))
+                    << "a formula without a name: " << line.toStdString();
+            } else if (line == QStringLiteral("Foi enviado para:")) {
+                ++sent;
+            } else if (const auto d = sentTo.match(line); d.hasMatch()) {
+                ++deliveries;
+                EXPECT_TRUE(customers.contains(d.captured(1))) << line.toStdString();
+            }
+        }
+        EXPECT_GT(formulas, 0);
+        EXPECT_EQ(sent, formulas);
+        EXPECT_GE(deliveries, formulas);
+    }
+
+    auto medication = medicationLot.globalMatch(output_);
+    ASSERT_TRUE(medication.hasNext()) << output_.toStdString();
+    while (medication.hasNext()) {
+        const QString lot = medication.next().captured(1);
+        SCOPED_TRACE(lot.toStdString());
+        const Outcome trace = program(*folder_, {QStringLiteral("trace-medication"), lot});
+        ASSERT_EQ(trace.exitCode, 0) << trace.output.toStdString();
+        const QStringList lines = trace.output.split(u'\n');
+        ASSERT_GT(lines.size(), 6) << trace.output.toStdString();
+        EXPECT_FALSE(lines.at(1).endsWith(QStringLiteral("\"\""))) << lines.at(1).toStdString();
+        int items = 0;
+        // An item line opens with the unit, cut to 30 and filled with full stops.
+        for (const QString& line : lines.mid(5)) {
+            if (line.trimmed().isEmpty())
+                continue;
+            ++items;
+            QString unit = line.mid(1, 30);
+            while (unit.endsWith(u'.'))
+                unit.chop(1);
+            EXPECT_TRUE(std::any_of(customers.begin(), customers.end(), [&](const QString& c) {
+                return c.startsWith(unit);
+            })) << line.toStdString();
+        }
+        EXPECT_GT(items, 0);
+    }
 }

@@ -58,12 +58,26 @@ void Generator::Impl::findLotsWorthTracing(Summary& s) {
         fb::TransactionOptions soLeitura;
         soLeitura.readOnly = true;
         fb::Transaction tra(*m_attachment, soLeitura);
+        // Whole chains: every formula that used the lot is named and reached
+        // someone as a delivered item; lots one supplier numbered come first,
+        // so they trace without --supplier.
         fb::Statement raw(
-            tra, QStringLiteral(
-                     "select first 3 c.LOTE, c.FORNECEDOR from COMPEDID c join PEDIFORM b on "
-                     "b.ESTACAO = c.ESTACAO and b.NPEDIDO = c.NPEDIDO and b.NFORMULA = c.NFORMULA "
-                     "where c.LOTE is not null group by c.LOTE, c.FORNECEDOR "
-                     "having count(b.NOMEFORMULA) = count(*) order by count(*) desc, 1"));
+            tra,
+            QStringLiteral(
+                "with FORNECEDORES as (select LOTE, count(distinct FORNECEDOR) as N from COMPEDID "
+                "where LOTE is not null group by LOTE), "
+                "ENTREGUES as (select distinct i.NUMLOTEMEDICAM as CODIGO from ITENS i join "
+                "PEDIDOS p on p.ESTACAO = i.ESTACAO and p.NPEDIDO = i.NPEDIDO where "
+                "p.ENTREGUE = 'S' and i.NUMLOTEMEDICAM like '__.%') "
+                "select first 3 c.LOTE, c.FORNECEDOR from COMPEDID c "
+                "join FORNECEDORES f on f.LOTE = c.LOTE "
+                "join PEDIFORM b on b.ESTACAO = c.ESTACAO and b.NPEDIDO = c.NPEDIDO and "
+                "b.NFORMULA = c.NFORMULA "
+                "left join ENTREGUES e on e.CODIGO = c.ESTACAO || '.' || c.NPEDIDO || '.' || "
+                "c.NFORMULA "
+                "group by c.LOTE, c.FORNECEDOR, f.N "
+                "having count(nullif(b.NOMEFORMULA, '')) = count(*) and count(e.CODIGO) = count(*) "
+                "order by f.N, count(*) desc, 1"));
         for (auto c = raw.open(); c->next();)
             s.rawMaterialLots.append(
                 {c->value(0).toString().trimmed(), c->value(1).toString().trimmed()});
