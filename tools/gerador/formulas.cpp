@@ -151,7 +151,7 @@ QString labelName(const FormulaRow& f) {
     };
     QString text = label();
     if (text.size() > kNameSize && name.contains(u'(')) {
-        // "Chelidonium majus (celidônia-maior)": the popular name goes first.
+        // "Chelidonium majus (celidônia-maior)": the popular name is the first to go.
         const QString shorter = name.left(name.indexOf(u'(')).trimmed();
         active.replace(name, shorter);
         name = shorter;
