@@ -10,9 +10,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace data;
@@ -33,19 +36,37 @@ struct Outcome {
     QString output;
 };
 
-Outcome generate(const TorvenixFolder& folder, const QStringList& extra) {
+Outcome
+runProcess(const QString& program, const QStringList& args,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QString::fromUtf8(TORVENIX_GERADOR),
-                  QStringList{folder.root(), QStringLiteral("--orders"), QStringLiteral("200"),
-                              QStringLiteral("--end"), kLastDay} +
-                      extra);
+    process.setProcessEnvironment(environment);
+    process.start(program, args);
     if (!process.waitForStarted() || !process.waitForFinished(120'000))
         return {-1, process.errorString()};
     Outcome run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.output = QString::fromUtf8(process.readAll());
     return run;
+}
+
+Outcome generate(const TorvenixFolder& folder, const QStringList& extra,
+                 const QString& lastDay = kLastDay) {
+    return runProcess(QString::fromUtf8(TORVENIX_GERADOR),
+                      QStringList{folder.root(), QStringLiteral("--orders"), QStringLiteral("200"),
+                                  QStringLiteral("--end"), lastDay} +
+                          extra);
+}
+
+/// The program's command line, logged in as the demo user.
+Outcome program(const TorvenixFolder& folder, const QStringList& args) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TORVENIX_ROOT"), folder.root());
+    env.insert(QStringLiteral("TORVENIX_PROGRAM_DIR"), folder.root());
+    env.insert(QStringLiteral("TORVENIX_PASSWORD"), QStringLiteral("olma12"));
+    return runProcess(QString::fromUtf8(TORVENIX_PROGRAM),
+                      args + QStringList{QStringLiteral("--user"), QStringLiteral("OLMA")}, env);
 }
 
 fb::AttachParams paramsFor(const TorvenixFolder& folder) {
@@ -175,13 +196,16 @@ protected:
         folder_ = std::make_unique<TorvenixFolder>(kStations);
         const Outcome run = generate(*folder_, {QStringLiteral("--seed"), QStringLiteral("3")});
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+        output_ = run.output;
     }
     static void TearDownTestSuite() { folder_.reset(); }
 
     static std::unique_ptr<TorvenixFolder> folder_;
+    static QString output_; ///< what the generator printed
 };
 
 std::unique_ptr<TorvenixFolder> GeneratedPharmacy::folder_;
+QString GeneratedPharmacy::output_;
 
 } // namespace
 
@@ -216,6 +240,39 @@ TEST(Gerador, SameSeedSameRowsAndExistingDataIsKept) {
     EXPECT_FALSE(login(tra, QStringLiteral("OLMA"), QStringLiteral("olma12")).found);
 }
 
+// The lots a supplier delivered keep their numbers whatever the day the pharmacy
+// is generated, so the lots the README traces are in a demo made months later.
+TEST(Gerador, LotsKeepTheirNumbersFromOneDayToTheNext) {
+    const auto lots = [](const TorvenixFolder& folder) {
+        fb::Attachment att(paramsFor(folder));
+        fb::Transaction tra(att, {true, {}, 0});
+        // The deliveries both hold: from the later one's first year (2021) to the
+        // earlier one's last day.
+        fb::Statement stmt(tra, QStringLiteral("select DATA, COMPONENTE, FORNECEDOR, LOTE from "
+                                               "COMPRAS where DATA between '2021-01-01' and ? "
+                                               "order by DATA, COMPONENTE, LOTE"));
+        QStringList rows;
+        for (auto c = stmt.open({QDate::fromString(kLastDay, Qt::ISODate)}); c->next();) {
+            rows << c->value(0).toDate().toString(Qt::ISODate) + u'|' + c->value(1).toString() +
+                        u'|' + c->value(2).toString() + u'|' + c->value(3).toString();
+        }
+        return rows;
+    };
+    const QStringList seed = {QStringLiteral("--seed"), QStringLiteral("4")};
+    TorvenixFolder earlier(kStations);
+    ASSERT_EQ(generate(earlier, seed).exitCode, 0);
+    TorvenixFolder later(kStations);
+    ASSERT_EQ(generate(later, seed, QStringLiteral("2025-03-20")).exitCode, 0);
+    const QStringList held = lots(earlier);
+    const QStringList again = lots(later);
+    EXPECT_GT(held.size(), 1000);
+    EXPECT_EQ(again.size(), held.size());
+    const auto differ = std::mismatch(held.begin(), held.end(), again.begin(), again.end());
+    if (differ.first != held.end() && differ.second != again.end())
+        ADD_FAILURE() << "first delivery that changed: " << differ.first->toStdString()
+                      << " became " << differ.second->toStdString();
+}
+
 TEST(Gerador, RefusesBadOptions) {
     TorvenixFolder folder(kStations);
     const QStringList cases[] = {
@@ -242,12 +299,12 @@ TEST_F(GeneratedPharmacy, ASeedGivesTheSameRowsFromOneVersionToTheNext) {
         const char* table;
         const char* sha256;
     } pinned[] = {
-        {"DADOSGER", "b27a6833f75e8e03"}, {"ESTACOES", "6a15674f2884c9ca"},
-        {"CLIENTES", "0204e541a680e456"}, {"MEDICOS", "dff135d542dbc9a6"},
-        {"COMPONEN", "82e4213c5d64efb5"}, {"COMPRAS", "001890328ffcd78e"},
-        {"HCH", "955c985e00994f37"},      {"HFC", "4d39bb7f830f0120"},
-        {"PEDIDOS", "5eeb36fc4de74e14"},  {"ITENS", "0ba2c2b77c245e3e"},
-        {"PEDIFORM", "b201e7d68f093e22"}, {"COMPEDID", "65f3607b5d912d5c"},
+        {"DADOSGER", "8958156f483f0c76"}, {"ESTACOES", "6a15674f2884c9ca"},
+        {"CLIENTES", "2630fd792e17361d"}, {"MEDICOS", "564e30f7bad2b120"},
+        {"COMPONEN", "e8a9e15ecf4556b8"}, {"COMPRAS", "bcf2c6c4a9841ec9"},
+        {"HCH", "42b6b3768c4f862d"},      {"HFC", "eb5e0cbd7d2dc476"},
+        {"PEDIDOS", "d75d54ad17c6bf0a"},  {"ITENS", "89691147923c9052"},
+        {"PEDIFORM", "183c8beb0670af86"}, {"COMPEDID", "f4c28ca2e6c724a7"},
     };
     const QHash<QString, QByteArray> digests = tableDigests(*folder_);
     for (const auto& p : pinned) {
@@ -327,6 +384,12 @@ TEST_F(GeneratedPharmacy, CoversWhatTheReportsRead) {
          QStringLiteral("select count(*) from PEDIDOS p join MEDICOS m on m.NOME = p.MEDICO and "
                         "m.CRM = p.CRM where m.ESPECIALIDADE = ?"),
          {qs("Médico homeopata")}},
+        {"prescribed by a dentist",
+         QStringLiteral("select count(*) from PEDIDOS where CONSELHOPROFISSIONAL = ?"),
+         {QStringLiteral("CRO")}},
+        {"prescribed by a nutritionist",
+         QStringLiteral("select count(*) from PEDIDOS where CONSELHOPROFISSIONAL = ?"),
+         {QStringLiteral("CRN")}},
         {"council in small letters",
          QStringLiteral("select count(*) from PEDIDOS where CONSELHOPROFISSIONAL = 'crm'")},
         {"prescriber without council",
@@ -401,6 +464,16 @@ TEST_F(GeneratedPharmacy, CoversWhatTheReportsRead) {
         EXPECT_GT(count(tra, c.sql, c.params), 0);
     }
 
+    // What the lot traces lean on: every formula carries the name on its label,
+    // and only what left the pharmacy names a lot.
+    EXPECT_EQ(count(tra, QStringLiteral("select count(*) from PEDIFORM where "
+                                        "coalesce(NOMEFORMULA, '') = ''")),
+              0);
+    EXPECT_EQ(count(tra, QStringLiteral("select count(*) from ITENS i join PEDIDOS p on "
+                                        "p.ESTACAO = i.ESTACAO and p.NPEDIDO = i.NPEDIDO where "
+                                        "p.ENTREGUE <> 'S' and i.NUMLOTEMEDICAM is not null")),
+              0);
+
     // The matrices listing puts COMPONEN codes into its statements unquoted.
     EXPECT_EQ(count(tra, QStringLiteral("select count(*) from COMPONEN where CODIGO not similar "
                                         "to '[0-9]+'")),
@@ -423,4 +496,79 @@ TEST_F(GeneratedPharmacy, CoversWhatTheReportsRead) {
     EXPECT_EQ(orders, 200);
     EXPECT_GE(lines, orders);
     EXPECT_LE(lines, 3 * orders);
+}
+
+// The lots the generator offers trace whole chains through the program: each
+// formula that used the raw material is named and was sent to customers of
+// the pharmacy, and the medication lot names its medication and who got it.
+TEST_F(GeneratedPharmacy, TheLotsItOffersTraceToWhoReceivedThem) {
+    QSet<QString> customers;
+    {
+        fb::Attachment att(paramsFor(*folder_));
+        fb::Transaction tra(att, {true, {}, 0});
+        fb::Statement names(tra, QStringLiteral("select NOME from CLIENTES"));
+        for (auto c = names.open(); c->next();)
+            customers.insert(c->value(0).toString());
+    }
+    static const QRegularExpression rawLot(
+        QStringLiteral("^raw-material lot to trace: (.+) \\(supplier (.+)\\)$"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression medicationLot(QStringLiteral("^medication lot to trace: (.+)$"),
+                                                  QRegularExpression::MultilineOption);
+    // "     01.14      CAPS AD Caminhar      ": order code, then the unit.
+    static const QRegularExpression sentTo(QStringLiteral("^     [0-9A-Z]{2}\\.[0-9]+ +(.+?) *$"));
+
+    auto raw = rawLot.globalMatch(output_);
+    ASSERT_TRUE(raw.hasNext()) << output_.toStdString();
+    while (raw.hasNext()) {
+        const auto lot = raw.next();
+        SCOPED_TRACE(lot.captured(0).toStdString());
+        const Outcome trace = program(*folder_, {QStringLiteral("trace-lot"), lot.captured(1),
+                                                 QStringLiteral("--supplier"), lot.captured(2)});
+        ASSERT_EQ(trace.exitCode, 0) << trace.output.toStdString();
+        int formulas = 0;
+        int sent = 0;
+        int deliveries = 0;
+        for (const QString& line : trace.output.split(u'\n')) {
+            if (line.contains(QStringLiteral(", lote: "))) {
+                ++formulas;
+                EXPECT_FALSE(line.startsWith(u','))
+                    << "a formula without a name: " << line.toStdString();
+            } else if (line == QStringLiteral("Foi enviado para:")) {
+                ++sent;
+            } else if (const auto d = sentTo.match(line); d.hasMatch()) {
+                ++deliveries;
+                EXPECT_TRUE(customers.contains(d.captured(1))) << line.toStdString();
+            }
+        }
+        EXPECT_GT(formulas, 0);
+        EXPECT_EQ(sent, formulas);
+        EXPECT_GE(deliveries, formulas);
+    }
+
+    auto medication = medicationLot.globalMatch(output_);
+    ASSERT_TRUE(medication.hasNext()) << output_.toStdString();
+    while (medication.hasNext()) {
+        const QString lot = medication.next().captured(1);
+        SCOPED_TRACE(lot.toStdString());
+        const Outcome trace = program(*folder_, {QStringLiteral("trace-medication"), lot});
+        ASSERT_EQ(trace.exitCode, 0) << trace.output.toStdString();
+        const QStringList lines = trace.output.split(u'\n');
+        ASSERT_GT(lines.size(), 6) << trace.output.toStdString();
+        EXPECT_FALSE(lines.at(1).endsWith(QStringLiteral("\"\""))) << lines.at(1).toStdString();
+        int items = 0;
+        // An item line opens with the unit, cut to 30 and filled with full stops.
+        for (const QString& line : lines.mid(5)) {
+            if (line.trimmed().isEmpty())
+                continue;
+            ++items;
+            QString unit = line.mid(1, 30);
+            while (unit.endsWith(u'.'))
+                unit.chop(1);
+            EXPECT_TRUE(std::any_of(customers.begin(), customers.end(), [&](const QString& c) {
+                return c.startsWith(unit);
+            })) << line.toStdString();
+        }
+        EXPECT_GT(items, 0);
+    }
 }

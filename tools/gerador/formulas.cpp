@@ -113,6 +113,55 @@ const std::vector<HomeoForm>& stockForms() {
 
 const char* const kScaleUnits[4] = {"CH", "DH", "LM", "FC"};
 
+// NOMEFORMULA holds 50 characters.
+constexpr int kNameSize = 50;
+
+/// What the pharmacy writes on the label of a formula it compounds: the
+/// florals one by one; else the first matrix with its potency, "composto" when
+/// others go with it, and the form.
+QString labelName(const FormulaRow& f) {
+    std::vector<const ComponentRow*> actives;
+    for (const ComponentRow& c : f.components) {
+        if (c.group == u"HOM" || c.group == u"FLO")
+            actives.push_back(&c);
+    }
+    if (actives.empty())
+        return f.form;
+    const ComponentRow& main = *actives.front();
+    if (main.group == u"FLO") {
+        QString text = QStringLiteral("Florais ") + main.name;
+        for (size_t i = 1; i < actives.size(); ++i) {
+            const QString more = text + QStringLiteral(", ") + actives[i]->name;
+            if (more.size() > kNameSize)
+                break;
+            text = more;
+        }
+        return text.left(kNameSize);
+    }
+    QString name = main.name;
+    QString active = main.quantityDigited == 0
+                         ? name + QStringLiteral(" TM")
+                         : name + u' ' + QString::number(main.quantityDigited) + main.unitDigited;
+    if (actives.size() > 1)
+        active += QStringLiteral(" composto");
+    const bool spread = f.form == u"Creme" || f.form == u"Pomada";
+    const auto label = [&] {
+        return spread ? f.form + QStringLiteral(" de ") + active
+                      : active + QStringLiteral(" - ") + f.form;
+    };
+    QString text = label();
+    if (text.size() > kNameSize && name.contains(u'(')) {
+        // "Chelidonium majus (celidônia-maior)": the popular name is the first to go.
+        const QString shorter = name.left(name.indexOf(u'(')).trimmed();
+        active.replace(name, shorter);
+        name = shorter;
+        text = label();
+    }
+    if (text.size() > kNameSize && !spread)
+        text = active;
+    return text.left(kNameSize).trimmed();
+}
+
 } // namespace
 
 ComponentRow Generator::Impl::componentRow(int component, const QDate& day, double quantityDigited,
@@ -177,6 +226,7 @@ FormulaRow Generator::Impl::stockFormula(const QDate& day, bool patientForm) {
     f.priceCents = 900 + m_random.below(900);
     addMatrix(f, pickMatrix(true), day);
     addVehicle(f, h.vehicle, day);
+    f.name = labelName(f);
     return f;
 }
 
@@ -199,6 +249,8 @@ FormulaRow Generator::Impl::homeoFormula(const QDate& day) {
         fillCream(f, day);
     else
         fillPatientForm(f, day);
+    if (f.name.isEmpty())
+        f.name = labelName(f);
     return f;
 }
 
@@ -337,6 +389,7 @@ FormulaRow Generator::Impl::compoundedFormula(const QDate& day) {
     switch (m_random.below(3)) {
     case 0:
         f.form = QStringLiteral("Creme");
+        f.name = QStringLiteral("Creme de ureia 10%");
         f.volume = 60;
         f.posology = u8("Aplicar nas áreas ressecadas à noite");
         f.components.push_back(
@@ -345,6 +398,7 @@ FormulaRow Generator::Impl::compoundedFormula(const QDate& day) {
         break;
     case 1:
         f.form = QStringLiteral("Pomada");
+        f.name = u8("Pomada de óxido de zinco e calêndula");
         f.volume = 30;
         f.posology = u8("Aplicar a cada troca de fralda");
         f.components.push_back(
@@ -355,6 +409,7 @@ FormulaRow Generator::Impl::compoundedFormula(const QDate& day) {
         break;
     default:
         f.form = QStringLiteral("Xarope");
+        f.name = QStringLiteral("Xarope de guaco e passiflora");
         f.volume = 120;
         f.unit = QStringLiteral("ml");
         f.use = QStringLiteral("Oral");

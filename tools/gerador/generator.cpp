@@ -58,12 +58,34 @@ void Generator::Impl::findLotsWorthTracing(Summary& s) {
         fb::TransactionOptions soLeitura;
         soLeitura.readOnly = true;
         fb::Transaction tra(*m_attachment, soLeitura);
+        // Whole chains: every formula that used the lot is named and its code is
+        // on items (only delivered ones name a lot). The formulas so dispensed are
+        // few, so their codes are taken apart to reach their components by key,
+        // rather than joining every component on a built text. Lots one supplier
+        // numbered come first: they trace without --supplier.
         fb::Statement raw(
-            tra, QStringLiteral(
-                     "select first 3 c.LOTE, c.FORNECEDOR from COMPEDID c join PEDIFORM b on "
-                     "b.ESTACAO = c.ESTACAO and b.NPEDIDO = c.NPEDIDO and b.NFORMULA = c.NFORMULA "
-                     "where c.LOTE is not null group by c.LOTE, c.FORNECEDOR "
-                     "having count(b.NOMEFORMULA) = count(*) order by count(*) desc, 1"));
+            tra,
+            QStringLiteral(
+                "with CODIGOS as (select distinct NUMLOTEMEDICAM as CODIGO from ITENS "
+                "where NUMLOTEMEDICAM like '__.%'), "
+                "DISPENSADAS as (select substring(CODIGO from 1 for 2) as ESTACAO, "
+                "cast(substring(CODIGO from 4 for position('.', CODIGO, 4) - 4) as integer) "
+                "as NPEDIDO, "
+                "cast(substring(CODIGO from position('.', CODIGO, 4) + 1) as integer) as NFORMULA "
+                "from CODIGOS), "
+                "USADOS as (select c.LOTE, c.FORNECEDOR, count(*) as N from DISPENSADAS d "
+                "join COMPEDID c on c.ESTACAO = d.ESTACAO and c.NPEDIDO = d.NPEDIDO and "
+                "c.NFORMULA = d.NFORMULA where c.LOTE is not null group by 1, 2), "
+                "TODOS as (select c.LOTE, c.FORNECEDOR, count(*) as N, "
+                "count(nullif(b.NOMEFORMULA, '')) as NOMEADAS from COMPEDID c join PEDIFORM b "
+                "on b.ESTACAO = c.ESTACAO and b.NPEDIDO = c.NPEDIDO and b.NFORMULA = c.NFORMULA "
+                "where c.LOTE is not null group by 1, 2), "
+                "FORNECEDORES as (select LOTE, count(distinct FORNECEDOR) as N from COMPRAS "
+                "group by LOTE) "
+                "select first 3 t.LOTE, t.FORNECEDOR from TODOS t "
+                "join USADOS u on u.LOTE = t.LOTE and u.FORNECEDOR = t.FORNECEDOR "
+                "join FORNECEDORES f on f.LOTE = t.LOTE "
+                "where u.N = t.N and t.NOMEADAS = t.N order by f.N, t.N desc, 1"));
         for (auto c = raw.open(); c->next();)
             s.rawMaterialLots.append(
                 {c->value(0).toString().trimmed(), c->value(1).toString().trimmed()});

@@ -2,7 +2,9 @@
 
 // What the generator keeps while it runs, shared by the files that fill each
 // family of tables. Every draw goes through m_random in one fixed order: that
-// order is what makes the same seed give the same rows.
+// order is what makes the same seed give the same rows. The deliveries are the
+// exception: each component's year draws from its own stream (lots.cpp), so
+// their lot numbers do not change with the day the pharmacy is generated.
 
 #include "generator.h"
 
@@ -245,7 +247,7 @@ private:
     int productToMake();
     Addressee addresseeFor(bool forPatient);
     std::vector<ItemRow> phytoItems(int count);
-    void writeItems(const QString& station, int number, const QDate& day,
+    void writeItems(const QString& station, int number, const QDate& day, bool delivered,
                     const std::vector<ItemRow>& items);
     void writeFormulaRows(const QString& station, int number, bool delivered,
                           const std::vector<FormulaRow>& formulas);

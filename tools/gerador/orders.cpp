@@ -165,7 +165,7 @@ void Generator::Impl::writeOrder(const QDate& day) {
               to.patient,
               to.phone,
               category == Cancelled ? QVariant(u8("Cancelado a pedido da unidade")) : QVariant()});
-    writeItems(station, number, day, contents.items);
+    writeItems(station, number, day, delivered, contents.items);
     writeFormulaRows(station, number, delivered, contents.formulas);
 
     // Bottles of this batch are dispensed under its formula code from now on.
@@ -373,7 +373,7 @@ std::vector<ItemRow> Generator::Impl::phytoItems(int count) {
 }
 
 void Generator::Impl::writeItems(const QString& station, int number, const QDate& day,
-                                 const std::vector<ItemRow>& items) {
+                                 bool delivered, const std::vector<ItemRow>& items) {
     BatchWriter& w = *m_writer;
     int order = 0;
     for (const ItemRow& it : items) {
@@ -388,11 +388,16 @@ void Generator::Impl::writeItems(const QString& station, int number, const QDate
             lot = p.lot;
             maker = m_suppliers[static_cast<size_t>(p.supplier)].name;
         }
+        // The lot is taken when the medication leaves: a quote or a cancelled
+        // order names none, so tracing a lot finds only those who received it;
+        // nor does a line saved without its product.
+        if (!delivered || it.description.isEmpty())
+            lot.clear();
         w.insert(tItens, {station, number, c.code, c.group, it.description, c.saleUnit,
                           dec(c.priceCents, 2), dec(it.tenths, 1),
                           dec(static_cast<qint64>(c.priceCents) * it.tenths, 3),
                           dec(static_cast<qint64>(c.priceCents) * it.tenths, 3), ++order, c.use,
-                          lot, maker});
+                          textOrNull(lot), maker});
     }
 }
 

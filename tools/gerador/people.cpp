@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace gerador {
 
@@ -79,14 +80,12 @@ void Generator::Impl::buildPrescribers() {
         if (usedNames.contains(p.name))
             continue;
         usedNames.insert(p.name);
-        // The first few guarantee the council and state variants the statistics group by.
+        // The first few guarantee the council and state variants the statistics group
+        // by: doctors, a blank and a small-letter council, a dentist and a nutritionist.
+        static const int kFirstCouncils[] = {0, 0, 7, 8, -1, 1, 5};
         int council = councilWeights.pick(m_random);
-        if (i < 2)
-            council = 0;
-        else if (i == 2)
-            council = 7;
-        else if (i == 3)
-            council = 8;
+        if (i < static_cast<int>(std::size(kFirstCouncils)) && kFirstCouncils[i] >= 0)
+            council = kFirstCouncils[i];
         p.council = u8(kCouncils[council].code);
         const QString upper = p.council.toUpper();
         if (upper == u"CRM")
