@@ -1,11 +1,11 @@
 #include "charts/graficobarras.h"
 
+#include "charts/arquivografico.h"
+
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QLinearGradient>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPixmap>
 #include <algorithm>
 #include <cmath>
@@ -162,26 +162,11 @@ void GraficoBarras::pinta(QPainter& pintor) const {
 }
 
 void GraficoBarras::grava(const QString& arquivo) const {
-    const auto falha = [&] {
-        throw std::runtime_error(
-            (QStringLiteral("Não foi possível gravar o gráfico em ") + arquivo).toStdString());
-    };
     // The chart lays itself out on resize and layout events; deliver them first.
     QCoreApplication::sendPostedEvents();
-    if (arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        QPdfWriter pdf(arquivo);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        pdf.setTitle(titulo().join(u' '));
-        QPainter p;
-        if (!p.begin(&pdf))
-            falha();
-        pinta(p);
-        p.end();
-        return;
-    }
-    if (!view->grab().save(arquivo, "PNG"))
-        falha();
+    gravaArquivoGrafico(
+        arquivo, titulo().join(u' '), [this](QPainter& p) { pinta(p); },
+        [this] { return view->grab(); });
 }
 
 int GraficoBarras::coluna(const QString& campo) const {

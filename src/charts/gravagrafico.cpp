@@ -1,13 +1,12 @@
 #include "charts/gravagrafico.h"
 
+#include "charts/arquivografico.h"
 #include "charts/graficopizza.h"
 #include "charts/painelgrafico07.h"
 #include "charts/painelgrafico08.h"
 
 #include <QCoreApplication>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPixmap>
 #include <QWidget>
 #include <stdexcept>
@@ -38,11 +37,6 @@ Campos camposDoPainel(int painel) {
     throw std::invalid_argument("painel de gráfico inexistente");
 }
 
-[[noreturn]] void falha(const QString& arquivo) {
-    throw std::runtime_error(
-        (QStringLiteral("Não foi possível gravar o gráfico em ") + arquivo).toStdString());
-}
-
 } // namespace
 
 void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
@@ -59,21 +53,13 @@ void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const 
     // The chart lays itself out on resize and layout events; grab() delivers them.
     QCoreApplication::sendPostedEvents();
     const QPixmap imagem = g.view->grab();
-
-    if (arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        QPdfWriter pdf(arquivo);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        pdf.setTitle(titulo.join(u' '));
-        QPainter p;
-        if (!p.begin(&pdf))
-            falha(arquivo);
-        g.view->render(&p, QRectF(p.viewport()), g.view->viewport()->rect(), Qt::KeepAspectRatio);
-        p.end();
-        return;
-    }
-    if (!imagem.save(arquivo, "PNG"))
-        falha(arquivo);
+    gravaArquivoGrafico(
+        arquivo, titulo.join(u' '),
+        [&g](QPainter& p) {
+            g.view->render(&p, QRectF(p.viewport()), g.view->viewport()->rect(),
+                           Qt::KeepAspectRatio);
+        },
+        [&imagem] { return imagem; });
 }
 
 void GraficoSemJanela::grava(int painel, const QStringList& titulo) {

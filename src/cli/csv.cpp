@@ -1,9 +1,8 @@
 #include "cli/csv.h"
 
 #include "data/dataset.h"
+#include "platform/saidainteira.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace cli {
@@ -43,11 +42,7 @@ void escreveCsv(data::Dataset& ds, const QString& arquivo) {
     } else {
         ds.close();
     }
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
-                                     .arg(arquivo, f.errorString())
-                                     .toStdString());
+    platform::gravaArquivoInteiro(arquivo, texto);
 }
 
 } // namespace cli

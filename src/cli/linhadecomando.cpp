@@ -6,6 +6,7 @@
 #include "program/login.h"
 #include "program/startup.h"
 #include "data/listascampos.h"
+#include "platform/saidainteira.h"
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
 #include "reports/rm.h"
@@ -17,6 +18,7 @@
 #include "utilities/correcoes.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcessEnvironment>
 #include <QTextStream>
@@ -46,6 +48,8 @@ class DialogosLinhaDeComando : public platform::Dialogs {
 public:
     bool resposta = false;
     bool interrompido = false;
+    /// An error was told and the builder went on (the window's log).
+    bool erro = false;
 
     void showMessage(const QString& text) override { err() << text << Qt::endl; }
     void warning(const QString& caption, const QString& text) override {
@@ -56,14 +60,17 @@ public:
         err() << text << (resposta ? " Sim" : " Não") << Qt::endl;
         return resposta;
     }
+    void stop(const QString& text) override {
+        interrompido = true;
+        showMessage(text);
+    }
 };
 
-struct Argumentos {
-    QString comando;
-    QStringList posicionais;
-    QMap<QString, QString> opcoes;
-    bool sim = false;
-    bool nao = false;
+/// A sub-command: the value it takes, if any, and the options it accepts.
+struct Comando {
+    QString nome;
+    QString valor; ///< how the usage error names its one value; empty when it takes none
+    QStringList opcoes;
 };
 
 const QStringList kOpcoesComValor = {QStringLiteral("--user"),       QStringLiteral("--from"),
@@ -71,49 +78,128 @@ const QStringList kOpcoesComValor = {QStringLiteral("--user"),       QStringLite
                                      QStringLiteral("--medication"), QStringLiteral("--specialty"),
                                      QStringLiteral("--pdf"),        QStringLiteral("--png"),
                                      QStringLiteral("--csv"),        QStringLiteral("--supplier")};
+const QStringList kOpcoesArquivo = {QStringLiteral("--pdf"), QStringLiteral("--png"),
+                                    QStringLiteral("--csv")};
 
-bool analisa(const QStringList& args, Argumentos& a, QString& erro) {
-    if (args.isEmpty()) {
-        erro = QStringLiteral("sub-comando ausente");
-        return false;
-    }
-    a.comando = args.first();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& arg = args.at(i);
-        if (kOpcoesComValor.contains(arg)) {
-            if (i + 1 >= args.size()) {
-                erro = arg + QStringLiteral(" precisa de um valor");
-                return false;
-            }
-            a.opcoes.insert(arg, args.at(++i));
-        } else if (arg == QLatin1String("--yes")) {
-            a.sim = true;
-        } else if (arg == QLatin1String("--no")) {
-            a.nao = true;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            erro = QStringLiteral("opção desconhecida: ") + arg;
-            return false;
-        } else {
-            a.posicionais.append(arg);
-        }
-    }
-    if (a.sim && a.nao) {
-        erro = QStringLiteral("--yes e --no juntos");
-        return false;
-    }
-    return true;
+const Comando* comandoChamado(const QString& nome) {
+    const QString user = QStringLiteral("--user");
+    static const Comando comandos[] = {
+        {QStringLiteral("list"), {}, {}},
+        {QStringLiteral("report"),
+         QStringLiteral("o tipo"),
+         {user, QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--unit"),
+          QStringLiteral("--medication"), QStringLiteral("--specialty"), QStringLiteral("--pdf"),
+          QStringLiteral("--png"), QStringLiteral("--csv"), QStringLiteral("--yes"),
+          QStringLiteral("--no")}},
+        {QStringLiteral("trace-lot"),
+         QStringLiteral("o lote"),
+         {user, QStringLiteral("--supplier")}},
+        {QStringLiteral("trace-medication"), QStringLiteral("o lote"), {user}},
+        {QStringLiteral("matrices"), {}, {user}},
+        {QStringLiteral("fix-prescriber"), {}, {user}},
+        {QStringLiteral("fix-order-type"), {}, {user}},
+    };
+    for (const Comando& c : comandos)
+        if (c.nome == nome)
+            return &c;
+    return nullptr;
 }
 
-void uso() {
-    err() << "uso: torvenix-relatorios list\n"
-             "     torvenix-relatorios report KIND --from DD/MM/YY --to DD/MM/YY [--unit NOME]\n"
-             "         [--medication NOME] [--specialty NOME] [--pdf ARQ] [--png ARQ] [--csv ARQ]\n"
-             "         [--yes|--no]\n"
-             "     torvenix-relatorios trace-lot LOTE [--supplier NOME]\n"
-             "     torvenix-relatorios trace-medication LOTE\n"
-             "     torvenix-relatorios matrices | fix-prescriber | fix-order-type\n"
-             "opções comuns: --user NOME (senha em TORVENIX_PASSWORD ou pela entrada padrão)\n";
-    err().flush();
+struct Argumentos {
+    QString comando;
+    QStringList posicionais;
+    QMap<QString, QString> opcoes; ///< a flag (--yes, --no) with an empty value
+};
+
+/// The kind of a report request whose arguments passed analisa().
+const requests::TipoRelatorio& tipoPedido(const Argumentos& a) {
+    return *requests::tipoRelatorio(a.posicionais.value(0).toInt());
+}
+
+/// What a report request asks that its kind cannot give; empty when all is well.
+QString erroDoRelatorio(const Argumentos& a) {
+    bool ok = false;
+    const int numero = a.posicionais.value(0).toInt(&ok);
+    const requests::TipoRelatorio* tipo = ok ? requests::tipoRelatorio(numero) : nullptr;
+    if (!tipo)
+        return QStringLiteral("report: tipo desconhecido: %1 (veja: torvenix-relatorios list)")
+            .arg(a.posicionais.value(0));
+    if (!a.opcoes.contains(QStringLiteral("--from")) || !a.opcoes.contains(QStringLiteral("--to")))
+        return QStringLiteral("report: informe o período (--from e --to)");
+    const bool png = a.opcoes.contains(QStringLiteral("--png"));
+    if (png && !tipo->grafico())
+        return QStringLiteral("--png: o tipo %1 não tem gráfico").arg(numero);
+    if (png && a.opcoes.contains(QStringLiteral("--pdf")))
+        return QStringLiteral("--pdf e --png: o gráfico do tipo %1 vai para um arquivo só")
+            .arg(numero);
+    return {};
+}
+
+/// Every usage error comes out here, before any database work.
+QString analisa(const QStringList& args, Argumentos& a) {
+    if (args.isEmpty())
+        return QStringLiteral("sub-comando ausente");
+    a.comando = args.first();
+    const Comando* c = comandoChamado(a.comando);
+    if (!c)
+        return QStringLiteral("sub-comando desconhecido: ") + a.comando;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (!arg.startsWith(QLatin1String("--"))) {
+            if (c->valor.isEmpty() || !a.posicionais.isEmpty())
+                return QStringLiteral("argumento a mais: ") + arg;
+            a.posicionais.append(arg);
+            continue;
+        }
+        const bool comValor = kOpcoesComValor.contains(arg);
+        if (!comValor && arg != QLatin1String("--yes") && arg != QLatin1String("--no"))
+            return QStringLiteral("opção desconhecida: ") + arg;
+        if (!c->opcoes.contains(arg))
+            return QStringLiteral("%1 não se aplica a %2").arg(arg, a.comando);
+        if (a.opcoes.contains(arg))
+            return arg + QStringLiteral(" repetida");
+        QString valor;
+        if (comValor) {
+            if (i + 1 >= args.size() || args.at(i + 1).startsWith(QLatin1String("--")))
+                return arg + QStringLiteral(" precisa de um valor");
+            valor = args.at(++i);
+        }
+        a.opcoes.insert(arg, valor);
+    }
+    if (!c->valor.isEmpty() && a.posicionais.value(0).isEmpty())
+        return QStringLiteral("%1: informe %2").arg(a.comando, c->valor);
+    if (a.opcoes.contains(QStringLiteral("--yes")) && a.opcoes.contains(QStringLiteral("--no")))
+        return QStringLiteral("--yes e --no juntos");
+    QStringList destinos;
+    for (const QString& opcao : kOpcoesArquivo) {
+        if (!a.opcoes.contains(opcao))
+            continue;
+        const QString arquivo = a.opcoes.value(opcao);
+        const QString recusa = platform::recusaDestino(arquivo);
+        if (!recusa.isEmpty())
+            return QStringLiteral("%1 \"%2\": %3").arg(opcao, arquivo, recusa);
+        const QString absoluto = QFileInfo(arquivo).absoluteFilePath();
+        if (destinos.contains(absoluto))
+            return QStringLiteral("%1: o arquivo %2 já é de outra saída").arg(opcao, arquivo);
+        destinos.append(absoluto);
+    }
+    return a.comando == QLatin1String("report") ? erroDoRelatorio(a) : QString();
+}
+
+void uso(QTextStream& s) {
+    s << "uso: torvenix-relatorios list\n"
+         "     torvenix-relatorios report KIND --from DD/MM/YY --to DD/MM/YY [--unit NOME]\n"
+         "         [--medication NOME] [--specialty NOME] [--pdf ARQ] [--png ARQ] [--csv ARQ]\n"
+         "         [--yes|--no]\n"
+         "     torvenix-relatorios trace-lot LOTE [--supplier NOME]\n"
+         "     torvenix-relatorios trace-medication LOTE\n"
+         "     torvenix-relatorios matrices | fix-prescriber | fix-order-type\n"
+         "     torvenix-relatorios --help\n"
+         "opções comuns: --user NOME (senha em TORVENIX_PASSWORD ou pela entrada padrão)\n"
+         "--png só nos tipos com gráfico; um arquivo que já existe precisa ser um arquivo comum\n"
+         "saída: 0 concluído, 1 interrompido com uma mensagem, 2 uso, 3 login recusado,\n"
+         "       4 erro de banco de dados ou de arquivo\n";
+    s.flush();
 }
 
 QString leSenha() {
@@ -131,6 +217,9 @@ QString leSenha() {
     }
     std::string linha;
     std::getline(std::cin, linha);
+    // A password piped from a Windows file ends in CR LF.
+    if (!linha.empty() && linha.back() == '\r')
+        linha.pop_back();
     if (terminal) {
         tcsetattr(STDIN_FILENO, TCSANOW, &antes);
         err() << Qt::endl;
@@ -152,21 +241,14 @@ public:
     void mostra() override {}
 };
 
-/// Usage errors come before any database work.
-bool relatorioValido(const Argumentos& a) {
-    bool ok = false;
-    const int tipo = a.posicionais.value(0).toInt(&ok);
-    if (ok && requests::tipoRelatorio(tipo) && a.posicionais.size() == 1 &&
-        a.opcoes.contains(QStringLiteral("--from")) && a.opcoes.contains(QStringLiteral("--to")))
-        return true;
-    err() << "report: tipo desconhecido ou período ausente (veja: torvenix-relatorios list)"
-          << Qt::endl;
-    return false;
+/// A value a column cannot hold is the user's to correct: stopped, not broken.
+int codigoDoErro(const data::fb::Error& e) {
+    return e.isValueError() ? Interrompido : ErroBanco;
 }
 
 int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
               DialogosLinhaDeComando& dialogos, const FabricaGraficos& fabrica) {
-    const requests::TipoRelatorio& tipo = *requests::tipoRelatorio(a.posicionais.value(0).toInt());
+    const requests::TipoRelatorio& tipo = tipoPedido(a);
     if (tipo.reiniciaPeriodo)
         requests::Inicia_Periodo(*m.DM2);
     requests::abrePeriodo(*m.DM2, tipo.editaPeriodo);
@@ -209,8 +291,14 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
         saidaGraficos->grava(tipo.painel, r.titulo);
     };
     requests::Despacha(tipo.tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
+    // Nothing is exported after a failure: the work table may hold the
+    // previous list, or another workstation's.
+    if (construtores.erroRelatado)
+        return codigoDoErro(*construtores.erroRelatado);
     if (dialogos.interrompido)
         return Interrompido;
+    if (dialogos.erro)
+        return ErroBanco;
     // The main-medications chart is drawn once its "Recalcular" has run.
     if (tipo.painel == 8)
         saidaGraficos->grava(tipo.painel, principais.titulo);
@@ -254,42 +342,25 @@ bool ehLinhaDeComando(const QStringList& args) {
 }
 
 int executa(const QStringList& args, const FabricaGraficos& graficos) {
-    Argumentos a;
-    QString erro;
-    if (!analisa(args, a, erro)) {
-        err() << erro << Qt::endl;
-        uso();
-        return Uso;
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        uso(out());
+        return Concluido;
     }
-    static const QStringList comandos = {
-        QStringLiteral("list"),          QStringLiteral("report"),
-        QStringLiteral("trace-lot"),     QStringLiteral("trace-medication"),
-        QStringLiteral("matrices"),      QStringLiteral("fix-prescriber"),
-        QStringLiteral("fix-order-type")};
-    if (!comandos.contains(a.comando)) {
-        err() << "sub-comando desconhecido: " << a.comando << Qt::endl;
-        uso();
+    Argumentos a;
+    if (const QString erro = analisa(args, a); !erro.isEmpty()) {
+        err() << erro << Qt::endl;
+        uso(err());
         return Uso;
     }
     if (a.comando == QLatin1String("list"))
         return lista();
-    if (a.comando == QLatin1String("report") && !relatorioValido(a))
-        return Uso;
-    const bool comLote =
-        a.comando == QLatin1String("trace-lot") || a.comando == QLatin1String("trace-medication");
-    if (comLote && (a.posicionais.size() != 1 || a.posicionais.first().isEmpty())) {
-        err() << a.comando << ": informe o lote" << Qt::endl;
-        uso();
-        return Uso;
-    }
 
     DialogosLinhaDeComando dialogos;
-    dialogos.resposta = a.sim;
+    dialogos.resposta = a.opcoes.contains(QStringLiteral("--yes"));
     data::Contexto ctx;
     ctx.dialogs = &dialogos;
-    bool falhou = false;
-    ctx.registraErro = [&falhou](const QString& texto) {
-        falhou = true;
+    ctx.registraErro = [&dialogos](const QString& texto) {
+        dialogos.erro = true;
         err() << texto << Qt::endl;
     };
     try {
@@ -302,7 +373,7 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         if (!program::criaModulos(ctx, m))
             return ErroBanco;
         program::configuraConexoes(ctx, m);
-        if (falhou)
+        if (dialogos.erro)
             return ErroBanco;
         atribuiListasCampos();
 
@@ -318,6 +389,9 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
                 return LoginRecusado;
         }
         return comando(a, ctx, m, dialogos, graficos);
+    } catch (const data::fb::Error& e) {
+        err() << e.message() << Qt::endl;
+        return codigoDoErro(e);
     } catch (const std::exception& e) {
         err() << QString::fromUtf8(e.what()) << Qt::endl;
         return ErroBanco;

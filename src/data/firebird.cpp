@@ -3,8 +3,11 @@
 
 #include "data/firebird.h"
 
+#include "platform/cp1252.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
 #include <cstring>
@@ -68,7 +71,15 @@ template <typename T> void closed(Ref<T>& ref) {
     const intptr_t* vector = status->getErrors();
     const int sqlCode = static_cast<int>(isc_sqlcode(const_cast<intptr_t*>(vector)));
     const int gds = (vector && vector[0] == isc_arg_gds) ? static_cast<int>(vector[1]) : 0;
-    throw Error(QString::fromUtf8(text).trimmed(), sqlCode, gds);
+    // The cause is often not the first code: a parameter too long comes as a
+    // dynamic SQL error followed by the string truncation.
+    std::vector<int> codes;
+    for (const intptr_t* v = vector; v && *v != isc_arg_end;) {
+        if (*v == isc_arg_gds)
+            codes.push_back(static_cast<int>(v[1]));
+        v += *v == isc_arg_cstring ? 3 : 2;
+    }
+    throw Error(QString::fromUtf8(text).trimmed(), sqlCode, gds, std::move(codes));
 }
 
 template <typename F> auto guarded(F&& f) -> decltype(f()) {
@@ -150,17 +161,105 @@ void Closer::operator()(IStatus* p) const noexcept {
     p->dispose();
 }
 
-Error::Error(const QString& message, int sqlCode, int gdsCode)
+Error::Error(const QString& message, int sqlCode, int gdsCode, std::vector<int> codes)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
-      m_gdsCode(gdsCode) {}
+      m_gdsCode(gdsCode), m_codes(std::move(codes)) {}
+
+bool Error::hasCode(int code) const {
+    return m_gdsCode == code || std::find(m_codes.begin(), m_codes.end(), code) != m_codes.end();
+}
 
 bool Error::isLockConflict() const {
     return m_gdsCode == isc_lock_conflict || m_gdsCode == isc_deadlock ||
            m_gdsCode == isc_lock_timeout || m_gdsCode == isc_update_conflict;
 }
 
+bool Error::isValueError() const {
+    return hasCode(isc_string_truncation) || hasCode(isc_transliteration_failed) ||
+           hasCode(isc_malformed_string);
+}
+
 Error Error::withContext(const QString& context) const {
-    return Error(context + m_message, m_sqlCode, m_gdsCode);
+    return withMessage(context + m_message);
+}
+
+Error Error::withMessage(const QString& message) const {
+    return Error(message, m_sqlCode, m_gdsCode, m_codes);
+}
+
+namespace {
+
+/// Where each '?' of a statement's text is, quoted texts and names skipped.
+QList<qsizetype> parameterMarks(const QString& sql) {
+    QList<qsizetype> marks;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            marks.append(i);
+        }
+    }
+    return marks;
+}
+
+/// The column whose value an INSERT's VALUES list gives at `mark`, when that
+/// value is the bare '?'.
+QString insertColumn(const QString& sql, qsizetype mark) {
+    static const QRegularExpression insert(
+        QStringLiteral(R"(^\s*insert\s+into\s+[\w$]+\s*\(([^)]*)\)\s*values\s*\()"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = insert.match(sql);
+    if (!m.hasMatch() || mark < m.capturedEnd())
+        return {};
+    const QStringList columns = m.captured(1).split(u',');
+    int item = 0;
+    int depth = 0;
+    qsizetype start = m.capturedEnd();
+    for (qsizetype i = start; i <= mark; ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            ++item;
+            start = i + 1;
+        }
+    }
+    qsizetype end = mark + 1;
+    while (end < sql.size() && sql.at(end) != u',' && sql.at(end) != u')')
+        ++end;
+    if (depth != 0 || item >= columns.size() ||
+        sql.mid(start, end - start).trimmed() != QLatin1String("?"))
+        return {};
+    return columns.at(item).trimmed();
+}
+
+} // namespace
+
+QString parameterColumn(const QString& sql, int index) {
+    const QList<qsizetype> marks = parameterMarks(sql);
+    if (index < 0 || index >= marks.size())
+        return {};
+    const qsizetype mark = marks.at(index);
+    QString column = insertColumn(sql, mark);
+    if (column.isEmpty()) {
+        // "A = ?", "p.A <> ?", "upper(A) = ?", "A like ?", "A between ? and ?".
+        static const QRegularExpression compared(
+            QStringLiteral(R"((?:\w+\s*\(\s*)?([\w$]+(?:\.[\w$]+)?)\s*\)?\s*)"
+                           R"((?:=|<>|!=|<=|>=|<|>|\blike|\bstarting\s+with|\bcontaining|)"
+                           R"(\bbetween(?:\s+\?\s+and)?)\s*\(?\s*$)"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = compared.match(QStringView(sql).left(mark));
+        if (m.hasMatch())
+            column = m.captured(1);
+    }
+    return column.section(u'.', -1).toUpper();
 }
 
 void rethrowWithContext(const std::exception& error, const QString& context) {
@@ -458,24 +557,80 @@ IMessageMetadata* Statement::buildInput(const QVariantList& params) {
     return m_inputLayout.get();
 }
 
+Error Statement::explainValueError(const Error& error, const QVariantList& params) const {
+    Status st;
+    const bool transliteration = error.hasCode(isc_transliteration_failed);
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        if (v.isNull() || v.metaType().id() != QMetaType::QString)
+            continue;
+        const auto p = static_cast<unsigned>(i);
+        const unsigned type = m_inMeta->getType(&st, p) & ~1u;
+        if (type != SQL_TEXT && type != SQL_VARYING)
+            continue;
+        const QString column = parameterColumn(m_sql, static_cast<int>(i));
+        const QString value = v.toString();
+        const QString which = column.isEmpty()
+                                  ? QStringLiteral("O valor \"%1\"").arg(value.left(40))
+                                  : QStringLiteral("O valor do campo %1").arg(column);
+        // Lengths come in bytes of the connection's character set, UTF-8 here.
+        const unsigned charset = m_inMeta->getCharSet(&st, p);
+        const unsigned bytesPerChar = charset == kCharsetUtf8 ? 4 : (charset == 3 ? 3 : 1);
+        const auto limit = static_cast<qsizetype>(m_inMeta->getLength(&st, p) / bytesPerChar);
+        // Firebird drops trailing blanks that do not fit without complaint.
+        QString used = value;
+        while (used.endsWith(u' '))
+            used.chop(1);
+        const qsizetype length = used.toUcs4().size();
+        if (!transliteration && length > limit)
+            return error.withMessage(
+                QStringLiteral("%1 é longo demais: tem %2 caracteres e o campo aceita %3.")
+                    .arg(which)
+                    .arg(length)
+                    .arg(limit));
+        const QString outside = platform::firstOutsideCp1252(value);
+        if (transliteration && !outside.isEmpty())
+            return error.withMessage(
+                QStringLiteral("%1 tem o caractere \"%2\", que o banco de dados não aceita "
+                               "(fora do WIN1252).")
+                    .arg(which, outside));
+    }
+    return error;
+}
+
+template <typename F>
+auto Statement::explained(const QVariantList& params, F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const Error& e) {
+        if (!e.isValueError())
+            throw;
+        throw explainValueError(e, params);
+    }
+}
+
 qint64 Statement::execute(const QVariantList& params) {
-    return guarded([&]() -> qint64 {
-        IMessageMetadata* layout = buildInput(params);
-        ThrowStatusWrapper st(m_status.get());
-        m_stmt->execute(&st, m_tra.raw(), layout, layout ? m_input.data() : nullptr,
-                        m_output.empty() ? nullptr : m_outMeta.get(),
-                        m_output.empty() ? nullptr : m_output.data());
-        return static_cast<qint64>(m_stmt->getAffectedRecords(&st));
+    return explained(params, [&] {
+        return guarded([&]() -> qint64 {
+            IMessageMetadata* layout = buildInput(params);
+            ThrowStatusWrapper st(m_status.get());
+            m_stmt->execute(&st, m_tra.raw(), layout, layout ? m_input.data() : nullptr,
+                            m_output.empty() ? nullptr : m_outMeta.get(),
+                            m_output.empty() ? nullptr : m_output.data());
+            return static_cast<qint64>(m_stmt->getAffectedRecords(&st));
+        });
     });
 }
 
 std::unique_ptr<Cursor> Statement::open(const QVariantList& params) {
-    return guarded([&] {
-        IMessageMetadata* layout = buildInput(params);
-        ThrowStatusWrapper st(m_status.get());
-        Ref<IResultSet> rs(m_stmt->openCursor(
-            &st, m_tra.raw(), layout, layout ? m_input.data() : nullptr, m_outMeta.get(), 0));
-        return std::unique_ptr<Cursor>(new Cursor(*this, std::move(rs)));
+    return explained(params, [&] {
+        return guarded([&] {
+            IMessageMetadata* layout = buildInput(params);
+            ThrowStatusWrapper st(m_status.get());
+            Ref<IResultSet> rs(m_stmt->openCursor(
+                &st, m_tra.raw(), layout, layout ? m_input.data() : nullptr, m_outMeta.get(), 0));
+            return std::unique_ptr<Cursor>(new Cursor(*this, std::move(rs)));
+        });
     });
 }
 

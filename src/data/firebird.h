@@ -45,20 +45,34 @@ template <typename T> using Ref = std::unique_ptr<T, Closer>;
 /// A database error with Firebird's status text and SQLCODE.
 class Error : public std::runtime_error {
 public:
-    Error(const QString& message, int sqlCode = 0, int gdsCode = 0);
+    /// `codes` are every GDS code of the status, the first one included.
+    Error(const QString& message, int sqlCode = 0, int gdsCode = 0, std::vector<int> codes = {});
     const QString& message() const { return m_message; }
     int sqlCode() const { return m_sqlCode; }
     int gdsCode() const { return m_gdsCode; }
     /// Lock conflict, deadlock or lock timeout.
     bool isLockConflict() const;
-    /// The same error, its text preceded by `context` (SQLCODE and GDS code kept).
+    /// A text its column cannot hold: too long, or with a character outside
+    /// the column's character set.
+    bool isValueError() const;
+    /// The same error, its text preceded by `context` (SQLCODE and GDS codes kept).
     Error withContext(const QString& context) const;
+    /// The same error with another text (SQLCODE and GDS codes kept).
+    Error withMessage(const QString& message) const;
+    /// One of the status's GDS codes is `code`.
+    bool hasCode(int code) const;
 
 private:
     QString m_message;
     int m_sqlCode;
     int m_gdsCode;
+    std::vector<int> m_codes;
 };
+
+/// The column a statement's parameter stands for, read from the statement's
+/// text: the column of an INSERT's list, or the one a SET or a comparison
+/// puts before the '?'. Empty when the text does not tell.
+QString parameterColumn(const QString& sql, int index);
 
 /// Throws `error` again with `context` before its text. A Firebird error stays
 /// one, with its SQLCODE; anything else becomes a std::runtime_error.
@@ -148,6 +162,10 @@ private:
     /// without parameters).
     Firebird::IMessageMetadata* buildInput(const QVariantList& params);
     void layOutInput(std::vector<Slot>& wanted);
+    /// `error`, a value error, told in the user's words when one of `params`
+    /// is the text at fault: which column, and what it cannot hold.
+    Error explainValueError(const Error& error, const QVariantList& params) const;
+    template <typename F> auto explained(const QVariantList& params, F&& f) -> decltype(f());
 
     Transaction& m_tra;
     QString m_sql;

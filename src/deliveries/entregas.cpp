@@ -446,7 +446,7 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
     ResultadoMontagem r;
     Painel painel(amb.progresso);
     bool falhouAoGravar = false;
-    std::optional<data::fb::Error> erro;
+    std::optional<data::fb::Error>& erro = r.erro;
     try {
         data::SqlConnection::Transaction tra(
             dm.sqlcon1, data::escritaCompartilhada(ctx, {QStringLiteral("RELENTR")}));
@@ -530,17 +530,18 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
     return r;
 }
 
-void Prepara_Entregas_FB(requests::Ambiente& amb, int tipo, const QString& local,
-                         const QDateTime& dataInicial, const QDateTime& dataFinal) {
-    if (montaEntregas(amb, tipo, local, dataInicial, dataFinal, true).situacao !=
-        ResultadoMontagem::Situacao::Montada)
-        return;
+ResultadoMontagem Prepara_Entregas_FB(requests::Ambiente& amb, int tipo, const QString& local,
+                                      const QDateTime& dataInicial, const QDateTime& dataFinal) {
+    ResultadoMontagem r = montaEntregas(amb, tipo, local, dataInicial, dataFinal, true);
+    if (r.situacao != ResultadoMontagem::Situacao::Montada)
+        return r;
     data::TDM& dm = amb.DM;
     dm.DadosGer.close();
     amb.relatorios.closeProject(QStringLiteral("rvpj1"));
     amb.relatorios.setProjectFile(QStringLiteral("rvpj1"),
                                   caminhoDoProjeto(amb.ctx.cfg.IpServidorCentral));
     amb.relatorios.executeReport(QStringLiteral("rvpj1"), QStringLiteral("rpt_EntregasPorUS"));
+    return r;
 }
 
 } // namespace deliveries

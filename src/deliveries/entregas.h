@@ -1,10 +1,12 @@
 #pragma once
 
+#include "data/firebird.h"
 #include "requests/ambiente.h"
 #include "requests/tiposrelatorio.h"
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace deliveries {
 
@@ -20,9 +22,10 @@ struct ResultadoMontagem {
         Falhou      ///< rolled back: told the user, RELENTR as it was
     };
     Situacao situacao = Situacao::Falhou;
-    int pedidos = 0;        ///< orders that passed the query's filters
-    qint64 linhasLidas = 0; ///< rows read from the orders' join
-    int linhasGravadas = 0; ///< RELENTR lines written
+    int pedidos = 0;                     ///< orders that passed the query's filters
+    qint64 linhasLidas = 0;              ///< rows read from the orders' join
+    int linhasGravadas = 0;              ///< RELENTR lines written
+    std::optional<data::fb::Error> erro; ///< why it failed, as the user was told
 };
 
 /// Replaces this company's lines of RELENTR (LOJA = CnpjEstacao) with the
@@ -33,7 +36,7 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
                                 bool abreParaRelatorio = false);
 
 /// Builds the delivery list and runs "rpt_EntregasPorUS" on it.
-void Prepara_Entregas_FB(requests::Ambiente& amb, int tipo, const QString& local,
-                         const QDateTime& dataInicial, const QDateTime& dataFinal);
+ResultadoMontagem Prepara_Entregas_FB(requests::Ambiente& amb, int tipo, const QString& local,
+                                      const QDateTime& dataInicial, const QDateTime& dataFinal);
 
 } // namespace deliveries

@@ -33,6 +33,17 @@ QByteArray toCp1252(const QString& text) {
     return out;
 }
 
+QString firstOutsideCp1252(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            return text.mid(i, 2);
+        if (c != u'?' && toCp1252(QString(c)) == "?")
+            return QString(c);
+    }
+    return {};
+}
+
 QString fromCp1252(const QByteArray& bytes) {
     QString out;
     out.reserve(bytes.size());

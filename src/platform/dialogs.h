@@ -15,6 +15,9 @@ public:
     virtual void warning(const QString& caption, const QString& text) = 0;
     /// A Yes/No question; true for Yes.
     virtual bool askYesNo(const QString& text) = 0;
+    /// A plain message after which the request ends without a result. The
+    /// window shows it as any message; batch mode ends with "stopped".
+    virtual void stop(const QString& text) { showMessage(text); }
 };
 
 } // namespace platform

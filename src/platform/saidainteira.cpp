@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -23,13 +24,37 @@ QString motivo(int erro) {
 
 } // namespace
 
-SaidaInteira::SaidaInteira(QString destino) : m_destino(std::move(destino)) {
-    if (m_destino.isEmpty())
-        falha(m_destino, QStringLiteral("nome de arquivo vazio"));
+/// The temporary file as a device; a failed write is kept for commit().
+class SaidaInteira::Dispositivo : public QIODevice {
+public:
+    explicit Dispositivo(SaidaInteira& saida) : m_saida(saida) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* dados, qint64 tamanho) override {
+        if (m_saida.m_erro != 0)
+            return -1;
+        m_saida.m_erro = m_saida.escreveTudo(dados, tamanho);
+        return m_saida.m_erro == 0 ? tamanho : -1;
+    }
+
+private:
+    SaidaInteira& m_saida;
+};
+
+QString recusaDestino(const QString& destino) {
+    if (destino.isEmpty())
+        return QStringLiteral("nome de arquivo vazio");
     struct stat st {};
-    const QByteArray alvo = QFile::encodeName(m_destino);
-    if (::lstat(alvo.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        falha(m_destino, QStringLiteral("o destino existe e não é um arquivo comum"));
+    if (::lstat(QFile::encodeName(destino).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return QStringLiteral("o destino existe e não é um arquivo comum");
+    return {};
+}
+
+SaidaInteira::SaidaInteira(QString destino) : m_destino(std::move(destino)) {
+    if (const QString porque = recusaDestino(m_destino); !porque.isEmpty())
+        falha(m_destino, porque);
     const QFileInfo info(m_destino);
     QByteArray modelo =
         QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
@@ -44,49 +69,52 @@ SaidaInteira::SaidaInteira(QString destino) : m_destino(std::move(destino)) {
 }
 
 SaidaInteira::~SaidaInteira() {
+    m_dispositivo.reset();
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_concluido && !m_temporario.isEmpty())
         ::unlink(QFile::encodeName(m_temporario).constData());
 }
 
-void SaidaInteira::escreve(const QByteArray& dados) {
-    const char* p = dados.constData();
-    qsizetype falta = dados.size();
-    while (falta > 0) {
-        const ssize_t n = ::write(m_fd, p, static_cast<size_t>(falta));
+QIODevice& SaidaInteira::dispositivo() {
+    if (!m_dispositivo)
+        m_dispositivo = std::make_unique<Dispositivo>(*this);
+    return *m_dispositivo;
+}
+
+int SaidaInteira::escreveTudo(const char* dados, qint64 tamanho) {
+    while (tamanho > 0) {
+        const ssize_t n = ::write(m_fd, dados, static_cast<size_t>(tamanho));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            falha(m_destino, motivo(n < 0 ? errno : ENOSPC));
-        p += n;
-        falta -= n;
+            return n < 0 ? errno : ENOSPC;
+        dados += n;
+        tamanho -= n;
     }
+    return 0;
+}
+
+void SaidaInteira::escreve(const QByteArray& dados) {
+    if (const int erro = escreveTudo(dados.constData(), dados.size()))
+        falha(m_destino, motivo(erro));
 }
 
 void SaidaInteira::commit() {
-    // Writers that took the temporary name may have replaced the file: check
-    // what is there now, and that it reached the disk.
-    const int fd =
-        ::open(QFile::encodeName(m_temporario).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (m_erro != 0)
+        falha(m_destino, motivo(m_erro));
+    // Some file systems report a full disk only when the data reaches it.
+    if (::fsync(m_fd) != 0)
         falha(m_destino, motivo(errno));
-    const bool gravado = ::fsync(fd) == 0;
-    const int erro = errno;
-    ::close(fd);
-    if (!gravado)
-        falha(m_destino, motivo(erro));
-    if (::close(m_fd) != 0) {
-        m_fd = -1;
-        falha(m_destino, motivo(errno));
-    }
+    const int fechado = ::close(m_fd);
     m_fd = -1;
+    if (fechado != 0)
+        falha(m_destino, motivo(errno));
     // The target may have been swapped for a link since the start: refuse it again.
-    struct stat st {};
-    const QByteArray alvo = QFile::encodeName(m_destino);
-    if (::lstat(alvo.constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        falha(m_destino, QStringLiteral("o destino existe e não é um arquivo comum"));
-    if (::rename(QFile::encodeName(m_temporario).constData(), alvo.constData()) != 0)
+    if (const QString porque = recusaDestino(m_destino); !porque.isEmpty())
+        falha(m_destino, porque);
+    if (::rename(QFile::encodeName(m_temporario).constData(),
+                 QFile::encodeName(m_destino).constData()) != 0)
         falha(m_destino, motivo(errno));
     m_concluido = true;
 }

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <stdexcept>
+
+class QIODevice;
 
 namespace platform {
 
@@ -24,19 +27,31 @@ public:
     SaidaInteira(const SaidaInteira&) = delete;
     SaidaInteira& operator=(const SaidaInteira&) = delete;
 
-    /// Where writers that take a file name (PDF, PNG) write.
-    const QString& caminhoTemporario() const { return m_temporario; }
+    /// Where writers that take a device (PDF, pictures) write. Those writers
+    /// do not all report a failed write, so commit() does.
+    QIODevice& dispositivo();
     /// Appends to the temporary file; throws FileError on a short write.
     void escreve(const QByteArray& dados);
-    /// Flushes to disk and renames over the target; throws FileError.
+    /// Flushes to disk and renames over the target; throws FileError, also
+    /// when a write through dispositivo() failed.
     void commit();
 
 private:
+    class Dispositivo;
+    /// Writes all of it; 0, or the errno of the failure.
+    int escreveTudo(const char* dados, qint64 tamanho);
+
     QString m_destino;
     QString m_temporario;
     int m_fd = -1;
+    int m_erro = 0; ///< the first failed write through the device
     bool m_concluido = false;
+    std::unique_ptr<Dispositivo> m_dispositivo;
 };
+
+/// Why `destino` cannot be written, told before any work: an empty name, or
+/// something there that is not a regular file. Empty when it may be tried.
+QString recusaDestino(const QString& destino);
 
 /// Writes `conteudo` as the whole of `destino` (see SaidaInteira).
 void gravaArquivoInteiro(const QString& destino, const QByteArray& conteudo);

@@ -31,10 +31,11 @@ void ConstrutoresPrograma::constroi(const requests::TipoRelatorio& tipo, const Q
                                     const QDateTime& fim) {
     const QString texto = QString::fromUtf8(tipo.texto);
     requests::Ambiente amb = ambiente();
+    erroRelatado.reset();
     namespace e = statistics;
     switch (tipo.construtor) {
     case requests::Construtor::Prepara_Entregas_FB:
-        deliveries::Prepara_Entregas_FB(amb, tipo.tipo, texto, ini, fim);
+        erroRelatado = deliveries::Prepara_Entregas_FB(amb, tipo.tipo, texto, ini, fim).erro;
         break;
     case requests::Construtor::Prepara_QdePedidos_US:
         e::Prepara_QdePedidos_US(amb, ini, fim);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace program {
 
@@ -31,6 +32,9 @@ public:
     std::function<void(const QString&, const QDateTime&, const QDateTime&)> producaoAnual;
     std::function<void()> maximiza;
     std::function<void(const QStringList&)> mostraEspecialidades;
+    /// The error a builder told the user and went on after (a delivery list
+    /// that kept the previous one): batch mode ends with it.
+    std::optional<data::fb::Error> erroRelatado;
 
     void constroi(const requests::TipoRelatorio& tipo, const QDateTime& ini,
                   const QDateTime& fim) override;

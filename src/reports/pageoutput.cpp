@@ -1,5 +1,6 @@
 #include "reports/pageoutput.h"
 
+#include "platform/saidainteira.h"
 #include "reports/reporterror.h"
 
 #include <QPainter>
@@ -8,21 +9,30 @@
 namespace reports {
 
 void writePdf(const RenderedReport& report, const QString& path, const QString& title) {
-    QPdfWriter writer(path);
-    writer.setPageLayout(report.pageLayout());
-    writer.setResolution(1200);
-    writer.setTitle(title.isEmpty() ? report.name : title);
-    writer.setCreator(QStringLiteral("torvenix-relatorios"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        report.paintPage(painter, i);
+    try {
+        // Written beside the target and renamed once whole: a full disk leaves
+        // the previous file, never half a report.
+        platform::SaidaInteira saida(path);
+        {
+            QPdfWriter writer(&saida.dispositivo());
+            writer.setPageLayout(report.pageLayout());
+            writer.setResolution(1200);
+            writer.setTitle(title.isEmpty() ? report.name : title);
+            writer.setCreator(QStringLiteral("torvenix-relatorios"));
+            QPainter painter;
+            const bool pintado = painter.begin(&writer);
+            for (int i = 0; pintado && i < report.pageCount(); ++i) {
+                if (i > 0)
+                    writer.newPage();
+                report.paintPage(painter, i);
+            }
+            if (!pintado || !painter.end())
+                throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
+        }
+        saida.commit();
+    } catch (const platform::FileError& e) {
+        throw ReportError(QString::fromUtf8(e.what()));
     }
-    if (!painter.end())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
 }
 
 } // namespace reports

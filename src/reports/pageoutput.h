@@ -6,7 +6,8 @@
 
 namespace reports {
 
-/// Writes every page to a PDF file; ReportError when the file cannot be written.
+/// Writes every page to a PDF file, whole or not at all; ReportError when the
+/// file cannot be written.
 void writePdf(const RenderedReport& report, const QString& path, const QString& title = {});
 
 } // namespace reports

@@ -108,8 +108,15 @@ std::optional<RenderedReport> TRM::render(const QString& project, const QString&
 
 void TRM::executeReport(const QString& project, const QString& report) {
     const std::optional<RenderedReport> rendered = render(project, report);
-    if (rendered)
+    if (rendered) {
         send(*rendered);
+    } else if (!interactive()) {
+        // Asked for a file, the caller must learn that none was written.
+        const QString file = requireProject(project).fileName;
+        throw ReportError(
+            QStringLiteral("O relatório \"%1\" não está no arquivo de relatórios %2 (%3)")
+                .arg(report, file, m_ctx.mapper.toLocal(file)));
+    }
 }
 
 void TRM::setPdfDestination(const QString& path) {

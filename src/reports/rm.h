@@ -48,7 +48,9 @@ public:
     void closeProject(const QString& project) override;
     void setProjectFile(const QString& project, const QString& path) override;
     /// Reads the project when not loaded (a missing file throws ReportError
-    /// naming it), lays the report out and sends it to the destination.
+    /// naming it), lays the report out and sends it to the destination. A
+    /// name the project lacks does nothing in the window; with a PDF
+    /// destination it throws ReportError naming the report and the file.
     void executeReport(const QString& project, const QString& report) override;
 
     /// Every report from now on is written to this PDF file, without dialogs.

@@ -278,7 +278,7 @@ Resultado monta(requests::Ambiente& amb, const Definicao& d, const QDateTime& in
     } catch (const data::fb::Error&) {
         if (d.erroAoAbrir.isEmpty())
             throw;
-        amb.dialogos().showMessage(d.erroAoAbrir + u'\r' + d.sql);
+        amb.dialogos().stop(d.erroAoAbrir + u'\r' + d.sql);
         return {};
     }
     if (!c->next()) {
@@ -468,7 +468,7 @@ void Prepara_QdeMedicamentos_US(requests::Ambiente& amb, const QString& local, c
         return;
     if (r.total < 1) {
         reabreQdePedUS(amb.DM2);
-        amb.dialogos().showMessage(kSemEntregas);
+        amb.dialogos().stop(kSemEntregas);
         return;
     }
     relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("rvpj1"), QStringLiteral("QdeMedUS"));

@@ -1,16 +1,12 @@
 #include "../app/janela.h"
+#include "programa.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Saida {
-    int codigo = -1;
-    QString out;
-    QString err;
-};
+using testing_support::Saida;
 
 /// Runs the program as a user would, on a throw-away folder.
 struct Programa {
@@ -29,20 +25,7 @@ struct Programa {
 
     Saida roda(const QStringList& args, const QByteArray& entrada = {},
                const QString& senha = QString()) const {
-        QProcess p;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TORVENIX_ROOT"), pasta.root());
-        env.insert(QStringLiteral("TORVENIX_PROGRAM_DIR"), pasta.root());
-        env.remove(QStringLiteral("TORVENIX_PASSWORD"));
-        if (!senha.isNull())
-            env.insert(QStringLiteral("TORVENIX_PASSWORD"), senha);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(TORVENIX_PROGRAM), args);
-        p.write(entrada);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return testing_support::rodaPrograma(pasta.root(), args, entrada, senha);
     }
 };
 

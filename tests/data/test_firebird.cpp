@@ -55,7 +55,7 @@ TEST_F(FirebirdTest, BoundValuesRoundTripExactly) {
     EXPECT_FALSE(cursor->next());
 }
 
-TEST_F(FirebirdTest, CharColumnsKeepTheirWidthAndTooLongTextIsRefused) {
+TEST_F(FirebirdTest, CharColumnsKeepTheirWidth) {
     fb::Attachment att(paramsFor(folder.sharedDatabase()));
     fb::Transaction tra(att);
     fb::execute(tra,
@@ -66,16 +66,80 @@ TEST_F(FirebirdTest, CharColumnsKeepTheirWidthAndTooLongTextIsRefused) {
     auto cursor = stmt.open();
     ASSERT_TRUE(cursor->next());
     EXPECT_EQ(cursor->value(0).toString(), QStringLiteral("S"));
+}
 
-    try {
-        fb::execute(tra, QStringLiteral("update PEDIFORM set TAMROTULO = ?"),
-                    {QStringLiteral("texto longo demais")});
-        FAIL() << "a text wider than its column was stored";
-    } catch (const fb::Error& e) {
-        EXPECT_NE(e.sqlCode(), 0);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("truncation")))
-            << e.message().toStdString();
+TEST_F(FirebirdTest, ATextItsColumnCannotHoldIsToldByItsColumn) {
+    fb::Attachment att(paramsFor(folder.sharedDatabase()));
+    fb::Transaction tra(att);
+    const struct {
+        const char* sql;
+        QVariantList valores;
+        QString mensagem;
+    } casos[] = {
+        {"update PEDIFORM set TAMROTULO = ?",
+         {QStringLiteral("texto longo demais")},
+         QStringLiteral("O valor do campo TAMROTULO é longo demais: tem 18 caracteres e o campo "
+                        "aceita 13.")},
+        // Compared, a parameter still has its column's width.
+        {"select NPEDIDO from PEDIDOS p where (p.ESTACAO = ?) and (p.NOME = ?)",
+         {QStringLiteral("01"), QString(45, u'U')},
+         QStringLiteral("O valor do campo NOME é longo demais: tem 45 caracteres e o campo aceita "
+                        "40.")},
+        {"insert into RELENTR (LOJA, CODLIVRO, NUMERO, NOMECLIENTE) values (?, ?, ?, ?)",
+         {QStringLiteral("11222333000181"), QStringLiteral("A7"), 1, QStringLiteral("Maria ✓")},
+         QStringLiteral("O valor do campo NOMECLIENTE tem o caractere \"✓\", que o banco de "
+                        "dados não aceita (fora do WIN1252).")},
+        // A character beyond the BMP is named whole, and counted as one.
+        {"insert into RELENTR (LOJA, CODLIVRO, NUMERO, NOMECLIENTE) values (?, ?, ?, ?)",
+         {QStringLiteral("11222333000181"), QStringLiteral("A7"), 2, QStringLiteral("Ana 😀")},
+         QStringLiteral("O valor do campo NOMECLIENTE tem o caractere \"😀\"")},
+        {"update PEDIDOS set ESTACAO = ? where NPEDIDO = ?",
+         {QStringLiteral("01😀"), 1},
+         QStringLiteral("O valor do campo ESTACAO é longo demais: tem 3 caracteres e o campo "
+                        "aceita 2.")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        try {
+            fb::Statement st(tra, QString::fromUtf8(caso.sql));
+            if (QString::fromUtf8(caso.sql).startsWith(u's'))
+                st.open(caso.valores);
+            else
+                st.execute(caso.valores);
+            ADD_FAILURE() << "a value its column cannot hold was taken";
+        } catch (const fb::Error& e) {
+            EXPECT_TRUE(e.isValueError());
+            EXPECT_TRUE(e.message().startsWith(caso.mensagem)) << e.message().toStdString();
+            EXPECT_NE(e.sqlCode(), 0);
+        }
     }
+    // The transaction goes on after a refused value.
+    EXPECT_EQ(count(tra, QStringLiteral("select count(*) from RELENTR")), 0);
+}
+
+TEST(ParameterColumn, ReadFromTheStatementsText) {
+    const struct {
+        const char* sql;
+        int indice;
+        const char* coluna;
+    } casos[] = {
+        {"insert into T (A, B, C) values (?, 'S', ?)", 1, "C"},
+        {"INSERT INTO T (A,B) VALUES (?,?)", 0, "A"},
+        {"insert into T (A, B) values (?, upper(?))", 1, ""},
+        {"update T set A = ?, B = ? where C = ?", 1, "B"},
+        {"update T set A = ?, B = ? where C = ?", 2, "C"},
+        {"select 1 from P p where (p.NOME = ?) and (char_length(p.nome) = ?)", 1, "NOME"},
+        {"select 1 from E where upper(USUARIO) = ?", 0, "USUARIO"},
+        {"select 1 from P where DATAPEDIDO between ? and ?", 1, "DATAPEDIDO"},
+        {"select 1 from P where A = '?' and B >= ?", 0, "B"},
+        {"select 1 from C where LOTE like ?", 0, "LOTE"},
+        {"select 1 from C where LOTE = ?", 1, ""},
+        {"select coalesce(?, 1) from RDB$DATABASE", 0, ""},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(fb::parameterColumn(QString::fromUtf8(caso.sql), caso.indice),
+                  QString::fromUtf8(caso.coluna))
+            << caso.sql << " #" << caso.indice;
 }
 
 TEST_F(FirebirdTest, ErrorsCarryStatusTextAndRollBack) {
@@ -195,7 +259,7 @@ TEST_F(FirebirdTest, AFailureHalfWayLeavesTheTransactionUsable) {
              fb::execute(tra, QStringLiteral("update PEDIFORM set TAMROTULO = ?"),
                          {QStringLiteral("texto longo demais")});
          },
-         QStringLiteral("truncation"), true},
+         QStringLiteral("O valor do campo TAMROTULO é longo demais"), true},
         {"a statement on a missing column",
          [&] { fb::execute(tra, QStringLiteral("update PEDIFORM set NADA = 1")); },
          QStringLiteral("NADA"), true},

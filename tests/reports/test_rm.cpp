@@ -2,6 +2,7 @@
 #include "reports/reporterror.h"
 #include "reporttesting.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -268,9 +269,16 @@ TEST(RM, ProjectFilesAreReadWhenNeededAndNamedWhenMissing) {
     EXPECT_EQ(rm.RvPj2.fileName, QStringLiteral("C:\\TORVENIX\\rpt\\rptOlmaHom.rav"));
     EXPECT_EQ(rm.RvPjPS.fileName, QStringLiteral("C:\\TORVENIX\\rpt\\rptLivroPS.rav"));
 
-    // A name the project lacks does nothing, but the project is read.
-    const QString none = p.pdf(QStringLiteral("rvpj1"), QStringLiteral("NaoExiste"));
-    EXPECT_FALSE(QFileInfo::exists(none));
+    // Asked for a file, a name the project lacks is an error naming both; the
+    // project is read all the same. (In the window such a name does nothing.)
+    try {
+        p.pdf(QStringLiteral("rvpj1"), QStringLiteral("NaoExiste"));
+        ADD_FAILURE() << "a report the project lacks was taken as written";
+    } catch (const reports::ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("\"NaoExiste\"")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("rptRadezAvu.rav")));
+    }
+    EXPECT_TRUE(QDir(p.out.path()).isEmpty());
     EXPECT_TRUE(rm.rvpj1.loaded());
 
     // A loaded project keeps its layouts until it is closed.
