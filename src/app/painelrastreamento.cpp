@@ -230,7 +230,7 @@ void PainelRastreamentoControle::Lista_Lote_Materia_Prima(const QString& Fornece
     PainelRastreamento->hide();
     Edit13->show();
     ComboBox5->hide();
-    mostraMemo1(tracking::Lista_Lote_Materia_Prima(*m_m.DM, Edit13->text(), Fornecedor));
+    mostraMemo1(tracking::Lista_Lote_Materia_Prima(*m_m.DM, Edit13->text(), Fornecedor).linhas);
     BitBtn23->move(Memo1->width() - 100, Memo1->height() - 39);
     BitBtn23->show();
     BitBtn23->raise();
@@ -238,13 +238,13 @@ void PainelRastreamentoControle::Lista_Lote_Materia_Prima(const QString& Fornece
 
 void PainelRastreamentoControle::Lista_Lote_Medicamento(const QString& Lote) {
     Memo1->setGeometry(8, 8, 867, 537);
-    const auto linhas = tracking::Lista_Lote_Medicamento(*m_m.DM, Lote, *m_ctx.dialogs);
-    if (!linhas) {
+    const auto l = tracking::Lista_Lote_Medicamento(*m_m.DM, Lote, *m_ctx.dialogs);
+    if (!l) {
         Edit13->setFocus();
         return;
     }
     PainelRastreamento->hide();
-    mostraMemo1(*linhas);
+    mostraMemo1(l->linhas);
     BitBtn23->move(Memo1->width() - 130, Memo1->height() - 39);
     BitBtn23->show();
     BitBtn23->raise();
@@ -273,7 +273,7 @@ void PainelRastreamentoControle::HomeopMatrizesHomeopticas1Click() {
     Memo2->show();
     Memo2->raise();
     Memo2->clear();
-    Memo2->setPlainText(tracking::listaMatrizesHomeopaticas(*m_m.DM).join(u'\n'));
+    Memo2->setPlainText(tracking::listaMatrizesHomeopaticas(*m_m.DM).linhas.join(u'\n'));
     Memo2->moveCursor(QTextCursor::Start);
 }
 

@@ -1,6 +1,7 @@
 #include "cli/linhadecomando.h"
 
 #include "cli/csv.h"
+#include "cli/listagens.h"
 
 #include "program/construtoresprograma.h"
 #include "program/login.h"
@@ -109,9 +110,10 @@ void uso() {
              "     torvenix-relatorios report KIND --from DD/MM/YY --to DD/MM/YY [--unit NOME]\n"
              "         [--medication NOME] [--specialty NOME] [--pdf ARQ] [--png ARQ] [--csv ARQ]\n"
              "         [--yes|--no]\n"
-             "     torvenix-relatorios trace-lot LOTE [--supplier NOME]\n"
-             "     torvenix-relatorios trace-medication LOTE\n"
-             "     torvenix-relatorios matrices | fix-prescriber | fix-order-type\n"
+             "     torvenix-relatorios trace-lot LOTE [--supplier NOME] [--pdf ARQ] [--csv ARQ]\n"
+             "     torvenix-relatorios trace-medication LOTE [--pdf ARQ] [--csv ARQ]\n"
+             "     torvenix-relatorios matrices [--pdf ARQ] [--csv ARQ]\n"
+             "     torvenix-relatorios fix-prescriber | fix-order-type\n"
              "opções comuns: --user NOME (senha em TORVENIX_PASSWORD ou pela entrada padrão)\n";
     err().flush();
 }
@@ -230,16 +232,19 @@ int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
         const std::optional<QString> fornecedor =
             a.opcoes.contains(supplier) ? std::optional<QString>(a.opcoes.value(supplier))
                                         : std::nullopt;
-        return tracking::rastreiaLoteMateriaPrima(*m.DM, a.posicionais.value(0), fornecedor,
-                                                  dialogos, out());
+        return entregaListagem(
+            tracking::rastreiaLoteMateriaPrima(*m.DM, a.posicionais.value(0), fornecedor, dialogos),
+            a.opcoes, out());
     }
     if (a.comando == QLatin1String("trace-medication")) {
         requests::Inicia_Periodo(*m.DM2);
-        return tracking::rastreiaLoteMedicamento(*m.DM, a.posicionais.value(0), dialogos, out());
+        return entregaListagem(
+            tracking::Lista_Lote_Medicamento(*m.DM, a.posicionais.value(0), dialogos), a.opcoes,
+            out());
     }
     if (a.comando == QLatin1String("matrices")) {
         requests::Inicia_Periodo(*m.DM2);
-        return tracking::listaMatrizes(*m.DM, out());
+        return entregaListagem(tracking::listaMatrizesHomeopaticas(*m.DM), a.opcoes, out());
     }
     const auto correcao = a.comando == QLatin1String("fix-prescriber")
                               ? utilities::Correcao::PreencherPrescritor
@@ -281,6 +286,14 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         err() << a.comando << ": informe o lote" << Qt::endl;
         uso();
         return Uso;
+    }
+    if (comLote || a.comando == QLatin1String("matrices")) {
+        const QString erroArquivos = erroArquivosListagem(a.opcoes);
+        if (!erroArquivos.isEmpty()) {
+            err() << a.comando << ": " << erroArquivos << Qt::endl;
+            uso();
+            return Uso;
+        }
     }
 
     DialogosLinhaDeComando dialogos;
