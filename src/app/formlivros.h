@@ -81,6 +81,8 @@ public:
 
     /// A menu item by its name (the entries of every menu, "Sair" included).
     QAction* acao(const QString& nome) const;
+    /// The lot panel and the listing panes.
+    PainelRastreamentoControle* rastreamento() const { return m_rastreamento; }
 
     // Menus.
     QMenuBar* mm1 = nullptr;

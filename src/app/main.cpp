@@ -131,6 +131,9 @@ int main(int argc, char* argv[]) {
         return saidaRelatorios.usablePrinter();
     };
     form.painel07()->impressora = [&saidaRelatorios] { return saidaRelatorios.usablePrinter(); };
+    form.rastreamento()->impressora = [&saidaRelatorios] {
+        return saidaRelatorios.usablePrinter();
+    };
     form.setConstrutores(&construtores);
 
     form.show();

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTextCursor>
 
 namespace app {
 
@@ -26,7 +25,7 @@ QFont fonteListagem() {
 
 void botaoFechar(QPushButton* b) {
     b->setText(u"Fechar"_s);
-    b->setStyleSheet(u"color: red; font-weight: bold;"_s);
+    b->setStyleSheet(u"color: red; font-weight: bold; font-size: 15px;"_s);
     b->resize(90, 30);
 }
 
@@ -68,11 +67,17 @@ PainelRastreamentoControle::PainelRastreamentoControle(const WidgetsRastreamento
     }
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo2->setStyleSheet(u"QPlainTextEdit { background-color: white; }"_s);
-    botaoFechar(BitBtn23);
-    botaoFechar(FecharMemo1);
+    FecharMemo2 = cria<QPushButton>("FecharMemo2", Memo2->parentWidget());
+    for (QPushButton* b : {BitBtn23, FecharMemo1, FecharMemo2})
+        botaoFechar(b);
     connect(BitBtn23, &QPushButton::clicked, this, &PainelRastreamentoControle::BitBtn23Click);
     connect(FecharMemo1, &QPushButton::clicked, this,
             &PainelRastreamentoControle::FecharMemo1Click);
+    // The matrices' own close button does what the pop-up entry does.
+    connect(FecharMemo2, &QPushButton::clicked, this,
+            &PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click);
+    listagemMemo1 = new PainelListagem(Memo1, BitBtn23, impressora, this);
+    listagemMemo2 = new PainelListagem(Memo2, FecharMemo2, impressora, this);
 
     Fecharrelatrio1 = entradaUnica(PopupMenu1, "Fecharrelatrio1");
     Ocultarmatrizeshomeopticas1 = entradaUnica(PopupMenu3, "Ocultarmatrizeshomeopticas1");
@@ -217,37 +222,23 @@ void PainelRastreamentoControle::BitBtn13Click() {
     }
 }
 
-void PainelRastreamentoControle::mostraMemo1(const QStringList& linhas) {
-    Memo1->clear();
-    Memo1->show();
-    Memo1->raise();
-    Memo1->setPlainText(linhas.join(u'\n'));
-    Memo1->moveCursor(QTextCursor::Start);
-}
-
 void PainelRastreamentoControle::Lista_Lote_Materia_Prima(const QString& Fornecedor) {
-    Memo1->setGeometry(8, 8, 867, 537);
     PainelRastreamento->hide();
     Edit13->show();
     ComboBox5->hide();
-    mostraMemo1(tracking::Lista_Lote_Materia_Prima(*m_m.DM, Edit13->text(), Fornecedor));
-    BitBtn23->move(Memo1->width() - 100, Memo1->height() - 39);
-    BitBtn23->show();
-    BitBtn23->raise();
+    const tracking::Listagem l =
+        tracking::Lista_Lote_Materia_Prima(*m_m.DM, Edit13->text(), Fornecedor);
+    listagemMemo1->mostra(l.titulo, l.linhas);
 }
 
 void PainelRastreamentoControle::Lista_Lote_Medicamento(const QString& Lote) {
-    Memo1->setGeometry(8, 8, 867, 537);
-    const auto linhas = tracking::Lista_Lote_Medicamento(*m_m.DM, Lote, *m_ctx.dialogs);
-    if (!linhas) {
+    const auto l = tracking::Lista_Lote_Medicamento(*m_m.DM, Lote, *m_ctx.dialogs);
+    if (!l) {
         Edit13->setFocus();
         return;
     }
     PainelRastreamento->hide();
-    mostraMemo1(*linhas);
-    BitBtn23->move(Memo1->width() - 130, Memo1->height() - 39);
-    BitBtn23->show();
-    BitBtn23->raise();
+    listagemMemo1->mostra(l->titulo, l->linhas);
 }
 
 void PainelRastreamentoControle::Fecharrelatrio1Click() {
@@ -269,12 +260,8 @@ void PainelRastreamentoControle::HomeopMatrizesHomeopticas1Click() {
     if (m_ocupado)
         return;
     requests::Inicia_Periodo(*m_m.DM2);
-    Memo2->setGeometry(30, 9, 829, 554);
-    Memo2->show();
-    Memo2->raise();
-    Memo2->clear();
-    Memo2->setPlainText(tracking::listaMatrizesHomeopaticas(*m_m.DM).join(u'\n'));
-    Memo2->moveCursor(QTextCursor::Start);
+    const tracking::Listagem l = tracking::listaMatrizesHomeopaticas(*m_m.DM);
+    listagemMemo2->mostra(l.titulo, l.linhas);
 }
 
 void PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/painellistagem.h"
 #include "program/startup.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <functional>
 
 namespace utilities {
 enum class Correcao;
@@ -67,6 +69,13 @@ public:
     QMenu* PopupMenu3;
     QAction* Fecharrelatrio1 = nullptr;
     QAction* Ocultarmatrizeshomeopticas1 = nullptr;
+    QPushButton* FecharMemo2 = nullptr;
+
+    /// The listing panes' bars: Memo1's (traces) and Memo2's (matrices).
+    PainelListagem* listagemMemo1 = nullptr;
+    PainelListagem* listagemMemo2 = nullptr;
+    /// The printer the listings' "Imprimir" prints on; see PainelListagem.
+    std::function<QPrinter*()> impressora;
 
     // The lot panel's own controls.
     QLabel* Panel2 = nullptr;
@@ -82,7 +91,6 @@ protected:
 private:
     void criaPainel();
     void abrePainel(int tag);
-    void mostraMemo1(const QStringList& linhas);
     void corrige(utilities::Correcao c);
 
     data::Contexto& m_ctx;

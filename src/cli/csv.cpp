@@ -18,24 +18,40 @@ QString campo(const QString& valor) {
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
+QByteArray linhaCsv(const QStringList& valores) {
+    QStringList campos;
+    for (const QString& v : valores)
+        campos << campo(v);
+    return campos.join(QLatin1Char(',')).toUtf8() + "\r\n";
+}
+
 } // namespace
+
+QByteArray textoCsv(const QStringList& cabecalho, const QList<QStringList>& linhas) {
+    QByteArray texto = linhaCsv(cabecalho);
+    for (const QStringList& l : linhas)
+        texto += linhaCsv(l);
+    return texto;
+}
+
+void escreveCsv(const QStringList& cabecalho, const QList<QStringList>& linhas,
+                const QString& arquivo) {
+    platform::gravaArquivoInteiro(arquivo, textoCsv(cabecalho, linhas));
+}
 
 void escreveCsv(data::Dataset& ds, const QString& arquivo) {
     const bool aberto = ds.active();
     const int linha = ds.recNo();
     if (!aberto)
         ds.open();
-    QByteArray texto;
-    QStringList cabecalho;
-    for (const QString& f : ds.fieldNames())
-        cabecalho << campo(f);
-    texto += cabecalho.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    QList<QStringList> linhas;
     for (int r = 0; r < ds.recordCount(); ++r) {
         QStringList valores;
         for (int c = 0; c < ds.fieldNames().size(); ++c)
-            valores << campo(ds.displayText(r, c));
-        texto += valores.join(QLatin1Char(',')).toUtf8() + "\r\n";
+            valores << ds.displayText(r, c);
+        linhas << valores;
     }
+    const QByteArray texto = textoCsv(ds.fieldNames(), linhas);
     if (aberto) {
         if (linha >= 0)
             ds.moveTo(linha);

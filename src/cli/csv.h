@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace data {
 class Dataset;
@@ -13,5 +16,12 @@ namespace cli {
 /// read from its first row and keeps its position; a closed one is opened
 /// and closed again.
 void escreveCsv(data::Dataset& ds, const QString& arquivo);
+
+/// A header and rows as CSV text, in the same form.
+QByteArray textoCsv(const QStringList& cabecalho, const QList<QStringList>& linhas);
+
+/// Writes a header and rows as CSV, whole or not at all.
+void escreveCsv(const QStringList& cabecalho, const QList<QStringList>& linhas,
+                const QString& arquivo);
 
 } // namespace cli

@@ -1,6 +1,7 @@
 #include "cli/linhadecomando.h"
 
 #include "cli/csv.h"
+#include "cli/listagens.h"
 
 #include "program/construtoresprograma.h"
 #include "program/login.h"
@@ -93,9 +94,11 @@ const Comando* comandoChamado(const QString& nome) {
           QStringLiteral("--no")}},
         {QStringLiteral("trace-lot"),
          QStringLiteral("o lote"),
-         {user, QStringLiteral("--supplier")}},
-        {QStringLiteral("trace-medication"), QStringLiteral("o lote"), {user}},
-        {QStringLiteral("matrices"), {}, {user}},
+         {user, QStringLiteral("--supplier"), QStringLiteral("--pdf"), QStringLiteral("--csv")}},
+        {QStringLiteral("trace-medication"),
+         QStringLiteral("o lote"),
+         {user, QStringLiteral("--pdf"), QStringLiteral("--csv")}},
+        {QStringLiteral("matrices"), {}, {user, QStringLiteral("--pdf"), QStringLiteral("--csv")}},
         {QStringLiteral("fix-prescriber"), {}, {user}},
         {QStringLiteral("fix-order-type"), {}, {user}},
     };
@@ -191,9 +194,10 @@ void uso(QTextStream& s) {
          "     torvenix-relatorios report KIND --from DD/MM/YY --to DD/MM/YY [--unit NOME]\n"
          "         [--medication NOME] [--specialty NOME] [--pdf ARQ] [--png ARQ] [--csv ARQ]\n"
          "         [--yes|--no]\n"
-         "     torvenix-relatorios trace-lot LOTE [--supplier NOME]\n"
-         "     torvenix-relatorios trace-medication LOTE\n"
-         "     torvenix-relatorios matrices | fix-prescriber | fix-order-type\n"
+         "     torvenix-relatorios trace-lot LOTE [--supplier NOME] [--pdf ARQ] [--csv ARQ]\n"
+         "     torvenix-relatorios trace-medication LOTE [--pdf ARQ] [--csv ARQ]\n"
+         "     torvenix-relatorios matrices [--pdf ARQ] [--csv ARQ]\n"
+         "     torvenix-relatorios fix-prescriber | fix-order-type\n"
          "     torvenix-relatorios --help\n"
          "opções comuns: --user NOME (senha em TORVENIX_PASSWORD ou pela entrada padrão)\n"
          "--png só nos tipos com gráfico; um arquivo que já existe precisa ser um arquivo comum\n"
@@ -318,16 +322,19 @@ int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
         const std::optional<QString> fornecedor =
             a.opcoes.contains(supplier) ? std::optional<QString>(a.opcoes.value(supplier))
                                         : std::nullopt;
-        return tracking::rastreiaLoteMateriaPrima(*m.DM, a.posicionais.value(0), fornecedor,
-                                                  dialogos, out());
+        return entregaListagem(
+            tracking::rastreiaLoteMateriaPrima(*m.DM, a.posicionais.value(0), fornecedor, dialogos),
+            a.opcoes, out());
     }
     if (a.comando == QLatin1String("trace-medication")) {
         requests::Inicia_Periodo(*m.DM2);
-        return tracking::rastreiaLoteMedicamento(*m.DM, a.posicionais.value(0), dialogos, out());
+        return entregaListagem(
+            tracking::Lista_Lote_Medicamento(*m.DM, a.posicionais.value(0), dialogos), a.opcoes,
+            out());
     }
     if (a.comando == QLatin1String("matrices")) {
         requests::Inicia_Periodo(*m.DM2);
-        return tracking::listaMatrizes(*m.DM, out());
+        return entregaListagem(tracking::listaMatrizesHomeopaticas(*m.DM), a.opcoes, out());
     }
     const auto correcao = a.comando == QLatin1String("fix-prescriber")
                               ? utilities::Correcao::PreencherPrescritor

@@ -24,6 +24,15 @@ QString entreAspas(const QString& s) {
     return kAspas + s + kAspas;
 }
 
+/// Dates and values as the work tables' CSV shows them.
+QString textoCsv(const QVariant& v) {
+    return v.isNull() ? QString() : data::formatValue(v);
+}
+
+QString dataCsv(const QDate& d) {
+    return d.isValid() ? data::formatValue(d) : QString();
+}
+
 } // namespace
 
 QString codigoFormula(const QString& pedido) {
@@ -117,6 +126,46 @@ QStringList cabecalhoMatrizes(const QDate& emissao) {
             "   |--------------------------------|--------------|-------|-----------------"
             "|-----------------|-----------------|-------------------| "),
     };
+}
+
+Tabela tabelaMateriaPrima(const QString& lote, const QString& fornecedor,
+                          const QList<FormulaLote>& formulas) {
+    Tabela t{{u"LOTE"_s, u"FORNECEDOR"_s, u"FORMULA"_s, u"NOMEFORMULA"_s, u"DATAPEDIDO"_s,
+              u"ESTACAO"_s, u"NPEDIDO"_s, u"NOME"_s},
+             {}};
+    for (const FormulaLote& f : formulas) {
+        const QStringList formula = {lote, fornecedor, codigoFormula(f.pedido), f.nomeFormula,
+                                     dataCsv(f.dataPedido)};
+        if (f.entregas.isEmpty())
+            t.linhas << formula + QStringList{QString(), QString(), QString()};
+        for (const EntregaFormula& e : f.entregas)
+            t.linhas << formula + QStringList{e.estacao, e.npedido, e.nome};
+    }
+    return t;
+}
+
+Tabela tabelaMedicamento(const QList<ItemLote>& itens) {
+    Tabela t{{u"NOME"_s, u"PACIENTE"_s, u"DATAPEDIDO"_s, u"ESTACAO"_s, u"NPEDIDO"_s,
+              u"MEDICAMENTO"_s, u"LOTE"_s, u"QUANTIDADE"_s},
+             {}};
+    for (const ItemLote& i : itens)
+        t.linhas << QStringList{
+            i.nome,        i.paciente, dataCsv(i.dataPedido),   i.estacao, i.npedido,
+            i.medicamento, i.lote,     quantidadeInteira(i.qde)};
+    return t;
+}
+
+Tabela tabelaMatrizes(const QList<Matriz>& matrizes) {
+    Tabela t{{u"CODIGO"_s, u"COMPONENTE"_s, u"EXCIPIENTE4"_s, u"CLASSE"_s, u"MINCH"_s, u"MAXCH"_s,
+              u"MINDH"_s, u"MAXDH"_s, u"MINLM"_s, u"MAXLM"_s, u"MINFC"_s, u"MAXFC"_s},
+             {}};
+    for (const Matriz& m : matrizes) {
+        QStringList linha{m.codigo, m.componente, m.abreviatura, m.caixa};
+        for (const Escala* e : {&m.ch, &m.d, &m.lm, &m.fc})
+            linha << textoCsv(e->menor) << textoCsv(e->maior);
+        t.linhas << linha;
+    }
+    return t;
 }
 
 } // namespace tracking

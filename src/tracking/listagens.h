@@ -77,4 +77,22 @@ QStringList cabecalhoMatrizes(const QDate& emissao);
 /// The formula code as an item's lot holds it (at most 20 characters).
 QString codigoFormula(const QString& pedido);
 
+/// A listing's data as a table for a spreadsheet: column names, then one
+/// row of texts per data line, values whole (the listing cuts some).
+struct Tabela {
+    QStringList colunas;
+    QList<QStringList> linhas;
+};
+
+/// One row per formula and delivery; a formula no one received has one row
+/// with the delivery columns empty.
+Tabela tabelaMateriaPrima(const QString& lote, const QString& fornecedor,
+                          const QList<FormulaLote>& formulas);
+
+/// One row per delivery line, with RASTREAMED's columns and values.
+Tabela tabelaMedicamento(const QList<ItemLote>& itens);
+
+/// One row per matrix, with each scale's least and greatest potency.
+Tabela tabelaMatrizes(const QList<Matriz>& matrizes);
+
 } // namespace tracking

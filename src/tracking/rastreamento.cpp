@@ -43,12 +43,6 @@ bool cabe(const QString& valor, qsizetype largura) {
     return chave(valor).size() <= largura;
 }
 
-void escreve(QTextStream& saida, const QStringList& linhas) {
-    for (const QString& l : linhas)
-        saida << l << '\n';
-    saida.flush();
-}
-
 } // namespace
 
 Fornecedores procuraFornecedores(data::TDM& dm, const QString& lote, platform::Dialogs& dialogs) {
@@ -74,8 +68,8 @@ Fornecedores procuraFornecedores(data::TDM& dm, const QString& lote, platform::D
     return r;
 }
 
-QStringList Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const QString& Fornecedor,
-                                     const QString& formatoData) {
+Listagem Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const QString& Fornecedor,
+                                  const QString& formatoData) {
     QList<FormulaLote> formulas;
     QHash<QString, QList<EntregaFormula>> entregas;
     if (cabe(lote, kLarguraLote) && cabe(Fornecedor, kLarguraFornecedor)) {
@@ -103,11 +97,13 @@ QStringList Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const Q
     }
     for (FormulaLote& f : formulas)
         f.entregas = entregas.value(chave(codigoFormula(f.pedido)));
-    return listagemMateriaPrima(lote, Fornecedor, formulas, formatoData);
+    return {u"Rastreamento do lote de matéria prima "_s + lote,
+            listagemMateriaPrima(lote, Fornecedor, formulas, formatoData),
+            tabelaMateriaPrima(lote, Fornecedor, formulas)};
 }
 
-std::optional<QStringList> Lista_Lote_Medicamento(data::TDM& dm, const QString& Lote,
-                                                  platform::Dialogs& dialogs) {
+std::optional<Listagem> Lista_Lote_Medicamento(data::TDM& dm, const QString& Lote,
+                                               platform::Dialogs& dialogs) {
     if (Lote.isEmpty()) {
         dialogs.showMessage(u"Favor informar o lote antes de continuar..."_s);
         return std::nullopt;
@@ -164,10 +160,11 @@ std::optional<QStringList> Lista_Lote_Medicamento(data::TDM& dm, const QString& 
              quantidade.isEmpty() ? QVariant() : QVariant(quantidade.toLongLong()), codigo});
     }
     tra.commit();
-    return listagemMedicamento(Lote, medicamento, itens);
+    return Listagem{u"Rastreamento do lote de medicamento "_s + Lote,
+                    listagemMedicamento(Lote, medicamento, itens), tabelaMedicamento(itens)};
 }
 
-QStringList listaMatrizesHomeopaticas(data::TDM& dm, const QDate& emissao) {
+Listagem listaMatrizesHomeopaticas(data::TDM& dm, const QDate& emissao) {
     // Writes each matrix's CONDARMAZENA: rows being edited elsewhere are
     // waited for no longer than lock_timeout.
     data::SqlConnection::Transaction tra(dm.sqlcon1, data::escritaCompartilhada(dm.ctx));
@@ -219,43 +216,28 @@ QStringList listaMatrizesHomeopaticas(data::TDM& dm, const QDate& emissao) {
         grava.execute({linha, m.codigo});
     }
     tra.commit();
-    return linhas;
+    return {u"Matrizes homeopáticas"_s, linhas, tabelaMatrizes(matrizes)};
 }
 
-int rastreiaLoteMateriaPrima(data::TDM& dm, const QString& lote,
-                             const std::optional<QString>& fornecedor, platform::Dialogs& dialogs,
-                             QTextStream& saida) {
+std::optional<Listagem> rastreiaLoteMateriaPrima(data::TDM& dm, const QString& lote,
+                                                 const std::optional<QString>& fornecedor,
+                                                 platform::Dialogs& dialogs) {
     QString escolhido;
     if (fornecedor) {
         escolhido = *fornecedor;
     } else {
         const Fornecedores f = procuraFornecedores(dm, lote, dialogs);
         if (f.caso == CasoFornecedor::Nenhum)
-            return Interrompido;
+            return std::nullopt;
         if (f.caso == CasoFornecedor::Varios) {
             // No list to pick from here: name them, to be passed with --supplier.
             for (const QString& nome : f.nomes)
                 dialogs.showMessage(nome);
-            return Interrompido;
+            return std::nullopt;
         }
         escolhido = f.nomes.first();
     }
-    escreve(saida, Lista_Lote_Materia_Prima(dm, lote, escolhido));
-    return Listado;
-}
-
-int rastreiaLoteMedicamento(data::TDM& dm, const QString& lote, platform::Dialogs& dialogs,
-                            QTextStream& saida) {
-    const auto linhas = Lista_Lote_Medicamento(dm, lote, dialogs);
-    if (!linhas)
-        return Interrompido;
-    escreve(saida, *linhas);
-    return Listado;
-}
-
-int listaMatrizes(data::TDM& dm, QTextStream& saida) {
-    escreve(saida, listaMatrizesHomeopaticas(dm));
-    return Listado;
+    return Lista_Lote_Materia_Prima(dm, lote, escolhido);
 }
 
 } // namespace tracking

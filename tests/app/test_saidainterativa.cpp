@@ -3,6 +3,7 @@
 #include "reports/fonttable.h"
 #include "../reports/programfixture.h"
 #include "../reports/reporttesting.h"
+#include "fixtures/modal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,21 +24,9 @@
 
 using namespace reports_testing;
 using reports::MemorySource;
+using testing_support::whenModal;
 
 namespace {
-
-/// Runs `act` on the next modal dialog of type T, once it is up.
-template <typename T> void whenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start(20);
-}
 
 /// The report module sending to the window's output, with two rows of
 /// QDEPEUS ready for QdePedUS.

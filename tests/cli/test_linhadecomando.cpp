@@ -1,5 +1,8 @@
 #include "../app/janela.h"
 #include "programa.h"
+#include "../reports/programfixture.h"
+#include "../reports/reporttesting.h"
+#include "fixtures/sementes.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -121,4 +124,73 @@ TEST(LinhaDeComando, MissingDatabaseIsNamed) {
     EXPECT_EQ(s.codigo, 4);
     EXPECT_TRUE(s.err.contains(QStringLiteral("TORVENIX.BD"))) << s.err.toStdString();
     EXPECT_FALSE(s.err.contains(QStringLiteral("plovnduxe")));
+}
+
+TEST(LinhaDeComando, ListingsGoToPdfAndCsvOrStandardOutput) {
+    Programa p;
+    fixtures::TorvenixFolder::runSql(p.pasta.sharedDatabase(),
+                                     testing_support::kMedicamento + testing_support::kMatrizes);
+    const QString pdf = p.pasta.root() + QStringLiteral("/lote.pdf");
+    const QString csv = p.pasta.root() + QStringLiteral("/lote.csv");
+    const QStringList lote = {QStringLiteral("trace-medication"), QStringLiteral("01.12.1"),
+                              QStringLiteral("--user"), QStringLiteral("ana")};
+    Saida s = p.roda(lote + QStringList{QStringLiteral("--pdf"), pdf, QStringLiteral("--csv"), csv},
+                     {}, QStringLiteral("abc"));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.isEmpty());
+
+    // The listing the window shows, as printed.
+    const QStringList listagem = testing_support::listagemEsperada("lote_medicamento.txt");
+    QStringList comTexto;
+    for (const QString& l : listagem)
+        if (!l.trimmed().isEmpty())
+            comTexto << l.trimmed();
+    reports_testing::expectInOrder(reports_testing::pdfText(pdf), comTexto);
+
+    // What a recall needs: a header, then one row per delivery line.
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QString::fromUtf8(f.readAll()),
+        QStringLiteral("NOME,PACIENTE,DATAPEDIDO,ESTACAO,NPEDIDO,MEDICAMENTO,LOTE,QUANTIDADE\r\n"
+                       "UBS Centro,João Souza,02/05/24,01,30002,Xarope de guaco,01.12.1,3\r\n"
+                       "UBS Centro,Maria da Silva,10/03/24,01,30001,Xarope de guaco,01.12.1,3\r\n"
+                       "Unidade Básica de Saúde Jardim América,Maria Aparecida dos Santos "
+                       "Oliveira,31/12/23,02,2147483647,Xarope de guaco,01.12.1,1234567\r\n"));
+
+    // Without a file, the listing goes to standard output, as the window shows it.
+    s = p.roda(lote, {}, QStringLiteral("abc"));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(s.out, listagem.join(u'\n') + u'\n');
+
+    const QString matrizes = p.pasta.root() + QStringLiteral("/matrizes.csv");
+    s = p.roda({QStringLiteral("matrices"), QStringLiteral("--user"), QStringLiteral("ana"),
+                QStringLiteral("--csv"), matrizes},
+               {}, QStringLiteral("abc"));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    QFile m(matrizes);
+    ASSERT_TRUE(m.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(m.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(linhas.size(), 5) << "a header, three matrices and the last line's end";
+    EXPECT_TRUE(linhas.at(0).startsWith(QStringLiteral("CODIGO,COMPONENTE,EXCIPIENTE4,CLASSE,")));
+    EXPECT_EQ(linhas.at(1), QStringLiteral("ARN01,Arnica montana,Arn.,C1,6,30,3,12,1,6,100,1000"));
+}
+
+TEST(LinhaDeComando, ListingFilesNeedAName) {
+    Programa p;
+    const QString lote = QStringLiteral("01.12.1");
+    const QStringList casos[] = {
+        {QStringLiteral("trace-medication"), lote, QStringLiteral("--pdf"), QString()},
+        {QStringLiteral("trace-lot"), lote, QStringLiteral("--csv"), QString()},
+        {QStringLiteral("trace-medication"), lote, QStringLiteral("--csv")},
+        // The next option is no file name.
+        {QStringLiteral("matrices"), QStringLiteral("--pdf"), QStringLiteral("--csv"),
+         p.pasta.root() + QStringLiteral("/m.csv")},
+    };
+    for (const QStringList& args : casos) {
+        const Saida s = p.roda(args, {}, QStringLiteral("abc"));
+        EXPECT_EQ(s.codigo, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(s.err.contains(QStringLiteral("uso:"))) << s.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(p.pasta.root() + QStringLiteral("/m.csv")));
 }

@@ -146,3 +146,53 @@ TEST(Listagens, MatrixLineIsAtMost165) {
         *e = {Q_INT64_C(9999999999), Q_INT64_C(9999999999)};
     EXPECT_EQ(linhaMatriz(m).size(), 165);
 }
+
+TEST(Listagens, TablesHoldWholeValuesOneRowPerDataLine) {
+    const Tabela materia =
+        tabelaMateriaPrima(u"L'07"_s, u"Botica Verde"_s,
+                           {{u"01.12.1"_s,
+                             u"xarope de guaco"_s,
+                             QDate(2024, 3, 5),
+                             {{u"01"_s, u"123456789"_s, u"UBS Centro"_s, u"Xarope"_s},
+                              {u"02"_s, u"7"_s, u"CAPS Leste"_s, u"Xarope"_s}}},
+                            {u"02.5.2"_s, u"Tintura"_s, QDate(), {}}});
+    EXPECT_EQ(materia.colunas.size(), 8);
+    EXPECT_EQ(materia.linhas,
+              (QList<QStringList>{
+                  {u"L'07"_s, u"Botica Verde"_s, u"01.12.1"_s, u"xarope de guaco"_s, u"05/03/24"_s,
+                   u"01"_s, u"123456789"_s, u"UBS Centro"_s},
+                  {u"L'07"_s, u"Botica Verde"_s, u"01.12.1"_s, u"xarope de guaco"_s, u"05/03/24"_s,
+                   u"02"_s, u"7"_s, u"CAPS Leste"_s},
+                  // Received by no one: still named, delivery left empty.
+                  {u"L'07"_s, u"Botica Verde"_s, u"02.5.2"_s, u"Tintura"_s, {}, {}, {}, {}}}));
+
+    // The listing cuts the unit and the patient to 30 characters; the table does not.
+    const QString unidade = u"Centro de Atencao Psicossocial Lago Azul"_s;
+    const Tabela medicamento = tabelaMedicamento(
+        {{QDate(2024, 1, 2), u"01"_s, u"12345"_s, unidade, u"Ana"_s, u"Xarope"_s, u"01.12.1"_s,
+          decimal("2.50000000")},
+         {QDate(), u"02"_s, u"1"_s, u"U"_s, {}, u"Xarope"_s, u"01.12.1"_s, QVariant()}});
+    EXPECT_EQ(
+        medicamento.linhas,
+        (QList<QStringList>{{unidade, u"Ana"_s, u"02/01/24"_s, u"01"_s, u"12345"_s, u"Xarope"_s,
+                             u"01.12.1"_s, u"3"_s},
+                            {u"U"_s, {}, {}, u"02"_s, u"1"_s, u"Xarope"_s, u"01.12.1"_s, {}}}));
+
+    Matriz arnica{u"ARN01"_s, QString(40, u'A'), u"Arn."_s, u"C1"_s, {}, {}, {}, {}};
+    arnica.ch = {6, 30};
+    arnica.fc = {100, Q_INT64_C(123456789012)};
+    const Tabela matrizes = tabelaMatrizes({arnica});
+    EXPECT_EQ(matrizes.colunas.mid(4, 2), (QStringList{u"MINCH"_s, u"MAXCH"_s}));
+    EXPECT_EQ(matrizes.linhas, (QList<QStringList>{{u"ARN01"_s,
+                                                    QString(40, u'A'),
+                                                    u"Arn."_s,
+                                                    u"C1"_s,
+                                                    u"6"_s,
+                                                    u"30"_s,
+                                                    {},
+                                                    {},
+                                                    {},
+                                                    {},
+                                                    u"100"_s,
+                                                    u"123456789012"_s}}));
+}

@@ -1,16 +1,28 @@
 #include "app/painelrastreamento.h"
+#include "charts/saidamemo.h"
 #include "data/dm2.h"
 #include "data/testcontext.h"
+#include "fixtures/modal.h"
 #include "fixtures/sementes.h"
+#include "../app/janela.h"
+#include "../reports/programfixture.h"
+#include "../reports/reporttesting.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using testing_support::listagemEsperada;
+using testing_support::whenModal;
 
 namespace {
 
@@ -52,6 +64,33 @@ struct Tela : testing_support::TestContext {
     QStringList memo1() const { return w.Memo1->toPlainText().split(u'\n'); }
 };
 
+/// The memo fills its panel's width down to the bar under it, whose buttons
+/// are shown and cover no text.
+void esperaListagemCheia(QPlainTextEdit* memo, const app::PainelListagem& p) {
+    const QWidget* painel = memo->parentWidget();
+    EXPECT_TRUE(memo->isVisible());
+    EXPECT_EQ(memo->pos(), QPoint(0, 0));
+    EXPECT_EQ(memo->width(), painel->width());
+    EXPECT_TRUE(p.barra->isVisible());
+    EXPECT_EQ(p.barra->y(), memo->height());
+    EXPECT_EQ(p.barra->geometry().bottom(), painel->rect().bottom());
+    for (const QPushButton* b : {p.imprimir, p.salvar, p.fechar}) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        const QRect onde(b->mapTo(painel, QPoint(0, 0)), b->size());
+        EXPECT_FALSE(onde.intersects(memo->geometry())) << b->objectName().toStdString();
+        EXPECT_TRUE(painel->rect().contains(onde)) << b->objectName().toStdString();
+    }
+}
+
+/// Lines that print something, as pdftotext finds them in order.
+QStringList comTexto(const QStringList& linhas) {
+    QStringList r;
+    for (const QString& l : linhas)
+        if (!l.trimmed().isEmpty())
+            r << l.trimmed();
+    return r;
+}
+
 } // namespace
 
 TEST(PainelRastreamento, OneSupplierListsAtOnceAndEnterActsAsOk) {
@@ -70,8 +109,7 @@ TEST(PainelRastreamento, OneSupplierListsAtOnceAndEnterActsAsOk) {
     EXPECT_TRUE(t.dialogs.messages.isEmpty());
     EXPECT_EQ(c.Edit13->text(), u"UNI-1"_s);
     EXPECT_FALSE(c.PainelRastreamento->isVisible());
-    EXPECT_TRUE(c.Memo1->isVisible());
-    EXPECT_EQ(c.Memo1->geometry(), QRect(8, 8, 867, 537));
+    esperaListagemCheia(c.Memo1, *c.listagemMemo1);
     const QStringList l = t.memo1();
     ASSERT_EQ(l.size(), 6);
     EXPECT_EQ(l.at(0), u"RELACAO DOS MEDICAMENTOS QUE UTILIZARAM O LOTE \"UNI-1\""_s);
@@ -80,12 +118,11 @@ TEST(PainelRastreamento, OneSupplierListsAtOnceAndEnterActsAsOk) {
     EXPECT_TRUE(c.ComboBox5->isHidden());
     EXPECT_EQ(c.ComboBox5->currentText(), u"Botica Verde"_s);
     EXPECT_FALSE(c.Edit13->isHidden());
-    EXPECT_TRUE(c.BitBtn23->isVisible());
-    EXPECT_EQ(c.BitBtn23->pos(), QPoint(767, 498));
 
     c.BitBtn23->click();
     EXPECT_FALSE(c.Memo1->isVisible());
     EXPECT_FALSE(c.BitBtn23->isVisible());
+    EXPECT_FALSE(c.listagemMemo1->barra->isVisible());
 }
 
 TEST(PainelRastreamento, ThreeSuppliersAskForOneAndTheNextOkLists) {
@@ -150,13 +187,13 @@ TEST(PainelRastreamento, MedicationLot) {
     QTest::keyClick(c.Edit13, Qt::Key_Enter);
     EXPECT_FALSE(c.PainelRastreamento->isVisible());
     EXPECT_EQ(t.memo1(), listagemEsperada("lote_medicamento.txt"));
-    EXPECT_EQ(c.BitBtn23->pos(), QPoint(737, 498));
-    EXPECT_TRUE(c.BitBtn23->isVisible());
+    esperaListagemCheia(c.Memo1, *c.listagemMemo1);
 
     ASSERT_NE(c.Fecharrelatrio1, nullptr);
     c.Fecharrelatrio1->trigger();
     EXPECT_FALSE(c.Memo1->isVisible());
     EXPECT_FALSE(c.BitBtn23->isVisible());
+    EXPECT_FALSE(c.listagemMemo1->barra->isVisible());
 }
 
 TEST(PainelRastreamento, MenusReachMatricesAndCorrections) {
@@ -169,8 +206,7 @@ TEST(PainelRastreamento, MenusReachMatricesAndCorrections) {
     c.conectaMenus(&lotes, &medicamentos, &matrizes, &prescritor, &tipo);
 
     matrizes.trigger();
-    EXPECT_TRUE(c.Memo2->isVisible());
-    EXPECT_EQ(c.Memo2->geometry(), QRect(30, 9, 829, 554));
+    esperaListagemCheia(c.Memo2, *c.listagemMemo2);
     QStringList l = c.Memo2->toPlainText().split(u'\n');
     ASSERT_EQ(l.size(), 9);
     EXPECT_TRUE(l.at(1).endsWith(QDate::currentDate().toString(u"dd/MM/yy"_s)));
@@ -181,6 +217,7 @@ TEST(PainelRastreamento, MenusReachMatricesAndCorrections) {
     ASSERT_NE(c.Ocultarmatrizeshomeopticas1, nullptr);
     c.Ocultarmatrizeshomeopticas1->trigger();
     EXPECT_FALSE(c.Memo2->isVisible());
+    EXPECT_FALSE(c.listagemMemo2->barra->isVisible());
 
     prescritor.trigger();
     EXPECT_EQ(t.dialogs.messages, QStringList{u"Pronto"_s});
@@ -207,4 +244,127 @@ TEST(PainelRastreamento, FecharMemo1HidesThePaneAndItself) {
     c.FecharMemo1->click();
     EXPECT_FALSE(c.Memo1->isVisible());
     EXPECT_FALSE(c.FecharMemo1->isVisible());
+}
+
+TEST(PainelRastreamento, ListingsFillTheWindowAndFollowItsSize) {
+    testing_support::Janela j(testing_support::kMedicamento + testing_support::kMatrizes);
+    auto& f = *j.form;
+    app::PainelRastreamentoControle& c = *f.rastreamento();
+    f.acao(u"Rastreamentodemedicamentosporlote1"_s)->trigger();
+    c.Edit13->setText(u"01.12.1"_s);
+    c.BitBtn13->click();
+    f.acao(u"HomeopMatrizesHomeopticas1"_s)->trigger();
+    for (const QSize tamanho : {QSize(1280, 1024), QSize(900, 650)}) {
+        f.resize(tamanho);
+        QApplication::processEvents();
+        ASSERT_EQ(f.size(), tamanho);
+        for (const auto& [memo, painel] :
+             {std::pair{c.Memo1, c.listagemMemo1}, std::pair{c.Memo2, c.listagemMemo2}}) {
+            SCOPED_TRACE(memo->objectName().toStdString() + " at " +
+                         std::to_string(tamanho.width()));
+            esperaListagemCheia(memo, *painel);
+            EXPECT_EQ(memo->mapTo(&f, QPoint(0, 0)).x(), 0);
+            EXPECT_EQ(memo->width(), f.width());
+        }
+    }
+
+    // Closing the matrices uncovers the trace, with its own bar.
+    c.FecharMemo2->click();
+    EXPECT_FALSE(c.Memo2->isVisible());
+    EXPECT_FALSE(c.listagemMemo2->barra->isVisible());
+    esperaListagemCheia(c.Memo1, *c.listagemMemo1);
+
+    // The prescriber warnings take the memo elsewhere, without the listing's bar.
+    charts::SaidaMemo avisos(c.Memo1, c.FecharMemo1);
+    avisos.limpa();
+    avisos.adicionaLinha(u"O pedido 01.1 está sem o nome do prescritor."_s);
+    avisos.mostra();
+    EXPECT_TRUE(c.Memo1->isVisible());
+    EXPECT_FALSE(c.listagemMemo1->barra->isVisible());
+}
+
+TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
+    Tela t(testing_support::kMedicamento + testing_support::kMatrizes);
+    auto& c = *t.c;
+    QTemporaryDir pasta;
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    bool recusada = false;
+    c.impressora = [&]() { return recusada ? nullptr : &impressora; };
+
+    struct Caso {
+        const char* nome;
+        std::function<void()> lista;
+        QPlainTextEdit* memo;
+        app::PainelListagem* painel;
+        QPageLayout::Orientation orientacao;
+    };
+    const Caso casos[] = {
+        {"medication",
+         [&] {
+             c.Rastreamentodemedicamentosporlote1Click();
+             c.Edit13->setText(u"01.12.1"_s);
+             c.BitBtn13->click();
+         },
+         c.Memo1, c.listagemMemo1, QPageLayout::Portrait},
+        // Lines of 135 characters: landscape paper.
+        {"matrices", [&] { c.HomeopMatrizesHomeopticas1Click(); }, c.Memo2, c.listagemMemo2,
+         QPageLayout::Landscape},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        k.lista();
+        const QStringList mostradas = k.memo->toPlainText().split(u'\n');
+        ASSERT_GT(mostradas.size(), 6);
+        const QString base = pasta.filePath(QString::fromLatin1(k.nome));
+
+        impressora.setOutputFileName(base + u"-impresso.pdf"_s);
+        k.painel->imprimir->click();
+        reports_testing::expectInOrder(reports_testing::pdfText(base + u"-impresso.pdf"_s),
+                                       comTexto(mostradas));
+        EXPECT_EQ(impressora.pageLayout().orientation(), k.orientacao);
+
+        // The name's own ending decides; without one, the type chosen.
+        struct Salvo {
+            QString digitado;
+            QString tipo;
+            QString arquivo;
+            bool texto;
+        };
+        const Salvo salvos[] = {
+            {u"lista.txt"_s, u"PDF (*.pdf)"_s, u"lista.txt"_s, true},
+            {u"semtipo"_s, u"Texto (*.txt)"_s, u"semtipo.txt"_s, true},
+            {u"lista.pdf"_s, u"Texto (*.txt)"_s, u"lista.pdf"_s, false},
+        };
+        for (const Salvo& s : salvos) {
+            SCOPED_TRACE(s.digitado.toStdString());
+            whenModal<QFileDialog>([&](QFileDialog* d) {
+                d->selectNameFilter(s.tipo);
+                d->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(base + s.digitado);
+                static_cast<QDialog*>(d)->accept();
+            });
+            k.painel->salvar->click();
+            const QString arquivo = base + s.arquivo;
+            ASSERT_TRUE(QFile::exists(arquivo));
+            if (s.texto) {
+                QFile f(arquivo);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_EQ(QString::fromUtf8(f.readAll()), mostradas.join(u'\n') + u'\n');
+            } else {
+                reports_testing::expectInOrder(reports_testing::pdfText(arquivo),
+                                               comTexto(mostradas));
+            }
+        }
+
+        // A printer refused (no real one, and no file chosen) prints nothing.
+        recusada = true;
+        impressora.setOutputFileName(base + u"-recusado.pdf"_s);
+        k.painel->imprimir->click();
+        EXPECT_FALSE(QFile::exists(base + u"-recusado.pdf"_s));
+        recusada = false;
+
+        k.painel->fechar->click();
+        EXPECT_FALSE(k.memo->isVisible());
+        EXPECT_FALSE(k.painel->barra->isVisible());
+    }
 }

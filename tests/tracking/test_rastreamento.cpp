@@ -73,7 +73,8 @@ TEST(Fornecedores, TheThreeCasesAndTheirMessages) {
 TEST(LoteMateriaPrima, ListsTheSuppliersFormulasAndTheirDeliveries) {
     Banco b(testing_support::kMateriaPrima);
     EXPECT_EQ(
-        tracking::Lista_Lote_Materia_Prima(*b.dm, u"L'07"_s, u"Botica Verde"_s, u"dd/MM/yyyy"_s),
+        tracking::Lista_Lote_Materia_Prima(*b.dm, u"L'07"_s, u"Botica Verde"_s, u"dd/MM/yyyy"_s)
+            .linhas,
         listagemEsperada("lote_materia_prima.txt"));
 }
 
@@ -82,7 +83,8 @@ TEST(LoteMateriaPrima, ASupplierThatDidNotDeliverTheLotGivesTheHeadingOnly) {
     // The second is longer than any supplier the column can hold.
     for (const QString& fornecedor : {u"Flora Sul"_s, QString(40, u'F')}) {
         const QStringList l =
-            tracking::Lista_Lote_Materia_Prima(*b.dm, u"UNI-1"_s, fornecedor, u"dd/MM/yyyy"_s);
+            tracking::Lista_Lote_Materia_Prima(*b.dm, u"UNI-1"_s, fornecedor, u"dd/MM/yyyy"_s)
+                .linhas;
         EXPECT_EQ(l, listagemEsperada("lote_materia_prima.txt")
                          .mid(0, 4)
                          .replaceInStrings(u"L'07"_s, u"UNI-1"_s)
@@ -94,7 +96,7 @@ TEST(LoteMedicamento, ListsTheItemsAndRefillsRastreamed) {
     Banco b(testing_support::kMedicamento);
     const auto l = tracking::Lista_Lote_Medicamento(*b.dm, u"01.12.1"_s, b.dialogs);
     ASSERT_TRUE(l);
-    EXPECT_EQ(*l, listagemEsperada("lote_medicamento.txt"));
+    EXPECT_EQ(l->linhas, listagemEsperada("lote_medicamento.txt"));
     EXPECT_TRUE(b.dialogs.messages.isEmpty());
 
     const auto r = b.linhas(u"select CODIGO, ESTACAO, NPEDIDO, NOME, PACIENTE, MEDICAMENTO, LOTE, "
@@ -113,6 +115,21 @@ TEST(LoteMedicamento, ListsTheItemsAndRefillsRastreamed) {
         for (int c = 0; c < esperadas[i].size(); ++c)
             EXPECT_EQ(r.at(i).at(c).toString(), esperadas[i].at(c).toString())
                 << "row " << i << " column " << c;
+
+    // The table for a spreadsheet holds what RASTREAMED holds, row for row.
+    EXPECT_EQ(l->tabela.colunas,
+              (QStringList{u"NOME"_s, u"PACIENTE"_s, u"DATAPEDIDO"_s, u"ESTACAO"_s, u"NPEDIDO"_s,
+                           u"MEDICAMENTO"_s, u"LOTE"_s, u"QUANTIDADE"_s}));
+    ASSERT_EQ(l->tabela.linhas.size(), r.size());
+    for (int i = 0; i < r.size(); ++i) {
+        const QVariantList& t = r.at(i);
+        EXPECT_EQ(l->tabela.linhas.at(i),
+                  (QStringList{t.at(3).toString(), t.at(4).toString(),
+                               t.at(8).toDate().toString(u"dd/MM/yy"_s), t.at(1).toString(),
+                               t.at(2).toString(), t.at(5).toString(), t.at(6).toString(),
+                               t.at(7).toString()}))
+            << "row " << i;
+    }
 }
 
 TEST(LoteMedicamento, AnotherWorkstationListingMakesThisOneWaitThenGiveUp) {
@@ -149,8 +166,10 @@ TEST(LoteMedicamento, LotNoItemCarriesEmptiesRastreamed) {
     for (const QString& lote : {u"0'1"_s, QString(25, u'9')}) {
         const auto l = tracking::Lista_Lote_Medicamento(*b.dm, lote, b.dialogs);
         ASSERT_TRUE(l);
-        EXPECT_EQ(l->size(), 6);
-        EXPECT_EQ(l->at(1), u" RASTREAMENTO DO LOTE \""_s + lote + u"\" DO MEDICAMENTO \"\""_s);
+        EXPECT_EQ(l->linhas.size(), 6);
+        EXPECT_EQ(l->linhas.at(1),
+                  u" RASTREAMENTO DO LOTE \""_s + lote + u"\" DO MEDICAMENTO \"\""_s);
+        EXPECT_TRUE(l->tabela.linhas.isEmpty());
         EXPECT_TRUE(b.linhas(u"select CODIGO from RASTREAMED"_s).isEmpty());
     }
 }
@@ -158,7 +177,7 @@ TEST(LoteMedicamento, LotNoItemCarriesEmptiesRastreamed) {
 TEST(Matrizes, ListsEveryMatrixAndStoresItsLine) {
     Banco b(testing_support::kMatrizes);
     const QStringList esperadas = listagemEsperada("matrizes.txt");
-    EXPECT_EQ(tracking::listaMatrizesHomeopaticas(*b.dm, QDate(2024, 6, 15)), esperadas);
+    EXPECT_EQ(tracking::listaMatrizesHomeopaticas(*b.dm, QDate(2024, 6, 15)).linhas, esperadas);
 
     const auto r = b.linhas(u"select CODIGO, CONDARMAZENA from COMPONEN order by COMPONENTE"_s);
     ASSERT_EQ(r.size(), 4);
@@ -178,47 +197,34 @@ TEST(Matrizes, ListsEveryMatrixAndStoresItsLine) {
 
 TEST(Matrizes, NoMatrixGivesTheSixHeadingLines) {
     Banco b(u"insert into COMPONEN (CODIGO, COMPONENTE, GRUPO) values ('8', 'Guaco', 'REV');"_s);
-    EXPECT_EQ(tracking::listaMatrizesHomeopaticas(*b.dm, QDate(2024, 6, 15)),
+    EXPECT_EQ(tracking::listaMatrizesHomeopaticas(*b.dm, QDate(2024, 6, 15)).linhas,
               listagemEsperada("matrizes.txt").mid(0, 6));
 }
 
-TEST(ComandosLote, StatusAndOutput) {
+TEST(ComandosLote, TheSupplierLookUpDecidesOrStops) {
     Banco b(testing_support::kMateriaPrima);
     struct Caso {
         const char* nome;
         QString lote;
         std::optional<QString> fornecedor;
-        int status;
-        qsizetype linhas;
+        qsizetype linhas; ///< -1: stopped, nothing listed
         QStringList mensagens;
     };
     const Caso casos[] = {
-        {"one supplier lists at once", u"UNI-1"_s, std::nullopt, tracking::Listado, 6, {}},
+        {"one supplier lists at once", u"UNI-1"_s, std::nullopt, 6, {}},
         {"several suppliers stop and are named",
          u"L'07"_s,
          std::nullopt,
-         tracking::Interrompido,
-         0,
+         -1,
          {u"Botica Verde"_s, u"Ervas Brasil"_s, u"Flora Sul"_s}},
-        {"a supplier given is listed", u"L'07"_s, u"Botica Verde"_s, tracking::Listado, 14, {}},
-        {"unknown lot stops", u"NADA"_s, std::nullopt, tracking::Interrompido, 0, {}},
+        {"a supplier given is listed", u"L'07"_s, u"Botica Verde"_s, 14, {}},
+        {"unknown lot stops", u"NADA"_s, std::nullopt, -1, {}},
     };
     for (const Caso& c : casos) {
         b.dialogs.messages.clear();
-        QString texto;
-        QTextStream saida(&texto);
-        EXPECT_EQ(tracking::rastreiaLoteMateriaPrima(*b.dm, c.lote, c.fornecedor, b.dialogs, saida),
-                  c.status)
-            << c.nome;
-        const QStringList linhas = texto.isEmpty() ? QStringList() : texto.chopped(1).split(u'\n');
-        EXPECT_EQ(linhas.size(), c.linhas) << c.nome;
+        const auto l = tracking::rastreiaLoteMateriaPrima(*b.dm, c.lote, c.fornecedor, b.dialogs);
+        EXPECT_EQ(l ? l->linhas.size() : -1, c.linhas) << c.nome;
         for (const QString& m : c.mensagens)
             EXPECT_TRUE(b.dialogs.messages.contains(m)) << c.nome;
     }
-
-    QString texto;
-    QTextStream saida(&texto);
-    EXPECT_EQ(tracking::rastreiaLoteMedicamento(*b.dm, QString(), b.dialogs, saida),
-              tracking::Interrompido);
-    EXPECT_TRUE(texto.isEmpty());
 }

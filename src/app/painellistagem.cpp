@@ -1,0 +1,139 @@
+#include "app/painellistagem.h"
+
+#include "app/saidainterativa.h"
+#include "charts/impressora.h"
+#include "platform/saidainteira.h"
+#include "reports/pageoutput.h"
+#include "reports/textlisting.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPrinter>
+#include <QTextCursor>
+
+namespace app {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kAlturaDaBarra = 40;
+
+QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setStyleSheet(u"color: navy; font-weight: bold; font-size: 15px;"_s);
+    return b;
+}
+
+/// The title as a file name: no folder separators or characters Windows refuses.
+QString nomeDeArquivo(QString titulo) {
+    for (const QChar c : u"/\\:*?\"<>|"_s)
+        titulo.replace(c, u'-');
+    return titulo;
+}
+
+} // namespace
+
+PainelListagem::PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
+                               const std::function<QPrinter*()>& impressora, QObject* parent)
+    : QObject(parent), fechar(botaoFechar), m_memo(memo), m_impressora(impressora) {
+    const QString nome = memo->objectName();
+    barra = new QFrame(memo->parentWidget());
+    barra->setObjectName(u"Barra"_s + nome);
+    barra->setAutoFillBackground(true);
+    barra->setFrameShape(QFrame::StyledPanel);
+    barra->hide();
+    imprimir = botao(u"Imprimir"_s + nome, u"Imprimir"_s, barra);
+    salvar = botao(u"Salvar"_s + nome, u"Salvar"_s, barra);
+    auto* linha = new QHBoxLayout(barra);
+    linha->setContentsMargins(8, 4, 8, 4);
+    linha->addStretch();
+    for (QPushButton* b : {imprimir, salvar, fechar}) {
+        b->setFixedSize(110, 30);
+        linha->addWidget(b);
+    }
+    connect(imprimir, &QPushButton::clicked, this, &PainelListagem::imprime);
+    connect(salvar, &QPushButton::clicked, this, &PainelListagem::salva);
+    memo->installEventFilter(this);
+    memo->parentWidget()->installEventFilter(this);
+}
+
+PainelListagem::~PainelListagem() = default;
+
+QRect PainelListagem::areaDoMemo() const {
+    const QRect painel = m_memo->parentWidget()->rect();
+    return {0, 0, painel.width(), std::max(0, painel.height() - kAlturaDaBarra)};
+}
+
+void PainelListagem::posiciona() {
+    const QRect area = areaDoMemo();
+    m_memo->setGeometry(area);
+    barra->setGeometry(0, area.height(), area.width(), kAlturaDaBarra);
+}
+
+void PainelListagem::mostra(const QString& titulo, const QStringList& linhas) {
+    m_titulo = titulo;
+    m_linhas = linhas;
+    m_memo->clear();
+    m_memo->setPlainText(linhas.join(u'\n'));
+    posiciona();
+    m_memo->show();
+    m_memo->raise();
+    fechar->show();
+    barra->show();
+    barra->raise();
+    m_memo->moveCursor(QTextCursor::Start);
+    // The keys scroll the listing at once.
+    m_memo->setFocus();
+}
+
+bool PainelListagem::eventFilter(QObject* watched, QEvent* event) {
+    if (barra->isHidden())
+        return QObject::eventFilter(watched, event);
+    if (watched == m_memo) {
+        // Hidden, or placed elsewhere for another use (the prescriber
+        // warnings, the corrections): the bar is no longer the memo's.
+        const bool fora = (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                          m_memo->geometry() != areaDoMemo();
+        if ((event->type() == QEvent::Hide && m_memo->isHidden()) || fora)
+            barra->hide();
+    } else if (event->type() == QEvent::Resize) {
+        posiciona();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PainelListagem::imprime() {
+    QPrinter* destino = charts::impressoraDoPainel(m_impressora, m_impressoraPadrao);
+    if (!destino)
+        return;
+    const reports::RenderedReport paginas = reports::layoutTextListing(m_titulo, m_linhas);
+    destino->setDocName(m_titulo);
+    preparePrinter(paginas, *destino);
+    printPages(paginas, *destino);
+}
+
+void PainelListagem::salva() {
+    const QString pdf = u"PDF (*.pdf)"_s;
+    const QString texto = u"Texto (*.txt)"_s;
+    QString tipo = pdf;
+    QString caminho = QFileDialog::getSaveFileName(m_memo->window(), u"Salvar listagem"_s,
+                                                   nomeDeArquivo(m_titulo) + u".pdf"_s,
+                                                   pdf + u";;"_s + texto, &tipo);
+    if (caminho.isEmpty())
+        return;
+    // The name's own ending decides; without one, the type chosen.
+    const QString sufixo = QFileInfo(caminho).suffix().toLower();
+    const bool comoTexto = sufixo == u"txt"_s || (sufixo != u"pdf"_s && tipo == texto);
+    if (sufixo.isEmpty())
+        caminho += comoTexto ? u".txt"_s : u".pdf"_s;
+    if (comoTexto)
+        platform::gravaArquivoInteiro(caminho, (m_linhas.join(u'\n') + u'\n').toUtf8());
+    else
+        reports::writePdf(reports::layoutTextListing(m_titulo, m_linhas), caminho);
+}
+
+} // namespace app

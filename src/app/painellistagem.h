@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QFrame>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+
+namespace app {
+
+/// A listing pane: its read-only memo over the whole main panel and, under
+/// it, a bar with "Imprimir", "Salvar" and the pane's "Fechar", so no button
+/// covers the text. Both follow the panel when the window is resized.
+class PainelListagem : public QObject {
+    Q_OBJECT
+public:
+    /// `botaoFechar` is the pane's close button, whose own handler hides the memo
+    /// (the bar goes with it); `impressora` gives the printer to print on
+    /// (nullptr: the user declined), or, when empty, the system's default.
+    PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
+                   const std::function<QPrinter*()>& impressora, QObject* parent = nullptr);
+    ~PainelListagem() override;
+
+    /// The lines in the memo, over the whole panel, with the bar.
+    void mostra(const QString& titulo, const QStringList& linhas);
+
+    /// The lines on the printer, on as many pages as they take.
+    void imprime();
+    /// The lines to a file chosen in a dialog: a PDF as printed, or the text
+    /// as shown, by the type chosen there.
+    void salva();
+
+    QFrame* barra;
+    QPushButton* imprimir;
+    QPushButton* salvar;
+    QPushButton* fechar;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QRect areaDoMemo() const;
+    void posiciona();
+
+    QPlainTextEdit* m_memo;
+    const std::function<QPrinter*()>& m_impressora;
+    std::unique_ptr<QPrinter> m_impressoraPadrao;
+    QString m_titulo;
+    QStringList m_linhas;
+};
+
+} // namespace app
