@@ -353,7 +353,7 @@ namespace {
 
 // The message type a value travels in; Firebird converts it to the column's.
 // Texts go as UTF-8 varchars.
-Statement::Slot slotFor(const QVariant& v, const QByteArray& text) {
+Statement::Slot slotFor(const QVariant& v) {
     Statement::Slot s;
     if (v.isNull() || !v.isValid())
         return s;
@@ -374,8 +374,7 @@ Statement::Slot slotFor(const QVariant& v, const QByteArray& text) {
     } else if (typeId == QMetaType::QDateTime) {
         s.type = SQL_TIMESTAMP;
     } else {
-        s.type = SQL_VARYING;
-        s.length = static_cast<unsigned>(std::max<qsizetype>(text.size(), 1));
+        s.type = SQL_VARYING; // its length is the text's, known once encoded
     }
     return s;
 }
@@ -475,12 +474,10 @@ IMessageMetadata* Statement::buildInput(const QVariantList& params) {
     for (qsizetype i = 0; i < count; ++i) {
         const QVariant& v = params.at(i);
         const auto k = static_cast<size_t>(i);
-        const Slot w = slotFor(v, {});
-        if (w.type == SQL_VARYING) {
+        wanted[k] = slotFor(v);
+        if (wanted[k].type == SQL_VARYING) {
             texts[k] = v.toString().toUtf8();
-            wanted[k] = slotFor(v, texts[k]);
-        } else {
-            wanted[k] = w;
+            wanted[k].length = static_cast<unsigned>(std::max<qsizetype>(texts[k].size(), 1));
         }
         if (reuse && !fits(wanted[k], m_slots[k]))
             reuse = false;
