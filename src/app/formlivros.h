@@ -156,6 +156,8 @@ protected:
 private:
     void criaMenus();
     void criaPainelLivro();
+    /// FormActivate's work; a failure ends it where it happened.
+    void carregaListas();
     void alinhaPaineis();
 
     data::Contexto& m_ctx;
@@ -168,6 +170,7 @@ private:
     std::unique_ptr<charts::SaidaMemo> m_saidaMemo;
     std::map<QString, QAction*> m_acoes;
     QWidget* m_cliente = nullptr;
+    QString m_erroAoAtivar; ///< the failure FormActivate showed last
 };
 
 } // namespace app

@@ -87,7 +87,7 @@ int main(int argc, char* argv[]) {
     MessageBoxDialogs dialogs;
     data::Contexto ctx;
     ctx.dialogs = &dialogs;
-    ctx.registraErro = [](const QString& text) { app::TorvenixApplication::reportError(text); };
+    ctx.registraErro = [](const std::exception& e) { app::TorvenixApplication::reportError(e); };
     ctx.registraLog = [](const QString& text) { app::ErrorLog::write(text); };
     try {
         const QString folder = platform::programFolder();
@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder);
     } catch (const std::exception& e) {
-        app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
+        app::TorvenixApplication::reportError(e);
         return cli::ErroBanco;
     }
 
@@ -108,7 +108,7 @@ int main(int argc, char* argv[]) {
     try {
         form.FormCreate();
     } catch (const std::exception& e) {
-        app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
+        app::TorvenixApplication::reportError(e);
     }
     reports::TRM RM(ctx, *modulos.DM, *modulos.DM2);
     app::SaidaInterativa saidaRelatorios(RM.rvstm1, &form);
@@ -136,5 +136,9 @@ int main(int argc, char* argv[]) {
     // The first display activates the window; without a window manager no
     // activation event may come, so load the lists once here as well.
     form.FormActivate();
-    return QApplication::exec();
+    // The log tells each session: its start, its errors, how it ended.
+    app::ErrorLog::write(QStringLiteral("Programa iniciado."));
+    const int codigo = QApplication::exec();
+    app::ErrorLog::write(QStringLiteral("Programa encerrado."));
+    return codigo;
 }

@@ -288,9 +288,9 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
     data::Contexto ctx;
     ctx.dialogs = &dialogos;
     bool falhou = false;
-    ctx.registraErro = [&falhou](const QString& texto) {
+    ctx.registraErro = [&falhou](const std::exception& e) {
         falhou = true;
-        err() << texto << Qt::endl;
+        err() << QString::fromUtf8(e.what()) << Qt::endl;
     };
     try {
         const QString pasta = platform::programFolder();

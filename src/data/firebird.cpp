@@ -161,6 +161,14 @@ Error Error::withContext(const QString& context) const {
     return Error(context + m_message, m_sqlCode, m_gdsCode);
 }
 
+QString textoParaRegistro(const std::exception& error) {
+    const QString texto = QString::fromUtf8(error.what());
+    const auto* fbError = dynamic_cast<const Error*>(&error);
+    if (!fbError || fbError->sqlCode() == 0)
+        return texto;
+    return QStringLiteral("SQLCODE %1: ").arg(fbError->sqlCode()) + texto;
+}
+
 void rethrowWithContext(const std::exception& error, const QString& context) {
     if (const auto* fbError = dynamic_cast<const Error*>(&error))
         throw fbError->withContext(context);

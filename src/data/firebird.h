@@ -60,6 +60,9 @@ private:
     int m_gdsCode;
 };
 
+/// The error's text for the log: a database error's with its SQLCODE first.
+QString textoParaRegistro(const std::exception& error);
+
 /// Throws `error` again with `context` before its text. A Firebird error stays
 /// one, with its SQLCODE; anything else becomes a std::runtime_error.
 [[noreturn]] void rethrowWithContext(const std::exception& error, const QString& context);
