@@ -1,6 +1,7 @@
 #include "app/errorreporter.h"
 
 #include "data/firebird.h"
+#include "platform/sinais.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -58,6 +59,8 @@ void TorvenixApplication::reportError(const QString& text) {
 }
 
 void TorvenixApplication::report(const QString& text, const QString& logText) {
+    if (platform::sinais::recebido())
+        return;
     ErrorLog::write(logText);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Relatórios Farmácia Olma"),
                     QStringLiteral("Ocorreu um erro e a operação foi interrompida."));

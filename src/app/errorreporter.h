@@ -22,7 +22,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     /// Shows an error in the program's error dialog and logs it, a database
-    /// error with its SQLCODE.
+    /// error with its SQLCODE. Once a termination signal came nothing is
+    /// shown: the program is ending.
     static void reportError(const std::exception& error);
     static void reportError(const QString& text);
 

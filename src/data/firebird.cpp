@@ -3,12 +3,16 @@
 
 #include "data/firebird.h"
 
+#include "platform/sinais.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <ibase.h>
+#include <mutex>
 
 using namespace Firebird;
 
@@ -109,6 +113,46 @@ Ref<IXpbBuilder> xpbBuilder(Status& st, unsigned kind) {
     return Ref<IXpbBuilder>(util()->getXpbBuilder(&st, kind, nullptr, 0));
 }
 
+// The attachments alive, for cancelling their running calls from another
+// thread. Never destroyed: a signal may come while the program exits.
+struct Anexos {
+    std::mutex mutex;
+    std::vector<IAttachment*> lista;
+};
+
+Anexos& anexos() {
+    static auto* a = new Anexos;
+    return *a;
+}
+
+// After a termination signal nothing more is started and nothing committed:
+// the work in progress rolls back as the error unwinds.
+void verificaInterrupcao() {
+    if (const int sinal = platform::sinais::recebido())
+        throw Error(QStringLiteral("Operação interrompida pelo sinal %1.")
+                        .arg(platform::sinais::nome(sinal)),
+                    -901, isc_cancelled);
+}
+
+// The engine shuts every connection down on SIGINT or SIGTERM and lets the
+// program run on; the program ends itself instead.
+int recusaDesligarPorSinal(const int motivo, const int, void*) {
+    return motivo == fb_shutrsn_signal ? 1 : 0;
+}
+
+// The engine installs its signal handlers at its first attachment; ours go back on top.
+void tomaSinaisDoMotor() {
+    if (!platform::sinais::instalados())
+        return;
+    static const bool recusado = [] {
+        ISC_STATUS_ARRAY status = {};
+        return fb_shutdown_callback(status, recusaDesligarPorSinal, fb_shut_confirmation,
+                                    nullptr) == 0;
+    }();
+    static_cast<void>(recusado);
+    platform::sinais::reforca();
+}
+
 } // namespace
 
 void Closer::operator()(IAttachment* p) const noexcept {
@@ -157,6 +201,10 @@ bool Error::isLockConflict() const {
            m_gdsCode == isc_lock_timeout || m_gdsCode == isc_update_conflict;
 }
 
+bool Error::isCancelled() const {
+    return m_gdsCode == isc_cancelled;
+}
+
 Error Error::withContext(const QString& context) const {
     return Error(context + m_message, m_sqlCode, m_gdsCode);
 }
@@ -176,6 +224,11 @@ void rethrowWithContext(const std::exception& error, const QString& context) {
 }
 
 Attachment::Attachment(const AttachParams& params) : m_database(params.database) {
+    verificaInterrupcao();
+    // Even a failed attempt may have installed the engine's handlers.
+    struct Depois {
+        ~Depois() { tomaSinaisDoMotor(); }
+    } depois;
     guarded([&] {
         Status st;
         const Ref<IXpbBuilder> dpb = xpbBuilder(st, IXpbBuilder::DPB);
@@ -188,11 +241,27 @@ Attachment::Attachment(const AttachParams& params) : m_database(params.database)
         m_att.reset(dispatcher()->attachDatabase(&st, params.database.toUtf8().constData(),
                                                  dpb->getBufferLength(&st), dpb->getBuffer(&st)));
     });
+    const std::lock_guard trava(anexos().mutex);
+    anexos().lista.push_back(m_att.get());
 }
 
-Attachment::~Attachment() = default;
+Attachment::~Attachment() {
+    // Out of the list before the detach, so no cancel reaches a closed handle.
+    const std::lock_guard trava(anexos().mutex);
+    std::erase(anexos().lista, m_att.get());
+}
+
+void cancelaOperacoes() noexcept {
+    const std::lock_guard trava(anexos().mutex);
+    for (IAttachment* a : anexos().lista) {
+        const Ref<IStatus> status(master()->getStatus());
+        CheckStatusWrapper st(status.get());
+        a->cancelOperation(&st, fb_cancel_raise);
+    }
+}
 
 Transaction::Transaction(Attachment& att, const TransactionOptions& options) : m_att(att) {
+    verificaInterrupcao();
     guarded([&] {
         Status st;
         const Ref<IXpbBuilder> tpb = xpbBuilder(st, IXpbBuilder::TPB);
@@ -217,6 +286,7 @@ Transaction::Transaction(Attachment& att, const TransactionOptions& options) : m
 Transaction::~Transaction() = default;
 
 void Transaction::commit() {
+    verificaInterrupcao();
     guarded([&] {
         Status st;
         m_tra->commit(&st);
@@ -235,6 +305,7 @@ void Transaction::rollback() {
 }
 
 Statement::Statement(Transaction& tra, const QString& sql) : m_tra(tra), m_sql(sql) {
+    verificaInterrupcao();
     guarded([&] {
         Status st;
         m_stmt.reset(tra.attachment().raw()->prepare(&st, tra.raw(), 0, sql.toUtf8().constData(), 3,
@@ -384,6 +455,7 @@ std::vector<unsigned char> Statement::buildInput(const QVariantList& params,
 }
 
 qint64 Statement::execute(const QVariantList& params) {
+    verificaInterrupcao();
     return guarded([&]() -> qint64 {
         Status st;
         Ref<IMessageMetadata> meta;
@@ -401,6 +473,7 @@ qint64 Statement::execute(const QVariantList& params) {
 }
 
 std::unique_ptr<Cursor> Statement::open(const QVariantList& params) {
+    verificaInterrupcao();
     return guarded([&] {
         Status st;
         Ref<IMessageMetadata> meta;
@@ -425,6 +498,7 @@ Cursor::Cursor(Statement& stmt, Ref<IResultSet> rs) : m_stmt(stmt), m_rs(std::mo
 Cursor::~Cursor() = default;
 
 bool Cursor::next() {
+    verificaInterrupcao();
     return guarded([&] {
         Status st;
         return m_rs->fetchNext(&st, m_buffer.data()) == IStatus::RESULT_OK;

@@ -51,6 +51,8 @@ public:
     int gdsCode() const { return m_gdsCode; }
     /// Lock conflict, deadlock or lock timeout.
     bool isLockConflict() const;
+    /// The operation was cancelled: a termination signal came.
+    bool isCancelled() const;
     /// The same error, its text preceded by `context` (SQLCODE and GDS code kept).
     Error withContext(const QString& context) const;
 
@@ -176,6 +178,11 @@ private:
 
 /// Runs `sql` once in `tra`; convenience for single statements.
 qint64 execute(Transaction& tra, const QString& sql, const QVariantList& params = {});
+
+/// Cancels the calls running on every attachment; they fail as cancelled.
+/// Safe from any thread: for a termination signal while the program's thread
+/// waits on the database.
+void cancelaOperacoes() noexcept;
 
 /// Creates an empty database (used by tools and tests).
 void createDatabase(const AttachParams& params, const QString& charset = QStringLiteral("WIN1252"));

@@ -38,6 +38,10 @@ private:
     bool m_concluido = false;
 };
 
+/// Removes the temporary files of the outputs not finished, for an ending
+/// that runs no destructors. Safe from any thread.
+void descartaSaidasInacabadas() noexcept;
+
 /// Writes `conteudo` as the whole of `destino` (see SaidaInteira).
 void gravaArquivoInteiro(const QString& destino, const QByteArray& conteudo);
 
