@@ -102,6 +102,7 @@ int main(int argc, char* argv[]) {
         });
     }
 
+    app::vigiaTela(cli::ErroBanco);
     app::TorvenixApplication application(argc, argv);
     app::FimPorSinal fimPorSinal;
     platform::sinais::aoReceber(data::fb::cancelaOperacoes, registraFimPorSinal);

@@ -1,4 +1,5 @@
-// How the program ends when it is told to, through the real program.
+// How the program ends when it is told to (signals) or loses what it needs
+// (its display, its database), through the real program.
 
 #include "programa.h"
 
@@ -7,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QThread>
 #include <csignal>
 #include <fcntl.h>
@@ -222,4 +224,63 @@ TEST(Encerramento, TerminationSignalsEndTheProgramPromptly) {
                         .contains(QStringLiteral("anterior")))
             << "the work table is as it was";
     }
+}
+
+// Without a display, or when it goes away, the program says so and ends; the
+// engine's files are free for the next program.
+TEST(Encerramento, NoDisplayOrALostOneEndsWithCodeFour) {
+    Programa p;
+    QProcessEnvironment env = p.ambiente();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("DISPLAY"));
+
+    QProcess semTela;
+    semTela.setProcessEnvironment(env);
+    semTela.start(QStringLiteral(TORVENIX_PROGRAM), QStringList());
+    ASSERT_TRUE(semTela.waitForFinished(30000));
+    EXPECT_EQ(semTela.exitStatus(), QProcess::NormalExit) << "no abort, no core";
+    EXPECT_EQ(semTela.exitCode(), 4);
+    EXPECT_TRUE(QString::fromLocal8Bit(semTela.readAllStandardError())
+                    .contains(QStringLiteral("Não foi possível abrir a janela: não há tela "
+                                             "disponível (verifique a variável DISPLAY).")));
+
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    QProcess servidor;
+    // -displayfd: the server picks a free display and writes its number.
+    servidor.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QString numero;
+    ASSERT_TRUE(ate([&] {
+        servidor.waitForReadyRead(20);
+        numero += QString::fromLatin1(servidor.readAllStandardOutput());
+        return numero.contains(u'\n');
+    }));
+    env.insert(QStringLiteral("DISPLAY"), u':' + numero.trimmed());
+
+    QProcess janela;
+    janela.setProcessEnvironment(env);
+    janela.start(QStringLiteral(TORVENIX_PROGRAM), QStringList());
+    ASSERT_TRUE(ate([&] { return log(p).contains(QStringLiteral("Programa iniciado.")); }))
+        << log(p).toStdString();
+    servidor.kill();
+    servidor.waitForFinished();
+    const bool terminou = janela.waitForFinished(10000);
+    if (!terminou)
+        janela.kill();
+    ASSERT_TRUE(terminou) << "the window outlived its display";
+    EXPECT_EQ(janela.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(janela.exitCode(), 4);
+    EXPECT_TRUE(QString::fromLocal8Bit(janela.readAllStandardError())
+                    .contains(QStringLiteral("A conexão com a tela foi perdida")));
+    EXPECT_EQ(linhasDoLog(p).last(),
+              QStringLiteral("A conexão com a tela foi perdida; o programa foi encerrado."));
+
+    // Another embedded program opens the same files at once.
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_EQ(p.roda(kRelatorio, {}, QStringLiteral("abc")).codigo, 0);
+    EXPECT_LT(relogio.elapsed(), 15000);
 }
