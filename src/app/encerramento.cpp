@@ -1,6 +1,7 @@
 #include "app/encerramento.h"
 
 #include "app/errorreporter.h"
+#include "platform/saidainteira.h"
 #include "platform/sinais.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ int g_codigo = 1;
     std::fflush(stderr);
     // Nothing more may run: neither Qt's exit handlers nor the engine's. An
     // open transaction dies with the process and the engine rolls it back.
+    platform::descartaSaidasInacabadas();
     std::_Exit(g_codigo);
 }
 
