@@ -1,5 +1,8 @@
 #include "app/errorreporter.h"
 
+#include "data/firebird.h"
+#include "platform/sinais.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QMessageBox>
@@ -40,19 +43,29 @@ bool TorvenixApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        reportError(QString::fromUtf8(e.what()));
+        reportError(e);
     } catch (...) {
         reportError(QStringLiteral("Erro desconhecido."));
     }
     return false;
 }
 
+void TorvenixApplication::reportError(const std::exception& error) {
+    report(QString::fromUtf8(error.what()), data::fb::textoParaRegistro(error));
+}
+
 void TorvenixApplication::reportError(const QString& text) {
-    ErrorLog::write(text);
+    report(text, text);
+}
+
+void TorvenixApplication::report(const QString& text, const QString& logText) {
+    if (platform::sinais::recebido())
+        return;
+    ErrorLog::write(logText);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Relatórios Farmácia Olma"),
                     QStringLiteral("Ocorreu um erro e a operação foi interrompida."));
     box.setInformativeText(text.left(400));
-    box.setDetailedText(text + QStringLiteral("\n\nRegistro: ") + ErrorLog::file());
+    box.setDetailedText(logText + QStringLiteral("\n\nRegistro: ") + ErrorLog::file());
     box.exec();
 }
 

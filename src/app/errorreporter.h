@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <exception>
 
 namespace app {
 
@@ -20,8 +21,14 @@ public:
     TorvenixApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    /// Shows an error in the program's error dialog and logs it.
+    /// Shows an error in the program's error dialog and logs it, a database
+    /// error with its SQLCODE. Once a termination signal came nothing is
+    /// shown: the program is ending.
+    static void reportError(const std::exception& error);
     static void reportError(const QString& text);
+
+private:
+    static void report(const QString& text, const QString& logText);
 };
 
 } // namespace app

@@ -209,6 +209,22 @@ void TFormLivros::FormShow() {
 }
 
 void TFormLivros::FormActivate() {
+    // Closing the error's own dialog activates the window again: the same
+    // failure is shown once, until a load succeeds.
+    try {
+        carregaListas();
+        m_erroAoAtivar.clear();
+    } catch (const std::exception& e) {
+        const QString texto = QString::fromUtf8(e.what());
+        if (texto == m_erroAoAtivar)
+            return;
+        m_erroAoAtivar = texto;
+        if (m_ctx.registraErro)
+            m_ctx.registraErro(e);
+    }
+}
+
+void TFormLivros::carregaListas() {
     atribuiListasCampos();
     data::TDM& dm = *m_modulos.DM;
     const QStringList unidades = dm.nomesUnidadesSaude();

@@ -158,6 +158,8 @@ protected:
 private:
     void criaMenus();
     void criaPainelLivro();
+    /// FormActivate's work; a failure ends it where it happened.
+    void carregaListas();
     void alinhaPaineis();
 
     data::Contexto& m_ctx;
@@ -170,6 +172,7 @@ private:
     std::unique_ptr<charts::SaidaMemo> m_saidaMemo;
     std::map<QString, QAction*> m_acoes;
     QWidget* m_cliente = nullptr;
+    QString m_erroAoAtivar; ///< the failure FormActivate showed last
 };
 
 } // namespace app

@@ -1,12 +1,15 @@
 #include "program/construtoresprograma.h"
+#include "app/encerramento.h"
 #include "app/errorreporter.h"
 #include "app/formlivros.h"
 #include "app/saidainterativa.h"
 #include "program/startup.h"
 #include "cli/linhadecomando.h"
 #include "charts/gravagrafico.h"
+#include "data/firebird.h"
 #include "platform/localidade.h"
 #include "platform/raizfirebird.h"
+#include "platform/sinais.h"
 #include "reports/rm.h"
 
 #include <QDir>
@@ -31,6 +34,7 @@ QString arquivoDeLog(const QString& pastaPrograma) {
     return QDir(pasta).filePath(nome);
 }
 
+// Once a termination signal came the program is ending: no more questions.
 class MessageBoxDialogs : public platform::Dialogs {
 public:
     // The program's texts break lines with a carriage return.
@@ -39,22 +43,40 @@ public:
     }
 
     void showMessage(const QString& text) override {
-        QMessageBox::information(nullptr, QStringLiteral("Relatórios Farmácia Olma"), linhas(text));
+        if (!platform::sinais::recebido())
+            QMessageBox::information(nullptr, QStringLiteral("Relatórios Farmácia Olma"),
+                                     linhas(text));
     }
     void warning(const QString& caption, const QString& text) override {
-        QMessageBox::warning(nullptr, caption, linhas(text));
+        if (!platform::sinais::recebido())
+            QMessageBox::warning(nullptr, caption, linhas(text));
     }
     bool askYesNo(const QString& text) override {
-        return QMessageBox::question(nullptr, QStringLiteral("Relatórios Farmácia Olma"),
+        return !platform::sinais::recebido() &&
+               QMessageBox::question(nullptr, QStringLiteral("Relatórios Farmácia Olma"),
                                      linhas(text)) == QMessageBox::Yes;
     }
 };
 
+void registraFimPorSinal() {
+    app::ErrorLog::write(QStringLiteral("Programa encerrado pelo sinal %1.")
+                             .arg(platform::sinais::nome(platform::sinais::recebido())));
+}
+
+// The window ends as after "Sair", with the signal's exit code.
+int terminaPorSinal(QWidget& janela) {
+    registraFimPorSinal();
+    janela.close();
+    return platform::sinais::codigoDeSaida(platform::sinais::recebido());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Before any database call: the engine reads its root once.
+    // Before any database call: the engine reads its root once, and installs
+    // its signal handlers at its first attachment.
     platform::usaRaizFirebird();
+    platform::sinais::instala();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));
@@ -80,15 +102,22 @@ int main(int argc, char* argv[]) {
         });
     }
 
+    app::vigiaTela(cli::ErroBanco);
     app::TorvenixApplication application(argc, argv);
+    app::FimPorSinal fimPorSinal;
+    platform::sinais::aoReceber(data::fb::cancelaOperacoes, registraFimPorSinal);
     platform::usaPortuguesDoBrasil(application);
     QApplication::setApplicationName(QStringLiteral("Relatórios Farmácia Olma"));
 
     MessageBoxDialogs dialogs;
     data::Contexto ctx;
     ctx.dialogs = &dialogs;
-    ctx.registraErro = [](const QString& text) { app::TorvenixApplication::reportError(text); };
-    ctx.registraLog = [](const QString& text) { app::ErrorLog::write(text); };
+    ctx.registraErro = [](const std::exception& e) { app::TorvenixApplication::reportError(e); };
+    ctx.registraLog = [](const QString& text) {
+        // A signal's failures are not worth a line: the ending says it.
+        if (!platform::sinais::recebido())
+            app::ErrorLog::write(text);
+    };
     try {
         const QString folder = platform::programFolder();
         app::ErrorLog::setFile(arquivoDeLog(folder));
@@ -96,7 +125,7 @@ int main(int argc, char* argv[]) {
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder);
     } catch (const std::exception& e) {
-        app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
+        app::TorvenixApplication::reportError(e);
         return cli::ErroBanco;
     }
 
@@ -108,7 +137,7 @@ int main(int argc, char* argv[]) {
     try {
         form.FormCreate();
     } catch (const std::exception& e) {
-        app::TorvenixApplication::reportError(QString::fromUtf8(e.what()));
+        app::TorvenixApplication::reportError(e);
     }
     reports::TRM RM(ctx, *modulos.DM, *modulos.DM2);
     app::SaidaInterativa saidaRelatorios(RM.rvstm1, &form);
@@ -141,5 +170,13 @@ int main(int argc, char* argv[]) {
     // The first display activates the window; without a window manager no
     // activation event may come, so load the lists once here as well.
     form.FormActivate();
-    return QApplication::exec();
+    if (platform::sinais::recebido())
+        return terminaPorSinal(form);
+    // The log tells each session: its start, its errors, how it ended.
+    app::ErrorLog::write(QStringLiteral("Programa iniciado."));
+    const int codigo = QApplication::exec();
+    if (platform::sinais::recebido())
+        return terminaPorSinal(form);
+    app::ErrorLog::write(QStringLiteral("Programa encerrado."));
+    return codigo;
 }

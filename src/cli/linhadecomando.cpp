@@ -5,9 +5,11 @@
 
 #include "program/construtoresprograma.h"
 #include "program/login.h"
+#include "data/firebird.h"
 #include "program/startup.h"
 #include "data/listascampos.h"
 #include "platform/saidainteira.h"
+#include "platform/sinais.h"
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
 #include "reports/rm.h"
@@ -26,7 +28,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <iostream>
+#include <cerrno>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -219,8 +222,24 @@ QString leSenha() {
         sem.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &sem);
     }
+    // Byte by byte, watching for a termination signal: a blocked read would
+    // outlive it (the handlers restart interrupted calls).
     std::string linha;
-    std::getline(std::cin, linha);
+    for (;;) {
+        pollfd espera[2] = {{STDIN_FILENO, POLLIN, 0}, {platform::sinais::descritor(), POLLIN, 0}};
+        const int n = ::poll(espera, espera[1].fd < 0 ? 1 : 2, -1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || platform::sinais::recebido())
+            break;
+        char c = 0;
+        const ssize_t lido = ::read(STDIN_FILENO, &c, 1);
+        if (lido < 0 && errno == EINTR)
+            continue;
+        if (lido <= 0 || c == '\n')
+            break;
+        linha.push_back(c);
+    }
     // A password piped from a Windows file ends in CR LF.
     if (!linha.empty() && linha.back() == '\r')
         linha.pop_back();
@@ -342,13 +361,12 @@ int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     return utilities::corrigePedidos(*m.DM, ctx.mapper, correcao, dialogos, out());
 }
 
-} // namespace
-
-bool ehLinhaDeComando(const QStringList& args) {
-    return !args.isEmpty();
+QString interrompido() {
+    return QStringLiteral("Interrompido pelo sinal %1.")
+        .arg(platform::sinais::nome(platform::sinais::recebido()));
 }
 
-int executa(const QStringList& args, const FabricaGraficos& graficos) {
+int roda(const QStringList& args, const FabricaGraficos& graficos) {
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         uso(out());
         return Concluido;
@@ -366,9 +384,9 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
     dialogos.resposta = a.opcoes.contains(QStringLiteral("--yes"));
     data::Contexto ctx;
     ctx.dialogs = &dialogos;
-    ctx.registraErro = [&dialogos](const QString& texto) {
+    ctx.registraErro = [&dialogos](const std::exception& e) {
         dialogos.erro = true;
-        err() << texto << Qt::endl;
+        err() << QString::fromUtf8(e.what()) << Qt::endl;
     };
     try {
         const QString pasta = platform::programFolder();
@@ -388,6 +406,8 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         if (!platform::isTrustedMarkerFile(marcador, ctx.settings.administratorAccount)) {
             const QString usuario = a.opcoes.value(QStringLiteral("--user"));
             const QString senha = usuario.isEmpty() ? QString() : leSenha();
+            if (platform::sinais::recebido())
+                return Interrompido;
             program::Login login(*m.DM, *m.DM2);
             const program::ResultadoLogin r = login.Verifica_Login(usuario, senha);
             if (r == program::ResultadoLogin::FocoNome || r == program::ResultadoLogin::FocoSenha)
@@ -397,12 +417,34 @@ int executa(const QStringList& args, const FabricaGraficos& graficos) {
         }
         return comando(a, ctx, m, dialogos, graficos);
     } catch (const data::fb::Error& e) {
-        err() << e.message() << Qt::endl;
+        if (!platform::sinais::recebido())
+            err() << e.message() << Qt::endl;
         return codigoDoErro(e);
     } catch (const std::exception& e) {
-        err() << QString::fromUtf8(e.what()) << Qt::endl;
+        if (!platform::sinais::recebido())
+            err() << QString::fromUtf8(e.what()) << Qt::endl;
         return ErroBanco;
     }
+}
+
+} // namespace
+
+bool ehLinhaDeComando(const QStringList& args) {
+    return !args.isEmpty();
+}
+
+int executa(const QStringList& args, const FabricaGraficos& graficos) {
+    platform::sinais::aoReceber(data::fb::cancelaOperacoes, [] {
+        std::fprintf(stderr, "%s\n", qPrintable(interrompido()));
+        std::fflush(stderr);
+    });
+    const int codigo = roda(args, graficos);
+    // The transaction under way rolled back and no output file was left; a
+    // run the signal reached once its work was done ends as done.
+    if (!platform::sinais::recebido() || codigo == Concluido)
+        return codigo;
+    err() << interrompido() << Qt::endl;
+    return platform::sinais::codigoDeSaida(platform::sinais::recebido());
 }
 
 } // namespace cli

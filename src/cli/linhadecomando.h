@@ -25,7 +25,8 @@ bool ehLinhaDeComando(const QStringList& args);
 using FabricaGraficos = std::function<std::unique_ptr<statistics::GraficosEmArquivo>(
     data::TDM& dm, data::TDM2& dm2, const QString& arquivo, const QString& medicamento)>;
 
-/// Runs a sub-command without a window; messages go to stderr.
+/// Runs a sub-command without a window; messages go to stderr. A run a
+/// termination signal stops returns 128 plus the signal's number.
 int executa(const QStringList& args, const FabricaGraficos& graficos);
 
 } // namespace cli

@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 #include "session/sessao.h"
 
+#include <exception>
 #include <functional>
 
 namespace data {
@@ -19,8 +20,9 @@ struct Contexto {
     platform::ProgramSettings settings;
     platform::PathMapper mapper{QString()};
     platform::Dialogs* dialogs = nullptr;
-    /// Errors the program goes on after (written to the log by the window).
-    std::function<void(const QString&)> registraErro;
+    /// Errors the program goes on after (shown and written to the log, with
+    /// a database error's SQLCODE, by the window).
+    std::function<void(const std::exception&)> registraErro;
     /// Things worth a line in the log but not a dialog.
     std::function<void(const QString&)> registraLog;
 };

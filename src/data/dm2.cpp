@@ -7,6 +7,13 @@
 
 namespace data {
 
+namespace {
+
+// SQLCODE of a table the database does not have.
+constexpr int kNomeDesconhecido = -204;
+
+} // namespace
+
 void parametrosDeProjeto(SqlConnection& c, const QString& dataBase,
                          const platform::ProgramSettings& settings);
 
@@ -64,13 +71,16 @@ TDM2::TDM2(Contexto& c)
     };
 
     // Periodo is stored open: it opens while the module loads, over the
-    // designed connection. That path names no workstation database here, so
-    // a failure is logged and start-up goes on; DataModuleCreate reopens it.
+    // designed connection. That path is the shared database, which has no
+    // PERIODO: that failure is expected and start-up goes on (DataModuleCreate
+    // reopens it on the workstation's database). Any other is logged.
     try {
         Periodo.open();
     } catch (const std::exception& e) {
-        if (ctx.registraLog)
-            ctx.registraLog(QString::fromUtf8(e.what()));
+        const auto* fbError = dynamic_cast<const fb::Error*>(&e);
+        const bool esperado = fbError && fbError->sqlCode() == kNomeDesconhecido;
+        if (!esperado && ctx.registraLog)
+            ctx.registraLog(fb::textoParaRegistro(e));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "data/firebird.h"
 
 #include "platform/cp1252.h"
+#include "platform/sinais.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <firebird/Interface.h>
 #include <ibase.h>
+#include <mutex>
 
 using namespace Firebird;
 
@@ -122,6 +124,46 @@ Ref<IXpbBuilder> xpbBuilder(Status& st, unsigned kind) {
     return Ref<IXpbBuilder>(util()->getXpbBuilder(&st, kind, nullptr, 0));
 }
 
+// The attachments alive, for cancelling their running calls from another
+// thread. Never destroyed: a signal may come while the program exits.
+struct Anexos {
+    std::mutex mutex;
+    std::vector<IAttachment*> lista;
+};
+
+Anexos& anexos() {
+    static auto* a = new Anexos;
+    return *a;
+}
+
+// After a termination signal nothing more is started and nothing committed:
+// the work in progress rolls back as the error unwinds.
+void verificaInterrupcao() {
+    if (const int sinal = platform::sinais::recebido())
+        throw Error(QStringLiteral("Operação interrompida pelo sinal %1.")
+                        .arg(platform::sinais::nome(sinal)),
+                    -901, isc_cancelled);
+}
+
+// The engine shuts every connection down on SIGINT or SIGTERM and lets the
+// program run on; the program ends itself instead.
+int recusaDesligarPorSinal(const int motivo, const int, void*) {
+    return motivo == fb_shutrsn_signal ? 1 : 0;
+}
+
+// The engine installs its signal handlers at its first attachment; ours go back on top.
+void tomaSinaisDoMotor() {
+    if (!platform::sinais::instalados())
+        return;
+    static const bool recusado = [] {
+        ISC_STATUS_ARRAY status = {};
+        return fb_shutdown_callback(status, recusaDesligarPorSinal, fb_shut_confirmation,
+                                    nullptr) == 0;
+    }();
+    static_cast<void>(recusado);
+    platform::sinais::reforca();
+}
+
 } // namespace
 
 void Closer::operator()(IAttachment* p) const noexcept {
@@ -177,6 +219,10 @@ bool Error::isLockConflict() const {
 bool Error::isValueError() const {
     return hasCode(isc_string_truncation) || hasCode(isc_transliteration_failed) ||
            hasCode(isc_malformed_string);
+}
+
+bool Error::isCancelled() const {
+    return m_gdsCode == isc_cancelled;
 }
 
 Error Error::withContext(const QString& context) const {
@@ -262,6 +308,14 @@ QString parameterColumn(const QString& sql, int index) {
     return column.section(u'.', -1).toUpper();
 }
 
+QString textoParaRegistro(const std::exception& error) {
+    const QString texto = QString::fromUtf8(error.what());
+    const auto* fbError = dynamic_cast<const Error*>(&error);
+    if (!fbError || fbError->sqlCode() == 0)
+        return texto;
+    return QStringLiteral("SQLCODE %1: ").arg(fbError->sqlCode()) + texto;
+}
+
 void rethrowWithContext(const std::exception& error, const QString& context) {
     if (const auto* fbError = dynamic_cast<const Error*>(&error))
         throw fbError->withContext(context);
@@ -269,6 +323,11 @@ void rethrowWithContext(const std::exception& error, const QString& context) {
 }
 
 Attachment::Attachment(const AttachParams& params) : m_database(params.database) {
+    verificaInterrupcao();
+    // Even a failed attempt may have installed the engine's handlers.
+    struct Depois {
+        ~Depois() { tomaSinaisDoMotor(); }
+    } depois;
     guarded([&] {
         Status st;
         const Ref<IXpbBuilder> dpb = xpbBuilder(st, IXpbBuilder::DPB);
@@ -281,11 +340,27 @@ Attachment::Attachment(const AttachParams& params) : m_database(params.database)
         m_att.reset(dispatcher()->attachDatabase(&st, params.database.toUtf8().constData(),
                                                  dpb->getBufferLength(&st), dpb->getBuffer(&st)));
     });
+    const std::lock_guard trava(anexos().mutex);
+    anexos().lista.push_back(m_att.get());
 }
 
-Attachment::~Attachment() = default;
+Attachment::~Attachment() {
+    // Out of the list before the detach, so no cancel reaches a closed handle.
+    const std::lock_guard trava(anexos().mutex);
+    std::erase(anexos().lista, m_att.get());
+}
+
+void cancelaOperacoes() noexcept {
+    const std::lock_guard trava(anexos().mutex);
+    for (IAttachment* a : anexos().lista) {
+        const Ref<IStatus> status(master()->getStatus());
+        CheckStatusWrapper st(status.get());
+        a->cancelOperation(&st, fb_cancel_raise);
+    }
+}
 
 Transaction::Transaction(Attachment& att, const TransactionOptions& options) : m_att(att) {
+    verificaInterrupcao();
     guarded([&] {
         Status st;
         const Ref<IXpbBuilder> tpb = xpbBuilder(st, IXpbBuilder::TPB);
@@ -310,6 +385,7 @@ Transaction::Transaction(Attachment& att, const TransactionOptions& options) : m
 Transaction::~Transaction() = default;
 
 void Transaction::commit() {
+    verificaInterrupcao();
     guarded([&] {
         Status st;
         m_tra->commit(&st);
@@ -329,6 +405,7 @@ void Transaction::rollback() {
 
 Statement::Statement(Transaction& tra, const QString& sql)
     : m_tra(tra), m_sql(sql), m_status(master()->getStatus()) {
+    verificaInterrupcao();
     guarded([&] {
         ThrowStatusWrapper st(m_status.get());
         m_stmt.reset(tra.attachment().raw()->prepare(&st, tra.raw(), 0, sql.toUtf8().constData(), 3,
@@ -607,6 +684,7 @@ auto Statement::explained(const QVariantList& params, F&& f) -> decltype(f()) {
 }
 
 qint64 Statement::execute(const QVariantList& params) {
+    verificaInterrupcao();
     return explained(params, [&] {
         return guarded([&]() -> qint64 {
             IMessageMetadata* layout = buildInput(params);
@@ -620,6 +698,7 @@ qint64 Statement::execute(const QVariantList& params) {
 }
 
 std::unique_ptr<Cursor> Statement::open(const QVariantList& params) {
+    verificaInterrupcao();
     return explained(params, [&] {
         return guarded([&] {
             IMessageMetadata* layout = buildInput(params);
@@ -654,6 +733,7 @@ Cursor::Cursor(Statement& stmt, Ref<IResultSet> rs) : m_stmt(stmt), m_rs(std::mo
 Cursor::~Cursor() = default;
 
 bool Cursor::next() {
+    verificaInterrupcao();
     return guarded([&] {
         ThrowStatusWrapper st(m_stmt.m_status.get());
         return m_rs->fetchNext(&st, m_buffer.data()) == IStatus::RESULT_OK;

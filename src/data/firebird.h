@@ -55,6 +55,8 @@ public:
     /// A text its column cannot hold: too long, or with a character outside
     /// the column's character set.
     bool isValueError() const;
+    /// The operation was cancelled: a termination signal came.
+    bool isCancelled() const;
     /// The same error, its text preceded by `context` (SQLCODE and GDS codes kept).
     Error withContext(const QString& context) const;
     /// The same error with another text (SQLCODE and GDS codes kept).
@@ -73,6 +75,8 @@ private:
 /// text: the column of an INSERT's list, or the one a SET or a comparison
 /// puts before the '?'. Empty when the text does not tell.
 QString parameterColumn(const QString& sql, int index);
+/// The error's text for the log: a database error's with its SQLCODE first.
+QString textoParaRegistro(const std::exception& error);
 
 /// Throws `error` again with `context` before its text. A Firebird error stays
 /// one, with its SQLCODE; anything else becomes a std::runtime_error.
@@ -221,6 +225,11 @@ private:
 
 /// Runs `sql` once in `tra`; convenience for single statements.
 qint64 execute(Transaction& tra, const QString& sql, const QVariantList& params = {});
+
+/// Cancels the calls running on every attachment; they fail as cancelled.
+/// Safe from any thread: for a termination signal while the program's thread
+/// waits on the database.
+void cancelaOperacoes() noexcept;
 
 /// Creates an empty database (used by tools and tests).
 void createDatabase(const AttachParams& params, const QString& charset = QStringLiteral("WIN1252"));

@@ -511,7 +511,7 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
                 "(2) Não há pedidos neste período para a Unidade de Saúde especificada"));
     } else if (erro) {
         if (ctx.registraErro)
-            ctx.registraErro(erro->message());
+            ctx.registraErro(*erro);
         QString texto;
         if (erro->isLockConflict())
             texto = QStringLiteral("A lista de entregas está sendo montada em outra estação. "

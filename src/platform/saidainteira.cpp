@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,30 @@ QString motivo(int erro) {
         QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, porque).toStdString());
 }
 
+// The temporary files being written, for an ending that runs no destructors.
+// Never destroyed: that ending may come while the program exits.
+struct Inacabadas {
+    std::mutex mutex;
+    std::vector<QByteArray> caminhos;
+};
+
+Inacabadas& inacabadas() {
+    static auto* i = new Inacabadas;
+    return *i;
+}
+
+void esquece(const QString& temporario) {
+    const std::lock_guard trava(inacabadas().mutex);
+    std::erase(inacabadas().caminhos, QFile::encodeName(temporario));
+}
+
 } // namespace
+
+void descartaSaidasInacabadas() noexcept {
+    const std::lock_guard trava(inacabadas().mutex);
+    for (const QByteArray& caminho : inacabadas().caminhos)
+        ::unlink(caminho.constData());
+}
 
 /// The temporary file as a device; a failed write is kept for commit().
 class SaidaInteira::Dispositivo : public QIODevice {
@@ -62,6 +87,10 @@ SaidaInteira::SaidaInteira(QString destino) : m_destino(std::move(destino)) {
     if (m_fd < 0)
         falha(m_destino, motivo(errno));
     m_temporario = QFile::decodeName(modelo);
+    {
+        const std::lock_guard trava(inacabadas().mutex);
+        inacabadas().caminhos.push_back(modelo);
+    }
     // mkostemp makes it private; the finished file gets the usual permissions.
     const mode_t mascara = ::umask(0);
     ::umask(mascara);
@@ -74,6 +103,8 @@ SaidaInteira::~SaidaInteira() {
         ::close(m_fd);
     if (!m_concluido && !m_temporario.isEmpty())
         ::unlink(QFile::encodeName(m_temporario).constData());
+    if (!m_temporario.isEmpty())
+        esquece(m_temporario);
 }
 
 QIODevice& SaidaInteira::dispositivo() {

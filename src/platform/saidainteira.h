@@ -52,6 +52,9 @@ private:
 /// Why `destino` cannot be written, told before any work: an empty name, or
 /// something there that is not a regular file. Empty when it may be tried.
 QString recusaDestino(const QString& destino);
+/// Removes the temporary files of the outputs not finished, for an ending
+/// that runs no destructors. Safe from any thread.
+void descartaSaidasInacabadas() noexcept;
 
 /// Writes `conteudo` as the whole of `destino` (see SaidaInteira).
 void gravaArquivoInteiro(const QString& destino, const QByteArray& conteudo);

@@ -11,7 +11,7 @@ template <typename F> void reporting(data::Contexto& ctx, F&& step) {
         step();
     } catch (const std::exception& e) {
         if (ctx.registraErro)
-            ctx.registraErro(QString::fromUtf8(e.what()));
+            ctx.registraErro(e);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "session/codificasenha.h"
 
 #include <QApplication>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,9 +31,13 @@ struct Janela : TestContext {
     std::unique_ptr<app::TFormLivros> form;
     ConstrutoresGravados construtores;
 
-    explicit Janela(const QString& semente = {}) {
+    /// `prepara` changes the folder before the program starts on it.
+    explicit Janela(const QString& semente = {},
+                    const std::function<void(fixtures::TorvenixFolder&)>& prepara = {}) {
         if (!semente.isEmpty())
             fixtures::TorvenixFolder::runSql(folder.sharedDatabase(), semente);
+        if (prepara)
+            prepara(folder);
         EXPECT_TRUE(program::criaModulos(ctx, m));
         form = std::make_unique<app::TFormLivros>(ctx, m);
         form->FormCreate();

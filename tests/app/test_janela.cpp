@@ -223,6 +223,40 @@ TEST(Janela, MarkerFileSkipsLoginOnlyWhenAdministratorOwned) {
     }
 }
 
+// The lists load at every activation, and closing an error's dialog is one:
+// a database that stays away is shown once, and the window goes on.
+TEST(Janela, AMissingDatabaseIsShownOnceAndTheWindowGoesOn) {
+    QString fora;
+    Janela j({}, [&fora](fixtures::TorvenixFolder& pasta) {
+        fora = pasta.sharedDatabase() + QStringLiteral(".fora");
+        ASSERT_TRUE(QFile::rename(pasta.sharedDatabase(), fora));
+    });
+    auto& f = *j.form;
+    ASSERT_EQ(j.errors.size(), 1);
+    EXPECT_TRUE(j.errors.first().contains(QStringLiteral("TORVENIX.BD")))
+        << j.errors.first().toStdString();
+    auto ativa = [&f] {
+        QEvent ativacao(QEvent::WindowActivate);
+        QApplication::sendEvent(&f, &ativacao);
+    };
+    for (int i = 0; i < 3; ++i)
+        ativa();
+    EXPECT_EQ(j.errors.size(), 1);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.ComboBox1->count(), 0);
+
+    f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
+    EXPECT_TRUE(f.PainelPeriodo5->isVisible());
+    f.BotCancelaDesfazerClick();
+
+    // Back, the database fills the lists at the next activation.
+    ASSERT_TRUE(QFile::rename(fora, j.folder.sharedDatabase()));
+    ativa();
+    EXPECT_EQ(j.errors.size(), 1);
+    EXPECT_EQ(f.ComboBox1->itemText(0), QStringLiteral("Todas as Unidades de Saúde"));
+    EXPECT_EQ(f.ComboBox2->itemText(0), QStringLiteral("Todos os medicamentos"));
+}
+
 TEST(Janela, EveryMenuEntryPreparesTheRequestPanel) {
     Janela j;
     auto& f = *j.form;

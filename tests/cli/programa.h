@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../app/janela.h"
+
 #include <QMap>
 #include <QProcess>
 #include <QString>
@@ -14,6 +16,19 @@ struct Saida {
     QString err;
 };
 
+/// The environment of a run on the TORVENIX folder `raiz`: the password
+/// from TORVENIX_PASSWORD when `senha` is not null.
+inline QProcessEnvironment ambienteDoPrograma(const QString& raiz,
+                                              const QString& senha = QString()) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TORVENIX_ROOT"), raiz);
+    env.insert(QStringLiteral("TORVENIX_PROGRAM_DIR"), raiz);
+    env.remove(QStringLiteral("TORVENIX_PASSWORD"));
+    if (!senha.isNull())
+        env.insert(QStringLiteral("TORVENIX_PASSWORD"), senha);
+    return env;
+}
+
 /// Runs the program as a user would on the TORVENIX folder `raiz`: the
 /// password from TORVENIX_PASSWORD when `senha` is not null, `entrada` on
 /// its standard input, `ambiente` added to the environment.
@@ -21,12 +36,7 @@ inline Saida rodaPrograma(const QString& raiz, const QStringList& args,
                           const QByteArray& entrada = {}, const QString& senha = QString(),
                           const QMap<QString, QString>& ambiente = {}) {
     QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TORVENIX_ROOT"), raiz);
-    env.insert(QStringLiteral("TORVENIX_PROGRAM_DIR"), raiz);
-    env.remove(QStringLiteral("TORVENIX_PASSWORD"));
-    if (!senha.isNull())
-        env.insert(QStringLiteral("TORVENIX_PASSWORD"), senha);
+    auto env = ambienteDoPrograma(raiz, senha);
     for (auto i = ambiente.begin(); i != ambiente.end(); ++i)
         env.insert(i.key(), i.value());
     p.setProcessEnvironment(env);
@@ -37,5 +47,37 @@ inline Saida rodaPrograma(const QString& raiz, const QStringList& args,
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
 }
+
+/// Kind 3 for 2024 as ANA, who still has to give her password.
+inline const QStringList kRelatorio = {QStringLiteral("report"), QStringLiteral("3"),
+                                       QStringLiteral("--from"), QStringLiteral("01/01/24"),
+                                       QStringLiteral("--to"),   QStringLiteral("31/12/24"),
+                                       QStringLiteral("--user"), QStringLiteral("ana")};
+
+/// Runs the program as a user would, on a throw-away folder where ANA
+/// (password abc) works on workstation 01.
+struct Programa {
+    fixtures::TorvenixFolder pasta;
+
+    Programa() {
+        fixtures::TorvenixFolder::runSql(
+            pasta.sharedDatabase(),
+            usuario(QStringLiteral("ANA"), QStringLiteral("abc")) +
+                QStringLiteral(
+                    "insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
+                    "('01', 'b', 'ANA', '11222333000181');\n"
+                    "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, TIPOPEDIDO) "
+                    "values ('01', 1, 'UBS \"Centro\", Sul', '2024-06-01', 'Pedido');\n"));
+    }
+
+    QProcessEnvironment ambiente(const QString& senha = QString()) const {
+        return ambienteDoPrograma(pasta.root(), senha);
+    }
+
+    Saida roda(const QStringList& args, const QByteArray& entrada = {},
+               const QString& senha = QString()) const {
+        return rodaPrograma(pasta.root(), args, entrada, senha);
+    }
+};
 
 } // namespace testing_support

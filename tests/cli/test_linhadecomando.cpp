@@ -7,37 +7,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-namespace {
-
+using testing_support::kRelatorio;
+using testing_support::Programa;
 using testing_support::Saida;
-
-/// Runs the program as a user would, on a throw-away folder.
-struct Programa {
-    fixtures::TorvenixFolder pasta;
-
-    Programa() {
-        fixtures::TorvenixFolder::runSql(
-            pasta.sharedDatabase(),
-            testing_support::usuario(QStringLiteral("ANA"), QStringLiteral("abc")) +
-                QStringLiteral(
-                    "insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
-                    "('01', 'b', 'ANA', '11222333000181');\n"
-                    "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, TIPOPEDIDO) "
-                    "values ('01', 1, 'UBS \"Centro\", Sul', '2024-06-01', 'Pedido');\n"));
-    }
-
-    Saida roda(const QStringList& args, const QByteArray& entrada = {},
-               const QString& senha = QString()) const {
-        return testing_support::rodaPrograma(pasta.root(), args, entrada, senha);
-    }
-};
-
-const QStringList kRelatorio = {QStringLiteral("report"), QStringLiteral("3"),
-                                QStringLiteral("--from"), QStringLiteral("01/01/24"),
-                                QStringLiteral("--to"),   QStringLiteral("31/12/24"),
-                                QStringLiteral("--user"), QStringLiteral("ana")};
-
-} // namespace
 
 TEST(LinhaDeComando, ListNamesEveryKind) {
     Programa p;

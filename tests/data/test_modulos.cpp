@@ -52,12 +52,12 @@ TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     EXPECT_EQ(t.ctx.cfg.IpServidorCentral, QStringLiteral("127.0.0.1"));
 
     // Loading DM2 opens Periodo over the designed path, which holds no
-    // period table: logged, start-up goes on.
+    // period table: expected, not logged, start-up goes on.
     m.DM2 = std::make_unique<data::TDM2>(t.ctx);
     EXPECT_EQ(m.DM2->SQLConnection1.param(QStringLiteral("DataBase")),
               QStringLiteral("\\\\127.0.0.1\\TORVENIX\\Dados\\torvenix.bd"));
     EXPECT_FALSE(m.DM2->Periodo.active());
-    EXPECT_EQ(t.log.size(), 1);
+    EXPECT_TRUE(t.log.isEmpty()) << t.log.join(u'\n').toStdString();
     EXPECT_TRUE(t.errors.isEmpty());
 
     m.DM2->DataModuleCreate();
@@ -88,6 +88,16 @@ TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
     m.DM2->Periodo.open();
     EXPECT_EQ(m.DM2->SQLConnection1.attachedDatabase(),
               t.folder.stationDatabase(QStringLiteral("01")));
+}
+
+TEST(Inicio, AnyOtherFailureOfTheLoadingPeriodIsLoggedWithItsSqlcode) {
+    TestContext t;
+    ASSERT_TRUE(QFile::remove(t.folder.sharedDatabase()));
+    const data::TDM2 dm2(t.ctx);
+    ASSERT_EQ(t.log.size(), 1);
+    EXPECT_TRUE(t.log.first().startsWith(QStringLiteral("SQLCODE -902: ")))
+        << t.log.first().toStdString();
+    EXPECT_TRUE(t.errors.isEmpty());
 }
 
 TEST(Inicio, PeriodIsResetToTodayOnEveryRow) {

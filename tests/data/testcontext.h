@@ -20,7 +20,9 @@ struct TestContext {
         ctx.mapper = platform::PathMapper(folder.root());
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder.root());
         ctx.dialogs = &dialogs;
-        ctx.registraErro = [this](const QString& e) { errors.append(e); };
+        ctx.registraErro = [this](const std::exception& e) {
+            errors.append(QString::fromUtf8(e.what()));
+        };
         ctx.registraLog = [this](const QString& e) { log.append(e); };
     }
 };

@@ -1,11 +1,27 @@
 #include "statistics/medicamentos.h"
 #include "ambientemedicamentos.h"
+#include "platform/sinais.h"
 
 #include <QDate>
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
 using statistics::Agrupamento;
+
+namespace {
+
+/// The wait panel of a program told to stop while its gauge moves.
+class ProgressoInterrompido : public ProgressoGravado {
+public:
+    void step(int p, const QString& texto) override {
+        ProgressoGravado::step(p, texto);
+        std::raise(SIGTERM);
+    }
+};
+
+} // namespace
 
 TEST(Medicamentos, ExactNamesGroupInDatabaseOrderAndEmptyNamesAreLeftOut) {
     AmbienteMedicamentos t(
@@ -295,6 +311,42 @@ TEST(Medicamentos, AFailedBuildKeepsTheTableAndSaysSo) {
     EXPECT_EQ(t.qdeMedUS(), antes);
     EXPECT_TRUE(t.relatorios.chamadas.isEmpty());
     EXPECT_EQ(t.progresso.fins, 2);
+}
+
+// Told to stop in the middle of a build, after the old rows were deleted,
+// the program commits nothing. The signal stays with the process that got
+// it, so the build runs in a child of its own.
+TEST(Medicamentos, AnInterruptedBuildKeepsTheTable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto constroi = [] {
+        AmbienteMedicamentos t(
+            pedido(1, QStringLiteral("UBS Centro"), QStringLiteral("2024-03-05")) +
+                item(1, QStringLiteral("P1"), QStringLiteral("Guaco xarope"), QStringLiteral("3")) +
+                item(1, QStringLiteral("P2"), QStringLiteral("Arnica"), QStringLiteral("1")),
+            QStringLiteral("insert into QDEMEDUS (CODIGO, MEDICAMENTO, QDEDOMEDICAMENTO) "
+                           "values (1, 'anterior', 9);\n"));
+        platform::sinais::instala();
+        ProgressoInterrompido progresso;
+        requests::Ambiente amb{t.ctx, *t.m.DM, *t.m.DM2, t.pedidoAtual, progresso, t.relatorios};
+        try {
+            statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
+                                                         t.fim());
+            std::fputs("the build went through\n", stderr);
+        } catch (const data::fb::Error& e) {
+            // Read by another program: this one starts nothing after the signal.
+            const QString tabela = fixtures::TorvenixFolder::runSql(
+                t.folder.stationDatabase(QStringLiteral("01")),
+                QStringLiteral("select MEDICAMENTO from QDEMEDUS;\n"));
+            const bool intacta = tabela.contains(QStringLiteral("anterior")) &&
+                                 !tabela.contains(QStringLiteral("Guaco"));
+            std::fprintf(stderr, "%s, %s, %d passo(s)\n", e.isCancelled() ? "cancelada" : e.what(),
+                         intacta ? "intacta" : qPrintable(tabela),
+                         static_cast<int>(progresso.posicoes.size()));
+        }
+        std::fflush(stderr);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(constroi(), testing::ExitedWithCode(0), "cancelada, intacta, 1 passo");
 }
 
 TEST(Medicamentos, ReviewActionsBindTheirValues) {
