@@ -91,7 +91,7 @@ void PainelListagem::mostra(const QString& titulo, const QStringList& linhas) {
 }
 
 bool PainelListagem::eventFilter(QObject* watched, QEvent* event) {
-    if (barra->isHidden())
+    if (!barra || !m_memo || barra->isHidden())
         return QObject::eventFilter(watched, event);
     if (watched == m_memo) {
         // Hidden, or placed elsewhere for another use (the prescriber

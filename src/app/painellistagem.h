@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QObject>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
@@ -34,7 +35,9 @@ public:
     /// as shown, by the type chosen there.
     void salva();
 
-    QFrame* barra;
+    /// Guarded: the panel's children go in any order, and the memo still
+    /// sends events while it is being destroyed.
+    QPointer<QFrame> barra;
     QPushButton* imprimir;
     QPushButton* salvar;
     QPushButton* fechar;
@@ -46,7 +49,7 @@ private:
     QRect areaDoMemo() const;
     void posiciona();
 
-    QPlainTextEdit* m_memo;
+    QPointer<QPlainTextEdit> m_memo;
     const std::function<QPrinter*()>& m_impressora;
     std::unique_ptr<QPrinter> m_impressoraPadrao;
     QString m_titulo;
