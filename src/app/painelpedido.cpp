@@ -13,9 +13,8 @@ PainelPedidoControle::PainelPedidoControle(data::Contexto& ctx, data::TDM2& dm2,
                                            PainelEspera& espera)
     : m_ctx(ctx), m_dm2(dm2), m_espera(espera) {}
 
-void PainelPedidoControle::cria(QFrame* PainelLivro, QMenuBar* mm1) {
+void PainelPedidoControle::cria(QFrame* PainelLivro) {
     m_livro = PainelLivro;
-    m_mm1 = mm1;
     PainelPeriodo5 = painel("PainelPeriodo5", PainelLivro);
     PainelPeriodo5->setStyleSheet(
         QStringLiteral("QFrame#PainelPeriodo5 { background-color: #f4f4f0; }"));
@@ -107,13 +106,8 @@ void PainelPedidoControle::abrePainelPedido(const requests::TipoRelatorio& e) {
     DBEditDataInicial5->setFocus();
 }
 
-void PainelPedidoControle::habilitaPedidos(bool habilitado) {
-    BotDesfPrep->setEnabled(habilitado);
-    m_mm1->setEnabled(habilitado);
-}
-
 void PainelPedidoControle::BotDesfPrepClick() {
-    if (m_construindo)
+    if (m_ctx.construcao.emCurso())
         return;
     const requests::ResultadoPedido r =
         requests::aceitaPedido(m_dm2,
@@ -132,18 +126,14 @@ void PainelPedidoControle::BotDesfPrepClick() {
     if (!m_construtores)
         return;
 
-    // No second build may start from the events processed inside the first.
-    m_construindo = true;
-    habilitaPedidos(false);
-    struct Reabilita {
-        PainelPedidoControle* c;
-        ~Reabilita() {
-            c->m_construindo = false;
-            c->habilitaPedidos(true);
-            c->m_espera.finish();
-        }
-    } reabilita{this};
-    requests::Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel, *m_construtores);
+    // No second build may start from the events processed inside this one.
+    m_ctx.construcao.executa([this] {
+        struct FechaEspera {
+            PainelEspera& espera;
+            ~FechaEspera() { espera.finish(); }
+        } fecha{m_espera};
+        requests::Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel, *m_construtores);
+    });
 }
 
 void PainelPedidoControle::BotCancelaDesfazerClick() {

@@ -84,10 +84,11 @@ private:
     void abrePainel(int tag);
     void mostraMemo1(const QStringList& linhas);
     void corrige(utilities::Correcao c);
+    /// "OK" of the lot panel, once it may run.
+    void rastreia();
 
     data::Contexto& m_ctx;
     program::Modulos& m_m;
-    bool m_ocupado = false;
 };
 
 } // namespace app

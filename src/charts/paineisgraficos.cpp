@@ -216,10 +216,15 @@ void PaineisGraficos::mostraPainel(int painel, const QStringList& titulo) {
 }
 
 void PaineisGraficos::aplicaFaixa(int painel) {
-    const std::optional<QStringList> titulo =
-        statistics::aplicaFaixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
-    if (titulo && !titulo->isEmpty())
-        this->painel(painel).grafico->defineTitulo(*titulo);
+    // Panels 05 and 06 rewrite QDEMEDUS: never while a build fills it. The
+    // button is disabled then, but leaving the upper box or choosing a
+    // medication still come here.
+    m_ctx.construcao.executa([this, painel] {
+        const std::optional<QStringList> titulo =
+            statistics::aplicaFaixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
+        if (titulo && !titulo->isEmpty())
+            this->painel(painel).grafico->defineTitulo(*titulo);
+    });
 }
 
 void PaineisGraficos::imprimir(int painel) {

@@ -123,7 +123,7 @@ void PainelGrafico08::criaBarra() {
     for (QLineEdit* e : {Edit14, Edit15})
         e->installEventFilter(this);
 
-    connect(Button8, &QPushButton::clicked, this, &PainelGrafico08::Button8Click);
+    connect(Button8, &QPushButton::clicked, this, naVez(&PainelGrafico08::Button8Click));
     connect(BitBtn20, &QPushButton::clicked, this, &PainelGrafico08::BitBtn20Click);
     connect(BitBtn17, &QPushButton::clicked, this, &PainelGrafico08::BitBtn17Click);
 }
@@ -206,10 +206,10 @@ void PainelGrafico08::criaRevisao() {
     QWidget::setTabOrder(Edit16, Edit17);
     QWidget::setTabOrder(Edit17, BitBtn19);
 
-    connect(BitBtn19, &QPushButton::clicked, this, &PainelGrafico08::BitBtn19Click);
-    connect(BitBtn18, &QPushButton::clicked, this, &PainelGrafico08::BitBtn18Click);
-    connect(BitBtn21, &QPushButton::clicked, this, &PainelGrafico08::BitBtn21Click);
-    connect(BitBtn22, &QPushButton::clicked, this, &PainelGrafico08::BitBtn22Click);
+    connect(BitBtn19, &QPushButton::clicked, this, naVez(&PainelGrafico08::BitBtn19Click));
+    connect(BitBtn18, &QPushButton::clicked, this, naVez(&PainelGrafico08::BitBtn18Click));
+    connect(BitBtn21, &QPushButton::clicked, this, naVez(&PainelGrafico08::BitBtn21Click));
+    connect(BitBtn22, &QPushButton::clicked, this, naVez(&PainelGrafico08::BitBtn22Click));
     connect(DBGrid1, &QTableView::clicked, this, &PainelGrafico08::DBGrid1CellClick);
     // The grid's row is the dataset's: moving in one moves the other.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -223,6 +223,12 @@ void PainelGrafico08::criaRevisao() {
         larguras();
         acompanhaDataset();
     });
+}
+
+std::function<void()> PainelGrafico08::naVez(void (PainelGrafico08::*acao)()) {
+    // The buttons read and write QDEMEDUS; "Recalcular" is also run by the
+    // main-medications build itself, so the guard sits on the buttons.
+    return [this, acao] { m_ctx.construcao.executa([this, acao] { (this->*acao)(); }); };
 }
 
 void PainelGrafico08::acompanhaDataset() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/configuracao.h"
+#include "platform/construcaounica.h"
 #include "platform/dialogs.h"
 #include "platform/pathmapper.h"
 #include "platform/settings.h"
@@ -18,6 +19,8 @@ struct Contexto {
     platform::ProgramSettings settings;
     platform::PathMapper mapper{QString()};
     platform::Dialogs* dialogs = nullptr;
+    /// The build running, if any: one at a time.
+    platform::ConstrucaoUnica construcao;
     /// Errors the program goes on after (written to the log by the window).
     std::function<void(const QString&)> registraErro;
     /// Things worth a line in the log but not a dialog.

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/stat.h>
 
 using testing_support::Janela;
@@ -314,4 +316,115 @@ TEST(Janela, ResizeSizesTheLargeChartPanels) {
     EXPECT_EQ(f.DBChart7->height(), 519);
     EXPECT_EQ(f.Painel_Grafico_08->size(), QSize(789, 560));
     EXPECT_EQ(f.DBChart8->height(), 519);
+}
+
+namespace {
+
+QString nomeDoFoco() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+} // namespace
+
+namespace {
+
+/// A builder that looks at the window while it runs, and fails when asked.
+class ConstrutorQueObserva : public testing_support::ConstrutoresGravados {
+public:
+    std::function<void()> durante;
+    enum class Fim { Normal, Excecao } fim = Fim::Normal;
+
+    void constroi(const requests::TipoRelatorio& t, const QDateTime& ini,
+                  const QDateTime& fim_) override {
+        ConstrutoresGravados::constroi(t, ini, fim_);
+        if (durante)
+            durante();
+        if (fim == Fim::Excecao)
+            throw std::runtime_error("lock conflict on no wait transaction");
+    }
+};
+
+} // namespace
+
+TEST(Janela, EveryControlThatStartsABuildIsDisabledWhileOneRuns) {
+    for (const auto fim : {ConstrutorQueObserva::Fim::Normal, ConstrutorQueObserva::Fim::Excecao}) {
+        SCOPED_TRACE(fim == ConstrutorQueObserva::Fim::Normal ? "normal" : "exception");
+        Janela j;
+        auto& f = *j.form;
+        ConstrutorQueObserva construtor;
+        construtor.fim = fim;
+        f.setConstrutores(&construtor);
+
+        std::vector<std::pair<QString, QObject*>> controles{
+            {QStringLiteral("BotDesfPrep"), f.BotDesfPrep},
+            {QStringLiteral("ComboBox3"), f.ComboBox3},
+            {QStringLiteral("Button7"), f.painel07()->Button7},
+            {QStringLiteral("Button8"), f.painel08()->Button8},
+            {QStringLiteral("BitBtn18"), f.painel08()->BitBtn18},
+            {QStringLiteral("BitBtn19"), f.painel08()->BitBtn19},
+            {QStringLiteral("BitBtn21"), f.painel08()->BitBtn21},
+            {QStringLiteral("BitBtn22"), f.painel08()->BitBtn22},
+            {QStringLiteral("BitBtn13"), f.findChild<QPushButton*>(QStringLiteral("BitBtn13"))},
+            {QStringLiteral("mm1"), f.mm1}};
+        for (int n = 1; n <= 6; ++n)
+            controles.emplace_back(QStringLiteral("Ok %1").arg(n),
+                                   f.paineisGraficos()->painel(n).ok);
+        for (const char* item : {"Entregas2", "Produoanual1", "Rastreamentodelotes1",
+                                 "HomeopMatrizesHomeopticas1", "PreencherPrescritor1"})
+            controles.emplace_back(QString::fromLatin1(item), f.acao(QString::fromLatin1(item)));
+        const auto habilitados = [&controles] {
+            QStringList r;
+            for (const auto& [nome, o] : controles)
+                if (o->property("enabled").toBool())
+                    r << nome;
+            return r;
+        };
+        QStringList todos;
+        for (const auto& c : controles)
+            todos << c.first;
+        ASSERT_EQ(habilitados(), todos);
+
+        // A chart left open whose range boxes hold what its "Ok" would refuse aloud.
+        const charts::PaineisGraficos::Painel& p1 = f.paineisGraficos()->painel(1);
+        p1.frame->show();
+        p1.inferior->setText(QStringLiteral("x"));
+        QStringList durante;
+        construtor.durante = [&] {
+            EXPECT_TRUE(f.construindo());
+            durante = habilitados();
+            if (fim == ConstrutorQueObserva::Fim::Normal) {
+                EXPECT_EQ(QApplication::focusWidget(), nullptr) << "the clicked button let it go";
+            }
+            QTest::mouseClick(p1.ok, Qt::LeftButton);
+            p1.superior->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(p1.superior, Qt::Key_Tab); // leaving it would apply the range
+            f.BotDesfPrepClick();                      // and no build starts inside another
+        };
+
+        f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
+        f.DBEditDataInicial5->setText(QStringLiteral("01/03/24"));
+        f.DBEditDataFinal5->setText(QStringLiteral("31/03/24"));
+        if (fim == ConstrutorQueObserva::Fim::Normal)
+            QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
+        else
+            EXPECT_THROW(f.BotDesfPrepClick(), std::runtime_error);
+
+        EXPECT_EQ(durante, QStringList());
+        EXPECT_EQ(construtor.chamadas.size(), 1);
+        EXPECT_TRUE(j.dialogs.messages.isEmpty()) << j.dialogs.messages.join(u'|').toStdString();
+        EXPECT_FALSE(f.construindo());
+        EXPECT_EQ(habilitados(), todos);
+        EXPECT_FALSE(f.PainelTermLivro->isVisible());
+
+        // Once it ended, the same "Ok" works again (and refuses the range).
+        QTest::mouseClick(p1.ok, Qt::LeftButton);
+        EXPECT_FALSE(j.dialogs.messages.isEmpty());
+
+        // A build left alone gives the focus back to the button that started it.
+        construtor.durante = nullptr;
+        construtor.fim = ConstrutorQueObserva::Fim::Normal;
+        QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
+        EXPECT_EQ(construtor.chamadas.size(), 2);
+        EXPECT_EQ(nomeDoFoco(), QStringLiteral("BotDesfPrep"));
+    }
 }
