@@ -1,5 +1,6 @@
 #include "charts/paineisgraficos.h"
 
+#include "charts/caixas.h"
 #include "statistics/faixas.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpressionValidator>
 #include <stdexcept>
 
 namespace charts {
@@ -162,11 +162,8 @@ void PaineisGraficos::criaPainel(int n) {
     rotulo(f, b.legenda, b.legendaEm, b.inferiorEm.x() - b.legendaEm.x() - 2);
     rotulo(f, QStringLiteral("e"), b.eEm);
     const auto caixa = [&](const char* nome, const QString& texto, QPoint em) {
-        auto* e = new QLineEdit(texto, f);
-        e->setObjectName(QString::fromLatin1(nome));
+        QLineEdit* e = caixaDeQuantidade(f, nome, texto);
         e->setGeometry(QRect(em, QSize(b.larguraCaixa, 21)));
-        e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), e));
         e->installEventFilter(this);
         return e;
     };

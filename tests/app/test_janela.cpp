@@ -320,11 +320,87 @@ TEST(Janela, ResizeSizesTheLargeChartPanels) {
 
 namespace {
 
+/// Types into whatever has the focus, as the keyboard does.
+void digita(const QString& texto) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QTest::keyClicks(foco, texto);
+}
+
 QString nomeDoFoco() {
     return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
 } // namespace
+
+TEST(Janela, TypingReplacesADateOrQuantityEnteredByKeyboardOrByTheProgram) {
+    struct Caso {
+        const char* nome;
+        std::function<void(app::TFormLivros&)> chega; // leaves the focus in the edit
+        const char* edit;
+        const char* digitado;
+        const char* mostrado; // only what was typed: nothing of the old text is left
+    };
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](app::TFormLivros&) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+    };
+    const Caso casos[] = {
+        {"opening a report", [](app::TFormLivros&) {}, "DBEditDataInicial5", "0103", "01/03/__"},
+        {"Tab", tecla(Qt::Key_Tab), "DBEditDataFinal5", "3103", "31/03/__"},
+        {"Enter", tecla(Qt::Key_Return), "DBEditDataFinal5", "150424", "15/04/24"},
+        {"Shift+Tab back",
+         [](app::TFormLivros& f) {
+             f.DBEditDataFinal5->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(f.DBEditDataFinal5, Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         "DBEditDataInicial5", "02", "02/__/__"},
+        {"a refused date",
+         [](app::TFormLivros& f) {
+             f.DBEditDataFinal5->setText(QStringLiteral("31/02/24"));
+             QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
+         },
+         "DBEditDataFinal5", "2902", "29/02/__"},
+        {"a chart's range box given the focus",
+         [](app::TFormLivros& f) {
+             f.Painel_Grafico_01->show();
+             f.Painel_Grafico_01->raise();
+             f.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setFocus();
+         },
+         "Edit2", "250", "250"},
+        {"a chart's range box by Tab",
+         [](app::TFormLivros& f) {
+             f.Painel_Grafico_01->show();
+             f.Painel_Grafico_01->raise();
+             auto* inferior = f.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+             inferior->setFocus(Qt::MouseFocusReason);
+             QTest::keyClick(inferior, Qt::Key_Tab);
+         },
+         "Edit2", "250", "250"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Janela j;
+        auto& f = *j.form;
+        f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
+        ASSERT_EQ(nomeDoFoco(), QStringLiteral("DBEditDataInicial5"));
+        ASSERT_FALSE(f.DBEditDataInicial5->displayText().contains(u'_')) << "the date is full";
+        c.chega(f);
+        ASSERT_EQ(nomeDoFoco(), QString::fromLatin1(c.edit));
+        digita(QString::fromLatin1(c.digitado));
+        EXPECT_EQ(f.findChild<QLineEdit*>(QString::fromLatin1(c.edit))->displayText(),
+                  QString::fromLatin1(c.mostrado));
+    }
+}
+
+TEST(Janela, AClickPlacesTheCursorInsteadOfSelecting) {
+    Janela j;
+    auto& f = *j.form;
+    f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
+    f.DBEditDataFinal5->setText(QStringLiteral("01/03/24"));
+    QTest::mouseClick(f.DBEditDataFinal5, Qt::LeftButton, {}, QPoint(2, 10));
+    EXPECT_EQ(nomeDoFoco(), QStringLiteral("DBEditDataFinal5"));
+    EXPECT_FALSE(f.DBEditDataFinal5->hasSelectedText());
+}
 
 namespace {
 
