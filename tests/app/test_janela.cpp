@@ -402,6 +402,64 @@ TEST(Janela, AClickPlacesTheCursorInsteadOfSelecting) {
     EXPECT_FALSE(f.DBEditDataFinal5->hasSelectedText());
 }
 
+TEST(Janela, AfterAWrongPasswordTheUserCanGoBackOrCancel) {
+    const QString senhaIncorreta = QStringLiteral("Senha incorreta. Tente novamente.");
+    struct Caso {
+        const char* nome;
+        std::function<void(app::TFormLivros&)> faz;
+        int mensagens; // "Senha incorreta" messages after the first
+        const char* foco;
+        bool fecha;
+    };
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](app::TFormLivros& f) { QTest::keyClick(f.EditSenhaU, k, m); };
+    };
+    const Caso casos[] = {
+        {"click on the name",
+         [](app::TFormLivros& f) { QTest::mouseClick(f.EditNome, Qt::LeftButton); }, 0, "EditNome",
+         false},
+        {"Shift+Tab to the name", tecla(Qt::Key_Backtab, Qt::ShiftModifier), 0, "EditNome", false},
+        {"click on Cancela",
+         [](app::TFormLivros& f) { QTest::mouseClick(f.BotCancSenha, Qt::LeftButton); }, 0, "",
+         true},
+        {"Tab", tecla(Qt::Key_Tab), 1, "EditSenhaU", false},
+        {"Enter", tecla(Qt::Key_Return), 1, "EditSenhaU", false},
+        {"click on OK",
+         [](app::TFormLivros& f) { QTest::mouseClick(f.BotOkSenha, Qt::LeftButton); }, 1,
+         "EditSenhaU", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Janela j(usuario(QStringLiteral("ANA"), QStringLiteral("abc")) + kEstacao);
+        auto& f = *j.form;
+        ASSERT_EQ(nomeDoFoco(), QStringLiteral("EditNome"));
+        digita(QStringLiteral("ana"));
+        QTest::keyClick(f.EditNome, Qt::Key_Tab);
+        digita(QStringLiteral("abd"));
+        QTest::keyClick(f.EditSenhaU, Qt::Key_Return);
+        ASSERT_EQ(j.dialogs.messages, QStringList{senhaIncorreta});
+        ASSERT_EQ(nomeDoFoco(), QStringLiteral("EditSenhaU"));
+
+        c.faz(f);
+        EXPECT_EQ(j.dialogs.messages.size(), 1 + c.mensagens)
+            << j.dialogs.messages.join(u'|').toStdString();
+        EXPECT_EQ(j.dialogs.messages.count(senhaIncorreta), j.dialogs.messages.size());
+        EXPECT_EQ(f.isVisible(), !c.fecha);
+        if (c.fecha)
+            continue;
+        EXPECT_EQ(nomeDoFoco(), QString::fromLatin1(c.foco));
+        EXPECT_TRUE(f.PainelLogin->isVisible());
+
+        // Whatever was done, the right password typed over the wrong one opens the session.
+        QTest::mouseClick(f.EditNome, Qt::LeftButton);
+        QTest::keyClick(f.EditNome, Qt::Key_Tab);
+        digita(QStringLiteral("abc"));
+        QTest::keyClick(f.EditSenhaU, Qt::Key_Return);
+        EXPECT_FALSE(f.PainelLogin->isVisible());
+        EXPECT_EQ(j.ctx.sessao.UsuarioLogado, QStringLiteral("ANA"));
+    }
+}
+
 namespace {
 
 /// A builder that looks at the window while it runs, and fails when asked.
