@@ -297,10 +297,17 @@ void PainelGrafico08::DBGrid1CellClick() {
 }
 
 void PainelGrafico08::BitBtn19Click() {
-    const std::optional<int> quantidade = statistics::leInteiro(Edit16->text(), *m_ctx.dialogs);
+    // Both columns are INTEGER: a fraction or a text is refused, naming its box.
+    const auto le = [this](QLineEdit* caixa, const QString& campo) {
+        const std::optional<int> n = statistics::leInteiro(caixa->text(), *m_ctx.dialogs, campo);
+        if (!n)
+            caixa->setFocus();
+        return n;
+    };
+    const std::optional<int> quantidade = le(Edit16, QStringLiteral("Quantidade"));
     if (!quantidade)
         return;
-    const std::optional<int> media = statistics::leInteiro(Edit17->text(), *m_ctx.dialogs);
+    const std::optional<int> media = le(Edit17, QStringLiteral("Média Anual"));
     if (!media)
         return;
     statistics::alteraQuantidades(m_dm2, medicamentoAtual(), *quantidade, *media);
