@@ -50,6 +50,8 @@ public:
     /// Reads the project when not loaded (a missing file throws ReportError
     /// naming it), lays the report out and sends it to the destination.
     void executeReport(const QString& project, const QString& report) override;
+    /// Offered to the layouts as the connection rvdsPeriodo.
+    void setRequestedPeriod(const QDate& first, const QDate& last) override;
 
     /// Every report from now on is written to this PDF file, without dialogs.
     void setPdfDestination(const QString& path);
@@ -88,6 +90,8 @@ public:
     DatasetSource RvDSQCM;
     DatasetSource RvDSQMUS;
     MemorySource RvDSCabQP; ///< offered to the layouts, bound to no dataset
+    /// DATAINICIAL and DATAFINAL; one row once a period was given, none before.
+    MemorySource rvdsPeriodo;
 
 private:
     ProjectFile& requireProject(const QString& name);
