@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace app {
 
@@ -52,6 +53,8 @@ TFormLivros::TFormLivros(data::Contexto& ctx, program::Modulos& modulos, QWidget
     m_rastreamento = new PainelRastreamentoControle(
         {PainelRastreamento, Memo1, BitBtn23, FecharMemo1, Memo2, PopupMenu1, PopupMenu3}, m_ctx,
         m_modulos, this);
+    m_ctx.construcao.aoMudar = [this](bool emCurso) { habilitaConstrucoes(!emCurso); };
+
     m_rastreamento->conectaMenus(acao(QStringLiteral("Rastreamentodelotes1")),
                                  acao(QStringLiteral("Rastreamentodemedicamentosporlote1")),
                                  acao(QStringLiteral("HomeopMatrizesHomeopticas1")),
@@ -59,7 +62,52 @@ TFormLivros::TFormLivros(data::Contexto& ctx, program::Modulos& modulos, QWidget
                                  acao(QStringLiteral("CorrigirTipoPedidodePEDIDOparaPRPRIO1")));
 }
 
-TFormLivros::~TFormLivros() = default;
+TFormLivros::~TFormLivros() {
+    // The context outlives the window.
+    m_ctx.construcao.aoMudar = nullptr;
+}
+
+void TFormLivros::habilitaConstrucoes(bool habilitado) {
+    if (!habilitado) {
+        // Every control that starts a build; each gets back its own state after.
+        std::vector<QWidget*> controles{mm1,
+                                        BotDesfPrep,
+                                        ComboBox3,
+                                        m_painel07->Button7,
+                                        m_painel08->Button8,
+                                        m_painel08->BitBtn18,
+                                        m_painel08->BitBtn19,
+                                        m_painel08->BitBtn21,
+                                        m_painel08->BitBtn22,
+                                        m_rastreamento->BitBtn13};
+        for (int n = 1; n <= 6; ++n)
+            controles.push_back(m_paineis->painel(n).ok);
+        m_desabilitados.clear();
+        for (QWidget* w : controles)
+            m_desabilitados.emplace_back(w, w->testAttribute(Qt::WA_Disabled));
+        for (const auto& [nome, a] : m_acoes)
+            m_desabilitados.emplace_back(a, !a->isEnabled());
+        // A disabled button with the focus would pass it on to whatever comes
+        // next (a range box that applies itself when left): it just loses it.
+        m_focoDaConstrucao = focusWidget();
+        if (std::find(controles.begin(), controles.end(), focusWidget()) != controles.end())
+            focusWidget()->clearFocus();
+        else
+            m_focoDaConstrucao = nullptr;
+        for (const auto& [o, _] : m_desabilitados)
+            o->setProperty("enabled", false);
+        return;
+    }
+    for (const auto& [o, desabilitado] : m_desabilitados)
+        if (o)
+            o->setProperty("enabled", !desabilitado);
+    m_desabilitados.clear();
+    // Back where the user was, unless the build put the focus somewhere.
+    if (m_focoDaConstrucao && !focusWidget() && m_focoDaConstrucao->isEnabled() &&
+        m_focoDaConstrucao->isVisible())
+        m_focoDaConstrucao->setFocus(Qt::OtherFocusReason);
+    m_focoDaConstrucao = nullptr;
+}
 
 void TFormLivros::criaMenus() {
     mm1 = cria<QMenuBar>("mm1", this);
@@ -141,7 +189,7 @@ void TFormLivros::criaPainelLivro() {
     stat1 = cria<QStatusBar>("stat1", PainelLivro);
     stat1->setSizeGripEnabled(false);
 
-    m_painelPedido.cria(PainelLivro, mm1);
+    m_painelPedido.cria(PainelLivro);
     m_espera.cria(PainelLivro);
 
     const char* graficos[] = {"Painel_Grafico_01", "Painel_Grafico_02", "Painel_Grafico_03",

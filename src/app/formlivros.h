@@ -20,11 +20,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace app {
 
@@ -73,7 +75,8 @@ public:
     charts::PainelGrafico07* painel07() const { return m_painel07.get(); }
     charts::PainelGrafico08* painel08() const { return m_painel08.get(); }
     statistics::SaidaTexto* saidaMemo() { return m_saidaMemo.get(); }
-    bool construindo() const { return m_painelPedido.construindo(); }
+    /// A build runs: the controls that start one are disabled meanwhile.
+    bool construindo() const { return m_ctx.construcao.emCurso(); }
 
     void Sair1Click();
     void ConfigurarImpressora1Click();
@@ -161,6 +164,7 @@ private:
     /// FormActivate's work; a failure ends it where it happened.
     void carregaListas();
     void alinhaPaineis();
+    void habilitaConstrucoes(bool habilitado);
 
     data::Contexto& m_ctx;
     program::Modulos& m_modulos;
@@ -171,6 +175,10 @@ private:
     std::unique_ptr<charts::PainelGrafico08> m_painel08;
     std::unique_ptr<charts::SaidaMemo> m_saidaMemo;
     std::map<QString, QAction*> m_acoes;
+    /// What a build disabled, with whether it was disabled before.
+    std::vector<std::pair<QPointer<QObject>, bool>> m_desabilitados;
+    /// The control that had the focus when a build started from it.
+    QPointer<QWidget> m_focoDaConstrucao;
     QWidget* m_cliente = nullptr;
     QString m_erroAoAtivar; ///< the failure FormActivate showed last
 };

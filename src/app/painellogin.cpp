@@ -1,6 +1,7 @@
 #include "app/painellogin.h"
 
 #include "app/componentes.h"
+#include "charts/caixas.h"
 
 #include <QFocusEvent>
 #include <QProxyStyle>
@@ -34,12 +35,14 @@ void PainelLoginControle::cria(QWidget* cliente, QMenuBar* mm1) {
     Label216 = app::cria<QLabel>("Label216", PainelLogin);
     Label216->setText(QStringLiteral("Nome"));
     Label216->setGeometry(16, 38, 60, 22);
-    EditNome = app::cria<QLineEdit>("EditNome", PainelLogin);
+    // Both select their text when entered: a password typed again after
+    // "Senha incorreta" replaces the wrong one instead of adding to it.
+    EditNome = app::cria<charts::CaixaAutoSelecao>("EditNome", PainelLogin);
     EditNome->setGeometry(80, 36, 160, 26);
     Label217 = app::cria<QLabel>("Label217", PainelLogin);
     Label217->setText(QStringLiteral("Senha"));
     Label217->setGeometry(16, 74, 60, 22);
-    EditSenhaU = app::cria<QLineEdit>("EditSenhaU", PainelLogin);
+    EditSenhaU = app::cria<charts::CaixaAutoSelecao>("EditSenhaU", PainelLogin);
     EditSenhaU->setEchoMode(QLineEdit::Password);
     auto* estilo = new CerquilhaStyle;
     estilo->setParent(EditSenhaU);
@@ -134,7 +137,10 @@ bool PainelLoginControle::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             if (watched == EditNome)
                 EditNomeExit();
-            else if (watched == EditSenhaU)
+            // Only going forward (Tab, Enter) checks: going back to the name or
+            // to "Cancela" after a wrong password must not raise it again, and
+            // a click on "OK" checks by itself.
+            else if (watched == EditSenhaU && reason == Qt::TabFocusReason)
                 EditSenhaUExit();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/componentes.h"
 #include "app/painelespera.h"
+#include "charts/caixas.h"
 #include "data/dm2.h"
 #include "platform/dialogs.h"
 #include "requests/pedidodigitado.h"
@@ -13,9 +14,8 @@ PainelPedidoControle::PainelPedidoControle(data::Contexto& ctx, data::TDM2& dm2,
                                            PainelEspera& espera)
     : m_ctx(ctx), m_dm2(dm2), m_espera(espera) {}
 
-void PainelPedidoControle::cria(QFrame* PainelLivro, QMenuBar* mm1) {
+void PainelPedidoControle::cria(QFrame* PainelLivro) {
     m_livro = PainelLivro;
-    m_mm1 = mm1;
     PainelPeriodo5 = painel("PainelPeriodo5", PainelLivro);
     PainelPeriodo5->setStyleSheet(
         QStringLiteral("QFrame#PainelPeriodo5 { background-color: #f4f4f0; }"));
@@ -26,13 +26,13 @@ void PainelPedidoControle::cria(QFrame* PainelLivro, QMenuBar* mm1) {
     Label368 = app::cria<QLabel>("Label368", p);
     Label368->setText(QStringLiteral("Data Inicial"));
     Label368->setGeometry(24, 40, 100, 20);
-    DBEditDataInicial5 = app::cria<QLineEdit>("DBEditDataInicial5", p);
+    DBEditDataInicial5 = app::cria<charts::CaixaAutoSelecao>("DBEditDataInicial5", p);
     DBEditDataInicial5->setInputMask(QStringLiteral("99/99/00;_"));
     DBEditDataInicial5->setGeometry(24, 62, 100, 26);
     Label369 = app::cria<QLabel>("Label369", p);
     Label369->setText(QStringLiteral("Data Final"));
     Label369->setGeometry(144, 40, 100, 20);
-    DBEditDataFinal5 = app::cria<QLineEdit>("DBEditDataFinal5", p);
+    DBEditDataFinal5 = app::cria<charts::CaixaAutoSelecao>("DBEditDataFinal5", p);
     DBEditDataFinal5->setInputMask(QStringLiteral("99/99/00;_"));
     DBEditDataFinal5->setGeometry(144, 62, 100, 26);
     Label14 = app::cria<QLabel>("Label14", p);
@@ -78,6 +78,16 @@ void PainelPedidoControle::Oculta_Tipo_Grafico() {
     ComboBox4->hide();
 }
 
+namespace {
+
+// Typing then replaces the date, also when the edit had the focus already.
+void foca(QLineEdit* e) {
+    e->setFocus();
+    e->selectAll();
+}
+
+} // namespace
+
 void PainelPedidoControle::mostraDatasDoPeriodo() {
     data::Dataset& p = m_dm2.Periodo;
     DBEditDataInicial5->setText(p.active() ? p.asString(QStringLiteral("DATAINICIAL")) : QString());
@@ -104,16 +114,11 @@ void PainelPedidoControle::abrePainelPedido(const requests::TipoRelatorio& e) {
                                      : QStringLiteral("Montar Relatório"));
     DBEditDataInicial5->show();
     DBEditDataInicial5->setEnabled(true);
-    DBEditDataInicial5->setFocus();
-}
-
-void PainelPedidoControle::habilitaPedidos(bool habilitado) {
-    BotDesfPrep->setEnabled(habilitado);
-    m_mm1->setEnabled(habilitado);
+    foca(DBEditDataInicial5);
 }
 
 void PainelPedidoControle::BotDesfPrepClick() {
-    if (m_construindo)
+    if (m_ctx.construcao.emCurso())
         return;
     const requests::ResultadoPedido r =
         requests::aceitaPedido(m_dm2,
@@ -123,27 +128,20 @@ void PainelPedidoControle::BotDesfPrepClick() {
     m_pedido = r.pedido;
     if (!r.aceito()) {
         m_ctx.dialogs->showMessage(r.mensagem);
-        if (r.recusada == requests::DataRecusada::Inicial)
-            DBEditDataInicial5->setFocus();
-        else
-            DBEditDataFinal5->setFocus();
+        foca(r.recusada == requests::DataRecusada::Inicial ? DBEditDataInicial5 : DBEditDataFinal5);
         return;
     }
     if (!m_construtores)
         return;
 
-    // No second build may start from the events processed inside the first.
-    m_construindo = true;
-    habilitaPedidos(false);
-    struct Reabilita {
-        PainelPedidoControle* c;
-        ~Reabilita() {
-            c->m_construindo = false;
-            c->habilitaPedidos(true);
-            c->m_espera.finish();
-        }
-    } reabilita{this};
-    requests::Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel, *m_construtores);
+    // No second build may start from the events processed inside this one.
+    m_ctx.construcao.executa([this] {
+        struct FechaEspera {
+            PainelEspera& espera;
+            ~FechaEspera() { espera.finish(); }
+        } fecha{m_espera};
+        requests::Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel, *m_construtores);
+    });
 }
 
 void PainelPedidoControle::BotCancelaDesfazerClick() {

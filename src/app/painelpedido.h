@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QObject>
 #include <QPushButton>
 
@@ -26,9 +25,8 @@ class PainelPedidoControle : public QObject {
 public:
     PainelPedidoControle(data::Contexto& ctx, data::TDM2& dm2, PainelEspera& espera);
 
-    /// Builds the hidden panel inside the main panel; `mm1` is disabled
-    /// while a build runs.
-    void cria(QFrame* PainelLivro, QMenuBar* mm1);
+    /// Builds the hidden panel inside the main panel.
+    void cria(QFrame* PainelLivro);
     /// Where the build button sends its kind.
     void setConstrutores(requests::Construtores* c) { m_construtores = c; }
 
@@ -40,7 +38,6 @@ public:
     void BotCancelaDesfazerClick();
 
     const requests::Pedido& pedido() const { return m_pedido; }
-    bool construindo() const { return m_construindo; }
 
     QFrame* PainelPeriodo5 = nullptr;
     QLabel* Panel79 = nullptr;
@@ -58,16 +55,13 @@ public:
 
 private:
     void mostraDatasDoPeriodo();
-    void habilitaPedidos(bool habilitado);
 
     data::Contexto& m_ctx;
     data::TDM2& m_dm2;
     PainelEspera& m_espera;
     QFrame* m_livro = nullptr;
-    QMenuBar* m_mm1 = nullptr;
     requests::Construtores* m_construtores = nullptr;
     requests::Pedido m_pedido;
-    bool m_construindo = false;
 };
 
 } // namespace app

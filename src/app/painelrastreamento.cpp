@@ -42,13 +42,6 @@ void menuDeContexto(QPlainTextEdit* pane, QMenu* menu) {
                      [pane, menu](QPoint p) { menu->popup(pane->viewport()->mapToGlobal(p)); });
 }
 
-/// Handlers that let the window process messages must not be re-entered.
-struct Ocupado {
-    bool& flag;
-    explicit Ocupado(bool& f) : flag(f) { flag = true; }
-    ~Ocupado() { flag = false; }
-};
-
 } // namespace
 
 PainelRastreamentoControle::PainelRastreamentoControle(const WidgetsRastreamento& w,
@@ -161,14 +154,14 @@ void PainelRastreamentoControle::abrePainel(int tag) {
 }
 
 void PainelRastreamentoControle::Rastreamentodelotes1Click() {
-    if (m_ocupado)
+    if (m_ctx.construcao.emCurso())
         return;
     requests::Inicia_Periodo(*m_m.DM2);
     abrePainel(1);
 }
 
 void PainelRastreamentoControle::Rastreamentodemedicamentosporlote1Click() {
-    if (m_ocupado)
+    if (m_ctx.construcao.emCurso())
         return;
     requests::Inicia_Periodo(*m_m.DM2);
     abrePainel(2);
@@ -182,8 +175,10 @@ void PainelRastreamentoControle::Edit13KeyPress(QChar& key) {
 }
 
 void PainelRastreamentoControle::BitBtn13Click() {
-    if (m_ocupado)
-        return;
+    m_ctx.construcao.executa([this] { rastreia(); });
+}
+
+void PainelRastreamentoControle::rastreia() {
     if (Tag == 2) {
         Lista_Lote_Medicamento(Edit13->text());
         return;
@@ -257,7 +252,7 @@ void PainelRastreamentoControle::FecharMemo1Click() {
 }
 
 void PainelRastreamentoControle::HomeopMatrizesHomeopticas1Click() {
-    if (m_ocupado)
+    if (m_ctx.construcao.emCurso())
         return;
     requests::Inicia_Periodo(*m_m.DM2);
     const tracking::Listagem l = tracking::listaMatrizesHomeopaticas(*m_m.DM);
@@ -269,20 +264,21 @@ void PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click() {
 }
 
 void PainelRastreamentoControle::corrige(utilities::Correcao c) {
-    if (m_ocupado)
-        return;
-    Ocupado ocupado(m_ocupado);
-    utilities::gravaInstrucao(utilities::arquivoTeste(m_ctx.mapper),
-                              utilities::instrucaoSelecao(c));
-    Memo1->clear();
-    Memo1->setGeometry(8, 8, 705, 553);
-    Memo1->show();
-    Memo1->raise();
-    QApplication::processEvents();
-    Memo1->setPlainText(utilities::corrigeSelecionados(*m_m.DM, c).join(u'\n'));
-    Memo1->hide();
-    QApplication::processEvents();
-    m_ctx.dialogs->showMessage(u"Pronto"_s);
+    // The window processes its events meanwhile: nothing may start a build.
+    const bool feita = m_ctx.construcao.executa([this, c] {
+        utilities::gravaInstrucao(utilities::arquivoTeste(m_ctx.mapper),
+                                  utilities::instrucaoSelecao(c));
+        Memo1->clear();
+        Memo1->setGeometry(8, 8, 705, 553);
+        Memo1->show();
+        Memo1->raise();
+        QApplication::processEvents();
+        Memo1->setPlainText(utilities::corrigeSelecionados(*m_m.DM, c).join(u'\n'));
+        Memo1->hide();
+        QApplication::processEvents();
+    });
+    if (feita)
+        m_ctx.dialogs->showMessage(u"Pronto"_s);
 }
 
 void PainelRastreamentoControle::PreencherPrescritor1Click() {

@@ -92,10 +92,11 @@ private:
     void criaPainel();
     void abrePainel(int tag);
     void corrige(utilities::Correcao c);
+    /// "OK" of the lot panel, once it may run.
+    void rastreia();
 
     data::Contexto& m_ctx;
     program::Modulos& m_m;
-    bool m_ocupado = false;
 };
 
 } // namespace app

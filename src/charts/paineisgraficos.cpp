@@ -1,6 +1,7 @@
 #include "charts/paineisgraficos.h"
 
 #include "charts/impressora.h"
+#include "charts/caixas.h"
 #include "statistics/faixas.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpressionValidator>
 #include <stdexcept>
 
 namespace charts {
@@ -163,11 +163,8 @@ void PaineisGraficos::criaPainel(int n) {
     rotulo(f, b.legenda, b.legendaEm, b.inferiorEm.x() - b.legendaEm.x() - 2);
     rotulo(f, QStringLiteral("e"), b.eEm);
     const auto caixa = [&](const char* nome, const QString& texto, QPoint em) {
-        auto* e = new QLineEdit(texto, f);
-        e->setObjectName(QString::fromLatin1(nome));
+        QLineEdit* e = caixaDeQuantidade(f, nome, texto);
         e->setGeometry(QRect(em, QSize(b.larguraCaixa, 21)));
-        e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), e));
         e->installEventFilter(this);
         return e;
     };
@@ -217,10 +214,15 @@ void PaineisGraficos::mostraPainel(int painel, const QStringList& titulo) {
 }
 
 void PaineisGraficos::aplicaFaixa(int painel) {
-    const std::optional<QStringList> titulo =
-        statistics::aplicaFaixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
-    if (titulo && !titulo->isEmpty())
-        this->painel(painel).grafico->defineTitulo(*titulo);
+    // Panels 05 and 06 rewrite QDEMEDUS: never while a build fills it. The
+    // button is disabled then, but leaving the upper box or choosing a
+    // medication still come here.
+    m_ctx.construcao.executa([this, painel] {
+        const std::optional<QStringList> titulo =
+            statistics::aplicaFaixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
+        if (titulo && !titulo->isEmpty())
+            this->painel(painel).grafico->defineTitulo(*titulo);
+    });
 }
 
 void PaineisGraficos::imprimir(int painel) {

@@ -108,7 +108,10 @@ void PainelGrafico07::preencheEspecialidades(const QStringList& especialidades) 
 }
 
 void PainelGrafico07::Button7Click() {
-    Monta_Producao_Anual(ComboBox6->currentText(), m_pedido.DataInicialRel, m_pedido.DataFinalRel);
+    m_ctx.construcao.executa([this] {
+        Monta_Producao_Anual(ComboBox6->currentText(), m_pedido.DataInicialRel,
+                             m_pedido.DataFinalRel);
+    });
 }
 
 void PainelGrafico07::BitBtn16Click() {

@@ -1,11 +1,12 @@
 #include "charts/painelgrafico08.h"
 
+#include "charts/caixas.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <tuple>
 
@@ -29,14 +30,6 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto) {
     auto* l = new QLabel(texto, pai);
     l->setObjectName(QString::fromLatin1(nome));
     return l;
-}
-
-QLineEdit* caixa(QWidget* pai, const char* nome, const QString& texto) {
-    auto* e = new QLineEdit(texto, pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), e));
-    return e;
 }
 
 /// The quantities in one colour with their values on the bars, and beside
@@ -102,12 +95,12 @@ void PainelGrafico08::criaBarra() {
     Label17 = rotulo(f, "Label17", QStringLiteral("Quantidades entre  "));
     Label17->move(8, 12);
     Label17->adjustSize();
-    Edit14 = caixa(f, "Edit14", QStringLiteral("0"));
+    Edit14 = caixaDeQuantidade(f, "Edit14", QStringLiteral("0"));
     Edit14->setGeometry(122, 8, 70, 23);
     Label18 = rotulo(f, "Label18", QStringLiteral("e"));
     Label18->move(198, 12);
     Label18->adjustSize();
-    Edit15 = caixa(f, "Edit15", QStringLiteral("10000"));
+    Edit15 = caixaDeQuantidade(f, "Edit15", QStringLiteral("10000"));
     Edit15->setGeometry(212, 8, 80, 23);
     Button8 = botao(f, "Button8", QStringLiteral("Recalcular"));
     Button8->setGeometry(302, 5, 110, 27);
@@ -123,7 +116,7 @@ void PainelGrafico08::criaBarra() {
     for (QLineEdit* e : {Edit14, Edit15})
         e->installEventFilter(this);
 
-    connect(Button8, &QPushButton::clicked, this, &PainelGrafico08::Button8Click);
+    connect(Button8, &QPushButton::clicked, this, naVez(&PainelGrafico08::Button8Click));
     connect(BitBtn20, &QPushButton::clicked, this, &PainelGrafico08::BitBtn20Click);
     connect(BitBtn17, &QPushButton::clicked, this, &PainelGrafico08::BitBtn17Click);
 }
@@ -169,9 +162,9 @@ void PainelGrafico08::criaRevisao() {
     DBText1 = rotulo(Panel1, "DBText1", QString());
     DBText1->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
     Label19 = rotulo(Panel1, "Label19", QStringLiteral("Quantidade"));
-    Edit16 = caixa(Panel1, "Edit16", QString());
+    Edit16 = caixaDeQuantidade(Panel1, "Edit16", QString());
     Label20 = rotulo(Panel1, "Label20", QStringLiteral("Média Anual"));
-    Edit17 = caixa(Panel1, "Edit17", QString());
+    Edit17 = caixaDeQuantidade(Panel1, "Edit17", QString());
     BitBtn19 = botao(Panel1, "BitBtn19", QStringLiteral("Alterar"));
     BitBtn18 = botao(Panel1, "BitBtn18", QStringLiteral("Voltar"));
     BitBtn21 = botao(Panel1, "BitBtn21", QStringLiteral("Mostrar todos os medicamentos"));
@@ -206,10 +199,10 @@ void PainelGrafico08::criaRevisao() {
     QWidget::setTabOrder(Edit16, Edit17);
     QWidget::setTabOrder(Edit17, BitBtn19);
 
-    connect(BitBtn19, &QPushButton::clicked, this, &PainelGrafico08::BitBtn19Click);
-    connect(BitBtn18, &QPushButton::clicked, this, &PainelGrafico08::BitBtn18Click);
-    connect(BitBtn21, &QPushButton::clicked, this, &PainelGrafico08::BitBtn21Click);
-    connect(BitBtn22, &QPushButton::clicked, this, &PainelGrafico08::BitBtn22Click);
+    connect(BitBtn19, &QPushButton::clicked, this, naVez(&PainelGrafico08::BitBtn19Click));
+    connect(BitBtn18, &QPushButton::clicked, this, naVez(&PainelGrafico08::BitBtn18Click));
+    connect(BitBtn21, &QPushButton::clicked, this, naVez(&PainelGrafico08::BitBtn21Click));
+    connect(BitBtn22, &QPushButton::clicked, this, naVez(&PainelGrafico08::BitBtn22Click));
     connect(DBGrid1, &QTableView::clicked, this, &PainelGrafico08::DBGrid1CellClick);
     // The grid's row is the dataset's: moving in one moves the other.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -223,6 +216,12 @@ void PainelGrafico08::criaRevisao() {
         larguras();
         acompanhaDataset();
     });
+}
+
+std::function<void()> PainelGrafico08::naVez(void (PainelGrafico08::*acao)()) {
+    // The buttons read and write QDEMEDUS; "Recalcular" is also run by the
+    // main-medications build itself, so the guard sits on the buttons.
+    return [this, acao] { m_ctx.construcao.executa([this, acao] { (this->*acao)(); }); };
 }
 
 void PainelGrafico08::acompanhaDataset() {
@@ -298,10 +297,17 @@ void PainelGrafico08::DBGrid1CellClick() {
 }
 
 void PainelGrafico08::BitBtn19Click() {
-    const std::optional<int> quantidade = statistics::leInteiro(Edit16->text(), *m_ctx.dialogs);
+    // Both columns are INTEGER: a fraction or a text is refused, naming its box.
+    const auto le = [this](QLineEdit* caixa, const QString& campo) {
+        const std::optional<int> n = statistics::leInteiro(caixa->text(), *m_ctx.dialogs, campo);
+        if (!n)
+            caixa->setFocus();
+        return n;
+    };
+    const std::optional<int> quantidade = le(Edit16, QStringLiteral("Quantidade"));
     if (!quantidade)
         return;
-    const std::optional<int> media = statistics::leInteiro(Edit17->text(), *m_ctx.dialogs);
+    const std::optional<int> media = le(Edit17, QStringLiteral("Média Anual"));
     if (!media)
         return;
     statistics::alteraQuantidades(m_dm2, medicamentoAtual(), *quantidade, *media);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSize>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -84,6 +85,8 @@ private:
     void posiciona();
     void dimensionaGrafico();
     void acompanhaDataset();
+    /// A button's handler, run as a build: not while another one runs.
+    std::function<void()> naVez(void (PainelGrafico08::*acao)());
     QString medicamentoAtual() const;
 
     data::TDM2& m_dm2;

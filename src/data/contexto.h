@@ -2,6 +2,7 @@
 
 #include "config/configuracao.h"
 #include "data/firebird.h"
+#include "platform/construcaounica.h"
 #include "platform/dialogs.h"
 #include "platform/pathmapper.h"
 #include "platform/settings.h"
@@ -20,6 +21,8 @@ struct Contexto {
     platform::ProgramSettings settings;
     platform::PathMapper mapper{QString()};
     platform::Dialogs* dialogs = nullptr;
+    /// The build running, if any: one at a time.
+    platform::ConstrucaoUnica construcao;
     /// Errors the program goes on after (shown and written to the log, with
     /// a database error's SQLCODE, by the window).
     std::function<void(const std::exception&)> registraErro;

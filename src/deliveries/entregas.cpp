@@ -540,6 +540,8 @@ ResultadoMontagem Prepara_Entregas_FB(requests::Ambiente& amb, int tipo, const Q
     amb.relatorios.closeProject(QStringLiteral("rvpj1"));
     amb.relatorios.setProjectFile(QStringLiteral("rvpj1"),
                                   caminhoDoProjeto(amb.ctx.cfg.IpServidorCentral));
+    // RELENTR holds the lines, not the period they were asked for.
+    amb.relatorios.setRequestedPeriod(dataInicial.date(), dataFinal.date());
     amb.relatorios.executeReport(QStringLiteral("rvpj1"), QStringLiteral("rpt_EntregasPorUS"));
     return r;
 }

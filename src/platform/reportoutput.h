@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace platform {
@@ -15,6 +16,12 @@ public:
     virtual void setProjectFile(const QString& project, const QString& path) = 0;
     /// Runs a named report of a project (a name the project lacks does nothing).
     virtual void executeReport(const QString& project, const QString& report) = 0;
+    /// The period the next reports were asked for, for layouts whose rows do
+    /// not carry it (the delivery lines); by default nobody prints it.
+    virtual void setRequestedPeriod(const QDate& first, const QDate& last) {
+        (void)first;
+        (void)last;
+    }
 };
 
 } // namespace platform

@@ -14,6 +14,14 @@
 
 namespace reports {
 
+namespace {
+
+QStringList camposDoPeriodo() {
+    return {QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL")};
+}
+
+} // namespace
+
 TRM::TRM(data::Contexto& ctx, data::TDM& dm, data::TDM2& dm2)
     : rvpj1{QStringLiteral("rvpj1"), QStringLiteral("C:\\TORVENIX\\rpt\\rptRadezAvu.rav"), {}, {}},
       RvPj2{QStringLiteral("RvPj2"), QStringLiteral("C:\\TORVENIX\\rpt\\rptOlmaHom.rav"), {}, {}},
@@ -34,9 +42,14 @@ TRM::TRM(data::Contexto& ctx, data::TDM& dm, data::TDM2& dm2)
                                QStringLiteral(" from RELENTR where LOJA = ? order by NUMERO"),
                            {ctx.sessao.CnpjEstacao});
                    }),
-      RvDSQP(dm2.QdePedUS), RvDSQCM(dm2.QdePedUS), RvDSQMUS(dm2.QdeMedUS), m_ctx(ctx) {}
+      RvDSQP(dm2.QdePedUS), RvDSQCM(dm2.QdePedUS), RvDSQMUS(dm2.QdeMedUS),
+      rvdsPeriodo(camposDoPeriodo(), {}), m_ctx(ctx) {}
 
 TRM::~TRM() = default;
+
+void TRM::setRequestedPeriod(const QDate& first, const QDate& last) {
+    rvdsPeriodo = MemorySource(camposDoPeriodo(), {{first, last}});
+}
 
 ProjectFile* TRM::project(const QString& name) {
     for (ProjectFile* p : {&rvpj1, &RvPj2, &RvPjPS})
@@ -57,7 +70,7 @@ DataSource* TRM::connection(const QString& name) {
         {u"rvdsDadosGer", &rvdsDadosGer}, {u"rvdsLivroSC", &rvdsLivroSC},
         {u"rvdsEntregas", &rvdsEntregas}, {u"RvDSQP", &RvDSQP},
         {u"RvDSQCM", &RvDSQCM},           {u"RvDSQMUS", &RvDSQMUS},
-        {u"RvDSCabQP", &RvDSCabQP}};
+        {u"RvDSCabQP", &RvDSCabQP},       {u"rvdsPeriodo", &rvdsPeriodo}};
     for (const auto& [n, source] : connections)
         if (name.compare(QStringView(n), Qt::CaseInsensitive) == 0)
             return source;

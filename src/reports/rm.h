@@ -52,6 +52,8 @@ public:
     /// name the project lacks does nothing in the window; with a PDF
     /// destination it throws ReportError naming the report and the file.
     void executeReport(const QString& project, const QString& report) override;
+    /// Offered to the layouts as the connection rvdsPeriodo.
+    void setRequestedPeriod(const QDate& first, const QDate& last) override;
 
     /// Every report from now on is written to this PDF file, without dialogs.
     void setPdfDestination(const QString& path);
@@ -90,6 +92,8 @@ public:
     DatasetSource RvDSQCM;
     DatasetSource RvDSQMUS;
     MemorySource RvDSCabQP; ///< offered to the layouts, bound to no dataset
+    /// DATAINICIAL and DATAFINAL; one row once a period was given, none before.
+    MemorySource rvdsPeriodo;
 
 private:
     ProjectFile& requireProject(const QString& name);

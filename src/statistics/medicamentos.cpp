@@ -224,12 +224,13 @@ qint64 mediaAnual(qint64 soma, const QDate& ini, const QDate& fim) {
     return dividePar(soma * 365, dias);
 }
 
-std::optional<int> leInteiro(const QString& texto, platform::Dialogs& dialogos) {
+std::optional<int> leInteiro(const QString& texto, platform::Dialogs& dialogos,
+                             const QString& campo) {
     bool ok = false;
     const int n = texto.trimmed().toInt(&ok, 10);
     if (!ok) {
         dialogos.showMessage(
-            QStringLiteral("Quantidade inválida: \"%1\". Digite um número inteiro.").arg(texto));
+            campo + QStringLiteral(" inválida: \"%1\". Digite um número inteiro.").arg(texto));
         return std::nullopt;
     }
     return n;

@@ -92,8 +92,10 @@ qint64 dividePar(qint64 n, qint64 d);
 qint64 mediaAnual(qint64 soma, const QDate& ini, const QDate& fim);
 
 /// A whole number typed in a box (it goes into INTEGER columns); anything
-/// else is refused with a message naming the text, and gives nothing.
-std::optional<int> leInteiro(const QString& texto, platform::Dialogs& dialogos);
+/// else is refused with a message naming the field (a feminine noun, as
+/// "Quantidade" and "Média Anual" are) and the text, and gives nothing.
+std::optional<int> leInteiro(const QString& texto, platform::Dialogs& dialogos,
+                             const QString& campo = QStringLiteral("Quantidade"));
 
 /// QDEMEDUS rows inside the range, largest first, as the bar chart shows them.
 void mostraMaisSignificativos(data::TDM2& dm2, const Faixa& faixa);

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <sys/stat.h>
 
 using testing_support::Janela;
@@ -348,4 +350,249 @@ TEST(Janela, ResizeSizesTheLargeChartPanels) {
     EXPECT_EQ(f.DBChart7->height(), 519);
     EXPECT_EQ(f.Painel_Grafico_08->size(), QSize(789, 560));
     EXPECT_EQ(f.DBChart8->height(), 519);
+}
+
+namespace {
+
+/// Types into whatever has the focus, as the keyboard does.
+void digita(const QString& texto) {
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr);
+    QTest::keyClicks(foco, texto);
+}
+
+QString nomeDoFoco() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
+} // namespace
+
+TEST(Janela, TypingReplacesADateOrQuantityEnteredByKeyboardOrByTheProgram) {
+    struct Caso {
+        const char* nome;
+        std::function<void(app::TFormLivros&)> chega; // leaves the focus in the edit
+        const char* edit;
+        const char* digitado;
+        const char* mostrado; // only what was typed: nothing of the old text is left
+    };
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](app::TFormLivros&) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+    };
+    const Caso casos[] = {
+        {"opening a report", [](app::TFormLivros&) {}, "DBEditDataInicial5", "0103", "01/03/__"},
+        {"Tab", tecla(Qt::Key_Tab), "DBEditDataFinal5", "3103", "31/03/__"},
+        {"Enter", tecla(Qt::Key_Return), "DBEditDataFinal5", "150424", "15/04/24"},
+        {"Shift+Tab back",
+         [](app::TFormLivros& f) {
+             f.DBEditDataFinal5->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(f.DBEditDataFinal5, Qt::Key_Backtab, Qt::ShiftModifier);
+         },
+         "DBEditDataInicial5", "02", "02/__/__"},
+        {"a refused date",
+         [](app::TFormLivros& f) {
+             f.DBEditDataFinal5->setText(QStringLiteral("31/02/24"));
+             QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
+         },
+         "DBEditDataFinal5", "2902", "29/02/__"},
+        {"a chart's range box given the focus",
+         [](app::TFormLivros& f) {
+             f.Painel_Grafico_01->show();
+             f.Painel_Grafico_01->raise();
+             f.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setFocus();
+         },
+         "Edit2", "250", "250"},
+        {"a chart's range box by Tab",
+         [](app::TFormLivros& f) {
+             f.Painel_Grafico_01->show();
+             f.Painel_Grafico_01->raise();
+             auto* inferior = f.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+             inferior->setFocus(Qt::MouseFocusReason);
+             QTest::keyClick(inferior, Qt::Key_Tab);
+         },
+         "Edit2", "250", "250"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Janela j;
+        auto& f = *j.form;
+        f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
+        ASSERT_EQ(nomeDoFoco(), QStringLiteral("DBEditDataInicial5"));
+        ASSERT_FALSE(f.DBEditDataInicial5->displayText().contains(u'_')) << "the date is full";
+        c.chega(f);
+        ASSERT_EQ(nomeDoFoco(), QString::fromLatin1(c.edit));
+        digita(QString::fromLatin1(c.digitado));
+        EXPECT_EQ(f.findChild<QLineEdit*>(QString::fromLatin1(c.edit))->displayText(),
+                  QString::fromLatin1(c.mostrado));
+    }
+}
+
+TEST(Janela, AClickPlacesTheCursorInsteadOfSelecting) {
+    Janela j;
+    auto& f = *j.form;
+    f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
+    f.DBEditDataFinal5->setText(QStringLiteral("01/03/24"));
+    QTest::mouseClick(f.DBEditDataFinal5, Qt::LeftButton, {}, QPoint(2, 10));
+    EXPECT_EQ(nomeDoFoco(), QStringLiteral("DBEditDataFinal5"));
+    EXPECT_FALSE(f.DBEditDataFinal5->hasSelectedText());
+}
+
+TEST(Janela, AfterAWrongPasswordTheUserCanGoBackOrCancel) {
+    const QString senhaIncorreta = QStringLiteral("Senha incorreta. Tente novamente.");
+    struct Caso {
+        const char* nome;
+        std::function<void(app::TFormLivros&)> faz;
+        int mensagens; // "Senha incorreta" messages after the first
+        const char* foco;
+        bool fecha;
+    };
+    const auto tecla = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m](app::TFormLivros& f) { QTest::keyClick(f.EditSenhaU, k, m); };
+    };
+    const Caso casos[] = {
+        {"click on the name",
+         [](app::TFormLivros& f) { QTest::mouseClick(f.EditNome, Qt::LeftButton); }, 0, "EditNome",
+         false},
+        {"Shift+Tab to the name", tecla(Qt::Key_Backtab, Qt::ShiftModifier), 0, "EditNome", false},
+        {"click on Cancela",
+         [](app::TFormLivros& f) { QTest::mouseClick(f.BotCancSenha, Qt::LeftButton); }, 0, "",
+         true},
+        {"Tab", tecla(Qt::Key_Tab), 1, "EditSenhaU", false},
+        {"Enter", tecla(Qt::Key_Return), 1, "EditSenhaU", false},
+        {"click on OK",
+         [](app::TFormLivros& f) { QTest::mouseClick(f.BotOkSenha, Qt::LeftButton); }, 1,
+         "EditSenhaU", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Janela j(usuario(QStringLiteral("ANA"), QStringLiteral("abc")) + kEstacao);
+        auto& f = *j.form;
+        ASSERT_EQ(nomeDoFoco(), QStringLiteral("EditNome"));
+        digita(QStringLiteral("ana"));
+        QTest::keyClick(f.EditNome, Qt::Key_Tab);
+        digita(QStringLiteral("abd"));
+        QTest::keyClick(f.EditSenhaU, Qt::Key_Return);
+        ASSERT_EQ(j.dialogs.messages, QStringList{senhaIncorreta});
+        ASSERT_EQ(nomeDoFoco(), QStringLiteral("EditSenhaU"));
+
+        c.faz(f);
+        EXPECT_EQ(j.dialogs.messages.size(), 1 + c.mensagens)
+            << j.dialogs.messages.join(u'|').toStdString();
+        EXPECT_EQ(j.dialogs.messages.count(senhaIncorreta), j.dialogs.messages.size());
+        EXPECT_EQ(f.isVisible(), !c.fecha);
+        if (c.fecha)
+            continue;
+        EXPECT_EQ(nomeDoFoco(), QString::fromLatin1(c.foco));
+        EXPECT_TRUE(f.PainelLogin->isVisible());
+
+        // Whatever was done, the right password typed over the wrong one opens the session.
+        QTest::mouseClick(f.EditNome, Qt::LeftButton);
+        QTest::keyClick(f.EditNome, Qt::Key_Tab);
+        digita(QStringLiteral("abc"));
+        QTest::keyClick(f.EditSenhaU, Qt::Key_Return);
+        EXPECT_FALSE(f.PainelLogin->isVisible());
+        EXPECT_EQ(j.ctx.sessao.UsuarioLogado, QStringLiteral("ANA"));
+    }
+}
+
+namespace {
+
+/// A builder that looks at the window while it runs, and fails when asked.
+class ConstrutorQueObserva : public testing_support::ConstrutoresGravados {
+public:
+    std::function<void()> durante;
+    enum class Fim { Normal, Excecao } fim = Fim::Normal;
+
+    void constroi(const requests::TipoRelatorio& t, const QDateTime& ini,
+                  const QDateTime& fim_) override {
+        ConstrutoresGravados::constroi(t, ini, fim_);
+        if (durante)
+            durante();
+        if (fim == Fim::Excecao)
+            throw std::runtime_error("lock conflict on no wait transaction");
+    }
+};
+
+} // namespace
+
+TEST(Janela, EveryControlThatStartsABuildIsDisabledWhileOneRuns) {
+    for (const auto fim : {ConstrutorQueObserva::Fim::Normal, ConstrutorQueObserva::Fim::Excecao}) {
+        SCOPED_TRACE(fim == ConstrutorQueObserva::Fim::Normal ? "normal" : "exception");
+        Janela j;
+        auto& f = *j.form;
+        ConstrutorQueObserva construtor;
+        construtor.fim = fim;
+        f.setConstrutores(&construtor);
+
+        std::vector<std::pair<QString, QObject*>> controles{
+            {QStringLiteral("BotDesfPrep"), f.BotDesfPrep},
+            {QStringLiteral("ComboBox3"), f.ComboBox3},
+            {QStringLiteral("Button7"), f.painel07()->Button7},
+            {QStringLiteral("Button8"), f.painel08()->Button8},
+            {QStringLiteral("BitBtn18"), f.painel08()->BitBtn18},
+            {QStringLiteral("BitBtn19"), f.painel08()->BitBtn19},
+            {QStringLiteral("BitBtn21"), f.painel08()->BitBtn21},
+            {QStringLiteral("BitBtn22"), f.painel08()->BitBtn22},
+            {QStringLiteral("BitBtn13"), f.findChild<QPushButton*>(QStringLiteral("BitBtn13"))},
+            {QStringLiteral("mm1"), f.mm1}};
+        for (int n = 1; n <= 6; ++n)
+            controles.emplace_back(QStringLiteral("Ok %1").arg(n),
+                                   f.paineisGraficos()->painel(n).ok);
+        for (const char* item : {"Entregas2", "Produoanual1", "Rastreamentodelotes1",
+                                 "HomeopMatrizesHomeopticas1", "PreencherPrescritor1"})
+            controles.emplace_back(QString::fromLatin1(item), f.acao(QString::fromLatin1(item)));
+        const auto habilitados = [&controles] {
+            QStringList r;
+            for (const auto& [nome, o] : controles)
+                if (o->property("enabled").toBool())
+                    r << nome;
+            return r;
+        };
+        QStringList todos;
+        for (const auto& c : controles)
+            todos << c.first;
+        ASSERT_EQ(habilitados(), todos);
+
+        // A chart left open whose range boxes hold what its "Ok" would refuse aloud.
+        const charts::PaineisGraficos::Painel& p1 = f.paineisGraficos()->painel(1);
+        p1.frame->show();
+        p1.inferior->setText(QStringLiteral("x"));
+        QStringList durante;
+        construtor.durante = [&] {
+            EXPECT_TRUE(f.construindo());
+            durante = habilitados();
+            if (fim == ConstrutorQueObserva::Fim::Normal) {
+                EXPECT_EQ(QApplication::focusWidget(), nullptr) << "the clicked button let it go";
+            }
+            QTest::mouseClick(p1.ok, Qt::LeftButton);
+            p1.superior->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(p1.superior, Qt::Key_Tab); // leaving it would apply the range
+            f.BotDesfPrepClick();                      // and no build starts inside another
+        };
+
+        f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
+        f.DBEditDataInicial5->setText(QStringLiteral("01/03/24"));
+        f.DBEditDataFinal5->setText(QStringLiteral("31/03/24"));
+        if (fim == ConstrutorQueObserva::Fim::Normal)
+            QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
+        else
+            EXPECT_THROW(f.BotDesfPrepClick(), std::runtime_error);
+
+        EXPECT_EQ(durante, QStringList());
+        EXPECT_EQ(construtor.chamadas.size(), 1);
+        EXPECT_TRUE(j.dialogs.messages.isEmpty()) << j.dialogs.messages.join(u'|').toStdString();
+        EXPECT_FALSE(f.construindo());
+        EXPECT_EQ(habilitados(), todos);
+        EXPECT_FALSE(f.PainelTermLivro->isVisible());
+
+        // Once it ended, the same "Ok" works again (and refuses the range).
+        QTest::mouseClick(p1.ok, Qt::LeftButton);
+        EXPECT_FALSE(j.dialogs.messages.isEmpty());
+
+        // A build left alone gives the focus back to the button that started it.
+        construtor.durante = nullptr;
+        construtor.fim = ConstrutorQueObserva::Fim::Normal;
+        QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
+        EXPECT_EQ(construtor.chamadas.size(), 2);
+        EXPECT_EQ(nomeDoFoco(), QStringLiteral("BotDesfPrep"));
+    }
 }

@@ -240,12 +240,12 @@ TEST(Paineis, ARangeThatIsNotTwoWholeNumbersIsRefusedAndTheChartStays) {
     const QStringList antes = t.fatias(1);
     QLineEdit* inferior = t.achado<QLineEdit>("Edit1");
 
-    // Letters cannot be typed at all...
+    // Nothing typed is dropped on the way ("2,5" must not become 25): it is
+    // refused whole, naming what was typed.
     inferior->clear();
-    QTest::keyClicks(inferior, QStringLiteral("1x'"));
-    EXPECT_EQ(inferior->text(), QStringLiteral("1"));
+    QTest::keyClicks(inferior, QStringLiteral("2,5"));
+    EXPECT_EQ(inferior->text(), QStringLiteral("2,5"));
 
-    // ... and what still gets in (an empty box, a pasted text) is refused.
     for (const QString& texto : {QString(), QStringLiteral("2,5"), QStringLiteral("5 or 1=1")}) {
         SCOPED_TRACE(texto.toStdString());
         t.dialogs.messages.clear();

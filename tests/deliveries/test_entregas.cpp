@@ -162,6 +162,8 @@ TEST(Entregas, PhytotherapyWritesOneLinePerItemInDateOrderAndPrintsIt) {
         t.relatorios.chamadas,
         (QStringList{QStringLiteral("close rvpj1"),
                      QStringLiteral("file rvpj1 \\\\127.0.0.1\\Torvenix\\rpt\\rptRadezAvu.rav"),
+                     // The period asked for, not that of the orders found.
+                     QStringLiteral("period 2024-03-01 2024-03-31"),
                      QStringLiteral("run rvpj1 rpt_EntregasPorUS")}));
     EXPECT_EQ(t.relatorios.linhasNaImpressao.size(), 3) << "the report reads the reopened lines";
     EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();

@@ -75,16 +75,18 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
     const QString texto = textoDoPdf(pdf);
     const QStringList emOrdem{
         QStringLiteral("Prefeitura Municipal de Olma - Farmácia Olma"),
-        QStringLiteral("(Entregar nas Unid. de Saude)"),
+        // The period asked for, though the orders fall on the 4th and 5th.
+        QStringLiteral("(Entregar nas Unid. de Saude) · Período: 01/03/24 a 31/03/24"),
         QStringLiteral("Relação de Entregas"),
         QStringLiteral("Pedido 01.0042"),
         QStringLiteral("Maria Souza"),
-        QStringLiteral("Dra. Ana Lima (CRM: 1234/MG)"),
-        QStringLiteral("CRM: 1234 / MG"),
+        QStringLiteral("Prescritor: Dra. Ana Lima (CRM: 1234/MG)"),
         QStringLiteral("101 Guaco xarope Qde: 2 fr Lote: L-77"),
         QStringLiteral("102 Passiflora cápsulas Qde: 60 cp Lote: L-12"),
         QStringLiteral("Pedido 01.0043"),
         QStringLiteral("Posto D'Ajuda"),
+        // Each prescriber with the council of the order.
+        QStringLiteral("Prescritor: Dr. Bento Reis (CRO: 777/)"),
         QStringLiteral("103 Espinheira santa Qde: 1 fr Lote: L-5"),
         QStringLiteral("Total de itens: 3"),
     };
@@ -96,4 +98,5 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
         desde = em + trecho.size();
     }
     EXPECT_FALSE(texto.contains(QStringLiteral("outra empresa")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("CRM: 777")));
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
@@ -204,13 +205,6 @@ TEST(PainelGrafico08, CorrectingAQuantityMovesItsBarAndTheTotal) {
     };
     EXPECT_EQ(boldo(), "4100 | 4111");
 
-    // A correction that is not a whole number is refused.
-    p.Edit17->setText(QStringLiteral(""));
-    p.BitBtn19->click();
-    EXPECT_EQ(t.dialogs.messages.last(),
-              QStringLiteral("Quantidade inválida: \"\". Digite um número inteiro."));
-    EXPECT_EQ(boldo(), "4100 | 4111");
-
     p.Edit17->setText(QStringLiteral("15041"));
     p.BitBtn19->click();
     EXPECT_EQ(boldo(), "15000 | 15041");
@@ -225,6 +219,64 @@ TEST(PainelGrafico08, CorrectingAQuantityMovesItsBarAndTheTotal) {
     EXPECT_EQ(p.grafico->categorias().value(0), QStringLiteral("Boldo chá 30 g"));
     EXPECT_TRUE(
         p.grafico->titulo().value(0).endsWith(QStringLiteral("Qde total: %1").arg(52436 + 10900)));
+}
+
+TEST(PainelGrafico08, TheReviewRefusesWhatItsIntegerColumnsCannotHoldNamingTheBox) {
+    const struct {
+        const char* quantidade;
+        const char* media;
+        const char* mensagem; // nullptr: stored
+        const char* foco;
+    } casos[] = {
+        {"1,5", "10", "Quantidade inválida: \"1,5\". Digite um número inteiro.", "Edit16"},
+        {"12", "", "Média Anual inválida: \"\". Digite um número inteiro.", "Edit17"},
+        {"12", "2.5", "Média Anual inválida: \"2.5\". Digite um número inteiro.", "Edit17"},
+        {"12 un", "3", "Quantidade inválida: \"12 un\". Digite um número inteiro.", "Edit16"},
+        {"3000000000", "3", "Quantidade inválida: \"3000000000\". Digite um número inteiro.",
+         "Edit16"},
+        {"4250", "4262", nullptr, "BitBtn19"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.quantidade);
+        Paineis t;
+        charts::PainelGrafico08& p = *t.p08;
+        p.recalcula(QStringLiteral("0"), QStringLiteral("100000"));
+        p.Editarquantidades1->trigger();
+        t.linhaDaGrade(QStringLiteral("Boldo chá 30 g"));
+
+        // Each box entered from the keyboard: what is typed replaces what it held.
+        p.Edit16->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(p.Edit16, QString::fromUtf8(c.quantidade));
+        t.enter(p.Edit16);
+        ASSERT_TRUE(p.Edit17->hasFocus());
+        if (*c.media)
+            QTest::keyClicks(p.Edit17, QString::fromUtf8(c.media));
+        else
+            QTest::keyClick(p.Edit17, Qt::Key_Delete);
+        EXPECT_EQ(p.Edit16->text(), QString::fromUtf8(c.quantidade));
+        EXPECT_EQ(p.Edit17->text(), QString::fromUtf8(c.media));
+        QTest::mouseClick(p.BitBtn19, Qt::LeftButton);
+
+        const std::string boldo =
+            t.qdeMedUS(QStringLiteral("QDEDOMEDICAMENTO, QDETOTMEDICAMENTOS")).at(5);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.foco));
+        if (!c.mensagem) {
+            EXPECT_TRUE(t.dialogs.messages.isEmpty());
+            EXPECT_EQ(boldo, "4250 | 4262");
+            continue;
+        }
+        EXPECT_EQ(t.dialogs.messages, QStringList{QString::fromUtf8(c.mensagem)});
+        EXPECT_EQ(boldo, "4100 | 4111");
+
+        // The refused box has the focus with its text selected: typing mends it.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4300"));
+        QTest::mouseClick(p.BitBtn19, Qt::LeftButton);
+        EXPECT_EQ(t.dialogs.messages.size(), 1);
+        EXPECT_EQ(t.qdeMedUS(QStringLiteral("QDEDOMEDICAMENTO, QDETOTMEDICAMENTOS")).at(5),
+                  QString::fromLatin1(c.foco) == QLatin1String("Edit16")
+                      ? "4300 | " + std::string(c.media)
+                      : "12 | 4300");
+    }
 }
 
 TEST(PainelGrafico08, ReviewShowsEveryMedicationOrOnlyTheRange) {

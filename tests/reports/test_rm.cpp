@@ -122,8 +122,15 @@ TEST(RM, EachStatisticsLayoutShowsItsTableInTheDatasetOrder) {
             << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de 1")));
         if (c.bySpecialty) {
-            expectInOrder(text, {QStringLiteral("Unidade de Saúde: Todas as Unidades de Saúde · "
-                                                "Medicamento: Todos os medicamentos")});
+            // The rows of both carry the lists' texts, but only the specialty
+            // statistic filters by them (the prescribers' counts every item).
+            const bool filtra = QString::fromUtf8(c.project) == QStringLiteral("rvpj1");
+            EXPECT_EQ(blanksAsOne(text).contains(
+                          QStringLiteral("Unidade de Saúde: Todas as Unidades de Saúde · "
+                                         "Medicamento: Todos os medicamentos")),
+                      filtra)
+                << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("Medicamento:")), filtra);
         }
     }
 }
@@ -160,17 +167,17 @@ TEST(RM, DeliveryListShowsThisCompanysLinesByNumberUnderTheirOrder) {
 
     const QString file = p.pdf(QStringLiteral("rvpj1"), QStringLiteral("rpt_EntregasPorUS"));
     const QString text = pdfText(file);
+    // No builder gave a period: it is not made up from the rows.
     expectInOrder(text, {kHeading,
                          QStringLiteral("Lista de Entregas de Medicamentos"),
-                         QStringLiteral("(Entregar nas Unid. de Saude)   ·   Pedidos de 01/03/24 "
-                                        "a 04/03/24"),
+                         QStringLiteral("(Entregar nas Unid. de Saude)   ·   Período: --/--/-- "
+                                        "a --/--/--"),
                          QStringLiteral("Medicamento ou fórmula, quantidade e lote"),
                          QStringLiteral("Para: UBS Centro"),
                          QStringLiteral("Pedido 01.0042"),
                          QStringLiteral("01/03/24"),
                          QStringLiteral("José Santos"),
                          QStringLiteral("Prescritor: Dr. João Souza (CRM: 4521/MG)"),
-                         QStringLiteral("CRM: 4521 / MG"),
                          QStringLiteral("101"),
                          QStringLiteral("Guaco xarope    Qde: 3 FR    Lote: G12"),
                          QStringLiteral("102"),
