@@ -166,7 +166,7 @@ void PaineisGraficos::criaPainel(int n) {
         e->setObjectName(QString::fromLatin1(nome));
         e->setGeometry(QRect(em, QSize(b.larguraCaixa, 21)));
         e->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("-?[0-9]{0,10}")), e));
+            QRegularExpression(QStringLiteral("[0-9]{0,10}")), e));
         e->installEventFilter(this);
         return e;
     };

@@ -41,8 +41,9 @@ public:
     QString medicamento() const override;
     void mostraPainel(int painel, const QStringList& titulo) override;
 
-    /// The range "Ok" of a panel; a range that is not two whole numbers is
-    /// refused with a message and the chart stays as it was.
+    /// The range "Ok" of a panel; a range that is not two whole numbers
+    /// within the limit, the lower first, is refused with a message and the
+    /// chart stays as it was.
     void aplicaFaixa(int painel);
     /// Prints the panel's chart, scaled to the page.
     void imprime(int painel, QPrinter& impressora);

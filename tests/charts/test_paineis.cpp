@@ -234,29 +234,55 @@ TEST(Paineis, Panel01ShowsTheBuildAndItsRangeKeepsTheTitle) {
     EXPECT_EQ(t.titulo(1), titulo);
 }
 
-TEST(Paineis, ARangeThatIsNotTwoWholeNumbersIsRefusedAndTheChartStays) {
+TEST(Paineis, ARangeThatCannotSelectIsRefusedWithAMessageAndTheChartStays) {
     Paineis t;
     t.constroiPorUnidade();
     const QStringList antes = t.fatias(1);
     QLineEdit* inferior = t.achado<QLineEdit>("Edit1");
+    QLineEdit* superior = t.achado<QLineEdit>("Edit2");
 
-    // Letters cannot be typed at all...
+    // Letters and signs cannot be typed at all...
     inferior->clear();
-    QTest::keyClicks(inferior, QStringLiteral("1x'"));
+    QTest::keyClicks(inferior, QStringLiteral("-1x'"));
     EXPECT_EQ(inferior->text(), QStringLiteral("1"));
 
-    // ... and what still gets in (an empty box, a pasted text) is refused.
-    for (const QString& texto : {QString(), QStringLiteral("2,5"), QStringLiteral("5 or 1=1")}) {
-        SCOPED_TRACE(texto.toStdString());
+    // ... and what still gets in (an empty box, a pasted text) is refused
+    // before it reaches the database, naming the box.
+    const struct {
+        const char *inferior, *superior, *mensagem;
+    } casos[] = {
+        {"", "10000", "A quantidade inicial da faixa está em branco. Digite um número inteiro."},
+        {"0", " ", "A quantidade final da faixa está em branco. Digite um número inteiro."},
+        {"2,5", "10000", "Quantidade inicial inválida: \"2,5\". Digite um número inteiro."},
+        {"5 or 1=1", "10000",
+         "Quantidade inicial inválida: \"5 or 1=1\". Digite um número inteiro."},
+        {"0", "99999999999",
+         "Quantidade final fora do limite: \"99999999999\". Digite um número de 0 a 2147483647."},
+        {"0", "99999999999999999999",
+         "Quantidade final fora do limite: \"99999999999999999999\". Digite um número de 0 a "
+         "2147483647."},
+        {"-3", "10000",
+         "Quantidade inicial fora do limite: \"-3\". Digite um número de 0 a 2147483647."},
+        {"9", "5", "A quantidade inicial (9) é maior que a final (5). Digite a menor primeiro."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
         t.dialogs.messages.clear();
-        inferior->setText(texto);
+        inferior->setText(QString::fromUtf8(c.inferior));
+        superior->setText(QString::fromUtf8(c.superior));
         QTest::mouseClick(t.achado<QPushButton>("Button1"), Qt::LeftButton);
-        EXPECT_EQ(s(t.dialogs.messages),
-                  s({QStringLiteral("Quantidade inválida: \"%1\". Digite um número inteiro.")
-                         .arg(texto)}));
+        EXPECT_EQ(s(t.dialogs.messages), s({QString::fromUtf8(c.mensagem)}));
         EXPECT_EQ(s(t.fatias(1)), s(antes));
         EXPECT_TRUE(t.DM2->QdePedUS.active());
     }
+
+    // The largest bound the table holds is a range like any other.
+    t.dialogs.messages.clear();
+    inferior->setText(QStringLiteral("12"));
+    superior->setText(QStringLiteral("2147483647"));
+    QTest::mouseClick(t.achado<QPushButton>("Button1"), Qt::LeftButton);
+    EXPECT_TRUE(t.dialogs.silent());
+    EXPECT_EQ(s(t.fatias(1)), s({QStringLiteral("Policlínica Municipal 12")}));
 }
 
 TEST(Paineis, EnterMovesOnAndLeavingTheUpperBoxAppliesTheRange) {

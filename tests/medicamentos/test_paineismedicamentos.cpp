@@ -169,8 +169,9 @@ TEST(PainelGrafico08, MainMedicationsChartTheRangeLargestFirst) {
     // A bound that is not a whole number is refused and nothing changes.
     p.Edit15->setText(QString());
     p.Button8->click();
-    EXPECT_EQ(t.dialogs.messages.last(),
-              QStringLiteral("Quantidade inválida: \"\". Digite um número inteiro."));
+    EXPECT_EQ(
+        t.dialogs.messages.last(),
+        QStringLiteral("A quantidade final da faixa está em branco. Digite um número inteiro."));
     EXPECT_EQ(p.grafico->categorias().size(), 5);
 }
 
