@@ -206,6 +206,8 @@ void GraficoBarras::recarrega() {
         eixoCategorias->clear();
         eixoCategorias->append(nomes);
     }
+    // An axis left without categories keeps drawing the last label it had.
+    eixoCategorias->setLabelsVisible(!nomes.isEmpty());
 
     qreal menor = 0;
     qreal maior = 0;

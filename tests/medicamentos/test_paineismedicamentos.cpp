@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -399,4 +400,27 @@ TEST(PaineisMedicamentos, ChartsAreWrittenAsPictures) {
     QApplication::processEvents();
     EXPECT_TRUE(t.painel08->grab().save(
         QDir(capturas).filePath(QStringLiteral("principais-medicamentos.png"))));
+}
+
+TEST(PainelGrafico07, AnEmptyChartShowsNoYearOfThePreviousOne) {
+    Paineis t;
+    charts::PainelGrafico07& p = *t.p07;
+    t.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
+    p.Monta_Producao_Anual(kPediatria, t.ini(), t.fim());
+    QApplication::processEvents();
+    const auto textos = [&] {
+        p.DBChart7->grab();
+        QStringList r;
+        for (const QGraphicsItem* i : p.DBChart7->scene()->items())
+            if (const auto* texto = dynamic_cast<const QGraphicsTextItem*>(i);
+                texto && texto->isVisible())
+                r << texto->toPlainText();
+        return r;
+    };
+    EXPECT_TRUE(textos().contains(QStringLiteral("2023"))) << textos().join(u'|').toStdString();
+
+    p.Monta_Producao_Anual(QStringLiteral("Clínica Geral"), t.ini(), t.fim());
+    QApplication::processEvents();
+    EXPECT_TRUE(p.grafico->categorias().isEmpty());
+    EXPECT_FALSE(textos().contains(QStringLiteral("2023"))) << textos().join(u'|').toStdString();
 }
