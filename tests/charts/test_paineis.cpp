@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPieSlice>
 #include <QPrinter>
 #include <QProcess>
@@ -118,75 +119,78 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
     Paineis t;
     struct Caso {
         int painel;
-        const char *grafico, *serie, *inferior, *superior, *ok, *imprimir, *fechar;
-        QRect caixa, botaoOk, botaoFechar;
+        const char *grafico, *serie, *legenda, *inferior, *superior, *ok, *imprimir, *fechar;
+        QRect botaoImprimir, botaoFechar;
     };
+    const char* pedidos = "Mostrar somente quantidade de pedidos entre  ";
+    const char* medicamentos = "Mostrar somente quantidade de medicamentos entre  ";
+    const char* quantidades = "Quantidades entre  ";
     const Caso casos[] = {
         {1,
          "DBChart4",
          "Series1",
+         pedidos,
          "Edit1",
          "Edit2",
          "Button1",
          "BitBtn2",
          "BitBtn1",
-         {232, 8, 46, 21},
-         {347, 6, 38, 25},
+         {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {2,
          "DBChart1",
          "PieSeries1",
+         pedidos,
          "Edit3",
          "Edit4",
          "Button2",
          "BitBtn4",
          "BitBtn3",
-         {232, 8, 46, 21},
-         {347, 6, 38, 25},
+         {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {3,
          "DBChart2",
          "PieSeries2",
+         medicamentos,
          "Edit5",
          "Edit6",
          "Button3",
          "BitBtn6",
          "BitBtn5",
-         {264, 8, 46, 21},
-         {379, 6, 38, 25},
+         {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {4,
          "DBChart3",
          "PieSeries3",
+         medicamentos,
          "Edit7",
          "Edit8",
          "Button4",
          "BitBtn8",
          "BitBtn7",
-         {264, 8, 46, 21},
-         {379, 6, 38, 25},
+         {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {5,
          "DBChart5",
          "PieSeries4",
+         quantidades,
          "Edit9",
          "Edit10",
          "Button5",
          "BitBtn10",
          "BitBtn9",
-         {538, 8, 40, 21},
-         {642, 6, 38, 25},
+         {704, 5, 91, 27},
          {800, 5, 82, 27}},
         {6,
          "DBChart6",
          "PieSeries5",
+         quantidades,
          "Edit11",
          "Edit12",
          "Button6",
          "BitBtn12",
          "BitBtn11",
-         {503, 8, 40, 21},
-         {607, 6, 38, 25},
+         {704, 5, 91, 27},
          {800, 5, 82, 27}},
     };
     for (const Caso& c : casos) {
@@ -196,13 +200,49 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
         EXPECT_EQ(p.grafico->serie->objectName(), QString::fromLatin1(c.serie));
         EXPECT_EQ(p.grafico->serie->name(), QStringLiteral("Qde de Pedidos"));
         EXPECT_EQ(p.grafico->view->geometry(), QRect(0, 40, 888, 560));
-        EXPECT_EQ(t.achado<QLineEdit>(c.inferior)->geometry(), c.caixa);
-        EXPECT_EQ(t.achado<QLineEdit>(c.inferior)->text(), QStringLiteral("0"));
-        EXPECT_EQ(t.achado<QLineEdit>(c.superior)->text(), QStringLiteral("10000"));
-        EXPECT_EQ(t.achado<QPushButton>(c.ok)->geometry(), c.botaoOk);
+        EXPECT_EQ(p.inferior->text(), QStringLiteral("0"));
+        EXPECT_EQ(p.superior->text(), QStringLiteral("10000"));
+        EXPECT_EQ(p.inferior->objectName(), QString::fromLatin1(c.inferior));
+        EXPECT_EQ(p.superior->objectName(), QString::fromLatin1(c.superior));
+        EXPECT_EQ(p.ok->objectName(), QString::fromLatin1(c.ok));
+        EXPECT_EQ(p.ok->size(), QSize(38, 25));
+        EXPECT_EQ(t.achado<QPushButton>(c.imprimir)->geometry(), c.botaoImprimir);
         EXPECT_EQ(t.achado<QPushButton>(c.imprimir)->text(), QStringLiteral("Imprimir"));
         EXPECT_EQ(t.achado<QPushButton>(c.fechar)->geometry(), c.botaoFechar);
         EXPECT_EQ(t.achado<QPushButton>(c.fechar)->text(), QStringLiteral("Fechar"));
+
+        // The legend in a readable size, whole; then the boxes, "e" and "Ok"
+        // in a row, none over the next, all before "Imprimir".
+        QLabel* legenda = nullptr;
+        QLabel* e = nullptr;
+        for (QLabel* l : t.frames[static_cast<size_t>(c.painel - 1)]->findChildren<QLabel*>()) {
+            if (l->text() == QString::fromUtf8(c.legenda))
+                legenda = l;
+            if (l->text() == QStringLiteral("e"))
+                e = l;
+        }
+        ASSERT_NE(legenda, nullptr);
+        ASSERT_NE(e, nullptr);
+        EXPECT_GE(legenda->font().pixelSize(), 12);
+        EXPECT_LE(QFontMetrics(legenda->font()).horizontalAdvance(legenda->text().trimmed()),
+                  legenda->width());
+        const QList<const QWidget*> fila{legenda,    p.inferior, e,
+                                         p.superior, p.ok,       t.achado<QPushButton>(c.imprimir)};
+        for (qsizetype i = 1; i < fila.size(); ++i)
+            EXPECT_LT(fila[i - 1]->geometry().right(), fila[i]->geometry().left()) << i;
+
+        // "10000" fits its box: the cursor at its end is as far from the
+        // start as the text is wide, with nothing scrolled away.
+        for (QLineEdit* caixa : {p.inferior, p.superior}) {
+            caixa->setText(QStringLiteral("10000"));
+            caixa->setCursorPosition(0);
+            const int inicio = caixa->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            caixa->setCursorPosition(5);
+            caixa->grab(); // the box scrolls its text as it paints
+            EXPECT_GE(caixa->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - inicio,
+                      QFontMetrics(caixa->font()).horizontalAdvance(QStringLiteral("10000")));
+            EXPECT_GE(caixa->font().pixelSize(), 12);
+        }
     }
     EXPECT_EQ(t.comboBox3->geometry(), QRect(77, 9, 345, 21));
 
