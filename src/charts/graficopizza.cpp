@@ -1,6 +1,5 @@
 #include "charts/graficopizza.h"
 
-#include <QLinearGradient>
 #include <QPieSlice>
 #include <algorithm>
 
@@ -77,20 +76,8 @@ GraficoPizza::GraficoPizza(QAbstractItemModel* modelo, const QString& campoRotul
     view->setDragMode(QGraphicsView::NoDrag);
     view->setFrameShape(QFrame::NoFrame);
 
-    chart->legend()->hide();
-    chart->setBackgroundRoundness(0);
-    chart->setDropShadowEnabled(false);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    QLinearGradient fundo(0, 0, 0, 1);
-    fundo.setCoordinateMode(QGradient::ObjectBoundingMode);
-    fundo.setColorAt(0, QColor(145, 211, 251));
-    fundo.setColorAt(1, QColor(0, 123, 183));
-    chart->setBackgroundBrush(fundo);
-    chart->setBackgroundPen(Qt::NoPen);
-    QFont fonteTitulo(QStringLiteral("Arial"));
-    fonteTitulo.setPixelSize(19);
-    chart->setTitleFont(fonteTitulo);
-    chart->setTitleBrush(Qt::white);
+    aplicaAparencia(*chart);
+    m_titulo = new TituloGrafico(chart);
 
     serie = new QPieSeries;
     serie->setName(QStringLiteral("Qde de Pedidos"));
@@ -132,11 +119,11 @@ GraficoPizza::GraficoPizza(QAbstractItemModel* modelo, const QString& campoRotul
 }
 
 void GraficoPizza::defineTitulo(const QStringList& linhas) {
-    chart->setTitle(linhas.join(u'\n'));
+    m_titulo->define(linhas);
 }
 
 QStringList GraficoPizza::titulo() const {
-    return chart->title().isEmpty() ? QStringList() : chart->title().split(u'\n');
+    return m_titulo->linhas();
 }
 
 void GraficoPizza::defineRaioFixo(bool fixo) {
@@ -147,7 +134,8 @@ void GraficoPizza::defineRaioFixo(bool fixo) {
 void GraficoPizza::posiciona(const QRect& area) {
     view->setGeometry(area);
     // Margins in percent of the chart: 2 on top, none elsewhere.
-    chart->setMargins(QMargins(0, area.height() * 2 / 100, 0, 0));
+    chart->setMargins(QMargins(0, chart->margins().top(), 0, 0));
+    m_titulo->defineMargemSuperior(area.height() * 2 / 100);
     ajustaRaio();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charts/aparencia.h"
+
 #include <QChartView>
 #include <QPieSeries>
 #include <QSortFilterProxyModel>
@@ -47,6 +49,7 @@ public:
 
     void defineTitulo(const QStringList& linhas);
     QStringList titulo() const;
+    const TituloGrafico& tituloGrafico() const { return *m_titulo; }
     /// A pie of fixed radius (215 pixels, less when the chart is too small
     /// for it and its labels), or one sized by the chart.
     void defineRaioFixo(bool fixo);
@@ -61,6 +64,7 @@ public:
 
 private:
     void ajustaRaio();
+    TituloGrafico* m_titulo = nullptr;
     bool m_raioFixo = true;
 };
 

@@ -5,6 +5,7 @@
 #include "statistics/montagem.h"
 
 #include <QApplication>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QPieSlice>
@@ -83,7 +84,7 @@ struct Paineis : Montagem {
         return r;
     }
 
-    QString titulo(int painel) { return paineis->painel(painel).grafico->chart->title(); }
+    QString titulo(int painel) { return paineis->painel(painel).grafico->titulo().join(u'\n'); }
 
     void constroiPorUnidade() {
         requests::Ambiente a = amb();
@@ -360,6 +361,35 @@ TEST(Paineis, ClosingOnePanelEmptiesTheOthersOnTheSameTable) {
     EXPECT_TRUE(t.frames[0]->isVisible());
     EXPECT_FALSE(t.DM2->QdePedUS.active());
     EXPECT_TRUE(t.fatias(1).isEmpty());
+}
+
+TEST(Paineis, TitlesKeepTheirBlanksAndTheirLinesApart) {
+    Paineis t(QString{});
+    t.preencheQdeMedUS();
+    t.paineis->mostraPainel(6, {});
+    QTest::mouseClick(t.achado<QPushButton>("Button6"), Qt::LeftButton);
+    const charts::GraficoPizza& g = *t.paineis->painel(6).grafico;
+    ASSERT_EQ(g.tituloGrafico().itens().size(), 1);
+    EXPECT_EQ(g.tituloGrafico().itens().constFirst()->text(),
+              QStringLiteral("Medicamentos produzidos no período de 01/03/24 a 31/03/24   Qde "
+                             "total: 20015"));
+
+    const QStringList duas{QStringLiteral("Quantidade de pedidos de 01/03/24 a 31/03/24"),
+                           QStringLiteral("Especialidade:  Clínica   Geral")};
+    t.paineis->mostraPainel(6, duas);
+    QApplication::processEvents();
+    const QList<QGraphicsSimpleTextItem*> linhas = g.tituloGrafico().itens();
+    ASSERT_EQ(linhas.size(), 2);
+    const QRectF primeira = linhas[0]->mapRectToParent(linhas[0]->boundingRect());
+    const QRectF segunda = linhas[1]->mapRectToParent(linhas[1]->boundingRect());
+    EXPECT_EQ(linhas[0]->text(), duas[0]);
+    EXPECT_EQ(linhas[1]->text(), duas[1]);
+    EXPECT_GE(segunda.top(), primeira.bottom());
+    // Both centred, above the pie and its labels.
+    EXPECT_NEAR(primeira.center().x(), g.chart->size().width() / 2, 1);
+    EXPECT_NEAR(segunda.center().x(), g.chart->size().width() / 2, 1);
+    EXPECT_GE(g.chart->plotArea().top(), segunda.bottom());
+    EXPECT_EQ(g.titulo(), duas);
 }
 
 TEST(Paineis, Panel05ChartsOneMedicationOrAll) {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QKeyEvent>
@@ -423,4 +424,9 @@ TEST(PainelGrafico07, AnEmptyChartShowsNoYearOfThePreviousOne) {
     QApplication::processEvents();
     EXPECT_TRUE(p.grafico->categorias().isEmpty());
     EXPECT_FALSE(textos().contains(QStringLiteral("2023"))) << textos().join(u'|').toStdString();
+    // The title still names the specialty, on a line of its own.
+    const QList<QGraphicsSimpleTextItem*> titulo = p.grafico->tituloGrafico().itens();
+    ASSERT_EQ(titulo.size(), 2);
+    EXPECT_EQ(titulo[1]->text(), QStringLiteral("Especialidade: Clínica Geral"));
+    EXPECT_GE(titulo[1]->y(), titulo[0]->y() + titulo[0]->boundingRect().height());
 }
