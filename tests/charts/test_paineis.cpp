@@ -11,6 +11,7 @@
 #include <QPieSlice>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -106,6 +107,42 @@ struct Paineis : Montagem {
                 {codigo, QString::fromLatin1(unidade), qde, medicamento});
     }
 };
+
+/// `linhas` rows in QDEMEDUS, as a long period's build per unit and
+/// medication leaves it: twenty units, quantities from 1 to 400.
+void muitasLinhas(Montagem& t, int linhas) {
+    t.DM2->SQLConnection1.execute(
+        QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                       "insert into QDEMEDUS (CODIGO, UNIDADEDESAUDE, QDEDOMEDICAMENTO, "
+                       "MEDICAMENTO) values (:i + 1, 'UBS ' || mod(:i, 20), "
+                       "mod(:i * 37, 400) + 1, 'Medicamento ' || :i); i = i + 1; end end")
+            .arg(linhas));
+}
+
+/// Every slice has its label; no two labels, nor a label and the title,
+/// share a pixel; none runs off the chart or over the pie.
+void confereRotulos(const charts::GraficoPizza& g) {
+    const QList<QGraphicsSimpleTextItem*> rotulos = g.rotulos();
+    ASSERT_EQ(rotulos.size(), g.serie->count());
+    QList<QRectF> ocupados;
+    for (const QGraphicsSimpleTextItem* titulo : g.tituloGrafico().itens())
+        ocupados << titulo->mapRectToParent(titulo->boundingRect());
+    const QRectF area = g.chart->plotArea();
+    const QPointF centro = area.center();
+    const qreal raio = std::min(area.width(), area.height()) / 2 * g.serie->pieSize();
+    const QRectF quadro(QPointF(), g.chart->size());
+    for (const QGraphicsSimpleTextItem* r : rotulos) {
+        SCOPED_TRACE(r->text().toStdString());
+        const QRectF onde = r->mapRectToParent(r->boundingRect());
+        EXPECT_TRUE(quadro.contains(onde));
+        for (const QRectF& outro : ocupados)
+            EXPECT_FALSE(onde.intersects(outro));
+        const QPointF perto(std::clamp(centro.x(), onde.left(), onde.right()),
+                            std::clamp(centro.y(), onde.top(), onde.bottom()));
+        EXPECT_GT(QLineF(centro, perto).length(), raio);
+        ocupados << onde;
+    }
+}
 
 QString textoDoPdf(const QString& arquivo) {
     QProcess p;
@@ -363,6 +400,47 @@ TEST(Paineis, ClosingOnePanelEmptiesTheOthersOnTheSameTable) {
     EXPECT_TRUE(t.fatias(1).isEmpty());
 }
 
+TEST(Paineis, PieLabelsNeverOverlapAndTheSmallestRowsShareOneSlice) {
+    {
+        SCOPED_TRACE("a month's units: a slice and a label each");
+        Paineis t;
+        t.constroiPorUnidade();
+        confereRotulos(*t.paineis->painel(1).grafico);
+        EXPECT_EQ(t.fatias(1).size(), 8);
+        EXPECT_EQ(t.paineis->painel(1).grafico->rotulos().constLast()->text(),
+                  QStringLiteral("Policlínica Municipal 12"));
+    }
+    for (const int painel : {5, 6}) {
+        SCOPED_TRACE(painel);
+        Paineis t(QString{});
+        muitasLinhas(t, 607);
+        t.paineis->mostraPainel(painel, {});
+        QTest::mouseClick(t.paineis->painel(painel).ok, Qt::LeftButton);
+        const charts::GraficoPizza& g = *t.paineis->painel(painel).grafico;
+        confereRotulos(g);
+
+        // The table and the chart's rows are whole; the picture gathers
+        // the smallest of them in "Outros", first, and keeps the sum.
+        EXPECT_EQ(t.DM2->QdeMedUS.recordCount(), 607);
+        EXPECT_EQ(g.linhas(), 607);
+        const QPieSlice* outros = g.serie->slices().constFirst();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^Outros \\((\\d+)\\) (\\d+)$"))
+                .match(outros->label());
+        ASSERT_TRUE(m.hasMatch()) << outros->label().toStdString();
+        EXPECT_EQ(m.captured(1).toInt() + g.serie->count() - 1, 607);
+        EXPECT_EQ(m.captured(2).toDouble(), outros->value());
+        EXPECT_GT(g.serie->count(), 12);
+        EXPECT_EQ(g.serie->sum(), t.estacao(QStringLiteral("select sum(QDEDOMEDICAMENTO) from "
+                                                           "QDEMEDUS"))
+                                      .value(0)
+                                      .toDouble());
+        // The rest in ascending order, the largest last.
+        for (qsizetype i = 2; i < g.serie->count(); ++i)
+            EXPECT_LE(g.serie->slices().at(i - 1)->value(), g.serie->slices().at(i)->value());
+    }
+}
+
 TEST(Paineis, TitlesKeepTheirBlanksAndTheirLinesApart) {
     Paineis t(QString{});
     t.preencheQdeMedUS();
@@ -389,6 +467,7 @@ TEST(Paineis, TitlesKeepTheirBlanksAndTheirLinesApart) {
     EXPECT_NEAR(primeira.center().x(), g.chart->size().width() / 2, 1);
     EXPECT_NEAR(segunda.center().x(), g.chart->size().width() / 2, 1);
     EXPECT_GE(g.chart->plotArea().top(), segunda.bottom());
+    confereRotulos(g);
     EXPECT_EQ(g.titulo(), duas);
 }
 
