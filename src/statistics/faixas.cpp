@@ -48,6 +48,22 @@ QString totalMostrado(data::TDM2& dm2) {
     return data::formatValue(v.isNull() ? QVariant(0) : v, QStringLiteral("0"));
 }
 
+/// Writes the total into QDETOTMEDICAMENTOS of every row, or of one
+/// medication's. Rows that hold it already are not written again: after a
+/// build, or on a second "Ok", there is nothing to write.
+void gravaTotal(data::TDM2& dm2, qint64 total,
+                const std::optional<QString>& medicamento = std::nullopt) {
+    if (medicamento)
+        dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ? "
+                                                  "where MEDICAMENTO = ? and QdeTotMedicamentos "
+                                                  "is distinct from ?"),
+                                   {total, *medicamento, total});
+    else
+        dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ? "
+                                                  "where QdeTotMedicamentos is distinct from ?"),
+                                   {total, total});
+}
+
 void reabreQdeMedUS(data::TDM2& dm2, const QString& sql, const QVariantList& params) {
     dm2.QdeMedUS.close();
     dm2.QdeMedUS.setCommandText(sql, params);
@@ -129,14 +145,11 @@ QStringList faixaMedicamentosUS(data::TDM2& dm2, const requests::Pedido& pedido,
                              QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus "
                                             "where medicamento = ?"),
                              {medicamento});
-        dm2.SQLConnection1.execute(
-            QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ? where MEDICAMENTO = ?"),
-            {total, medicamento});
+        gravaTotal(dm2, total, medicamento);
     } else {
         total = somaDaTabela(
             dm2, QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus"), {});
-        dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ?"),
-                                   {total});
+        gravaTotal(dm2, total);
     }
     if (umNaLista)
         reabreQdeMedUS(dm2,
@@ -164,8 +177,7 @@ QStringList faixaMedicamentosPeriodo(data::TDM2& dm2, const requests::Pedido& pe
                                      const Faixa& faixa) {
     const qint64 total = somaDaTabela(
         dm2, QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus"), {});
-    dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ?"),
-                               {total});
+    gravaTotal(dm2, total);
     reabreQdeMedUS(dm2,
                    kColunasQdeMedUS +
                        QStringLiteral(" where QDEDOMEDICAMENTO BETWEEN ? AND ? order by "
