@@ -236,7 +236,7 @@ qsizetype GraficoPizza::agrupadas(const Geometria& g) const {
             valores.push_back(outros);
         }
         for (qsizetype i = k; i < n; ++i)
-            valores.push_back(m_linhas[static_cast<size_t>(i)].quantidade);
+            valores.push_back(std::max<qreal>(0, m_linhas[static_cast<size_t>(i)].quantidade));
         const std::vector<qreal> meios = meiosDasFatias(valores);
         const auto direita = std::count_if(meios.begin(), meios.end(), aDireita);
         if (!g.valida ||
