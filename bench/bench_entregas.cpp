@@ -7,6 +7,7 @@
 // database, otherwise created and filled; without it a temporary folder is used.
 
 #include "bancada.h"
+#include "modulos.h"
 #include "program/startup.h"
 #include "data/firebird.h"
 #include "data/listascampos.h"
@@ -98,14 +99,9 @@ int main(int argc, char* argv[]) {
 
     DialogosNoTerminal dialogos;
     data::Contexto ctx;
-    ctx.mapper = platform::PathMapper(pasta);
-    ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
-    ctx.dialogs = &dialogos;
     program::Modulos m;
-    if (!program::criaModulos(ctx, m))
+    if (!abreModulos(pasta, dialogos, ctx, m))
         return 4;
-    program::configuraConexoes(ctx, m);
-    atribuiListasCampos();
 
     QDate ini, fim;
     {

@@ -8,6 +8,7 @@
 // database, otherwise created and filled; without it a temporary folder is used.
 
 #include "bancada.h"
+#include "modulos.h"
 #include "charts/gravagrafico.h"
 #include "program/startup.h"
 #include "data/conexoes.h"
@@ -103,14 +104,9 @@ int main(int argc, char* argv[]) {
 
     DialogosNoTerminal dialogos(true);
     data::Contexto ctx;
-    ctx.mapper = platform::PathMapper(pasta);
-    ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
-    ctx.dialogs = &dialogos;
     program::Modulos m;
-    if (!program::criaModulos(ctx, m))
+    if (!abreModulos(pasta, dialogos, ctx, m))
         return 4;
-    program::configuraConexoes(ctx, m);
-    atribuiListasCampos();
 
     QDate ini, fim;
     qint64 itens = 0;

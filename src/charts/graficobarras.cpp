@@ -41,21 +41,9 @@ GraficoBarras::GraficoBarras(QAbstractItemModel* modelo, QString campoRotulo, QC
     view->setDragMode(QGraphicsView::NoDrag);
     view->setFrameShape(QFrame::NoFrame);
 
-    chart->legend()->hide();
-    chart->setBackgroundRoundness(0);
-    chart->setDropShadowEnabled(false);
-    chart->setAnimationOptions(QChart::NoAnimation);
-    QLinearGradient fundo(0, 0, 0, 1);
-    fundo.setCoordinateMode(QGradient::ObjectBoundingMode);
-    fundo.setColorAt(0, QColor(145, 211, 251));
-    fundo.setColorAt(1, QColor(0, 123, 183));
-    chart->setBackgroundBrush(fundo);
-    chart->setBackgroundPen(Qt::NoPen);
+    aplicaAparencia(*chart);
     chart->setPlotAreaBackgroundVisible(false);
-    QFont fonteTitulo(QStringLiteral("Arial"));
-    fonteTitulo.setPixelSize(19);
-    chart->setTitleFont(fonteTitulo);
-    chart->setTitleBrush(Qt::white);
+    m_titulo = new TituloGrafico(chart);
 
     chart->addSeries(barras);
     chart->addAxis(eixoCategorias, Qt::AlignBottom);
@@ -136,11 +124,11 @@ bool GraficoBarras::ativa(const QBarSet* serie) const {
 }
 
 void GraficoBarras::defineTitulo(const QStringList& linhas) {
-    chart->setTitle(linhas.join(u'\n'));
+    m_titulo->define(linhas);
 }
 
 QStringList GraficoBarras::titulo() const {
-    return chart->title().isEmpty() ? QStringList() : chart->title().split(u'\n');
+    return m_titulo->linhas();
 }
 
 QStringList GraficoBarras::categorias() const {
@@ -191,6 +179,8 @@ void GraficoBarras::recarrega() {
         eixoCategorias->clear();
         eixoCategorias->append(nomes);
     }
+    // An axis left without categories keeps drawing the last label it had.
+    eixoCategorias->setLabelsVisible(!nomes.isEmpty());
 
     qreal menor = 0;
     qreal maior = 0;

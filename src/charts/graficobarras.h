@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charts/aparencia.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -38,6 +40,7 @@ public:
     /// Title lines, white on the chart's background.
     void defineTitulo(const QStringList& linhas);
     QStringList titulo() const;
+    const TituloGrafico& tituloGrafico() const { return *m_titulo; }
 
     /// The categories as the axis shows them, in order.
     QStringList categorias() const;
@@ -69,6 +72,7 @@ private:
 
     QAbstractItemModel* m_modelo;
     QString m_campoRotulo;
+    TituloGrafico* m_titulo;
     std::vector<Serie> m_series;
 };
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QStyle>
 #include <stdexcept>
 
 namespace charts {
@@ -105,23 +106,31 @@ Barra barraDoPainel(int n) {
             {82, 27}};
 }
 
-/// A label of the top bar; `largura`, when given, is the room it has
-/// before the next control, and the font shrinks until the text fits.
-QLabel* rotulo(QWidget* pai, const QString& texto, QPoint em, int largura = 0) {
-    auto* l = new QLabel(texto, pai);
+QFont fonteDaBarra() {
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(12);
-    if (largura > 0) {
-        for (int px = 12; px >= 9; --px) {
-            f.setPixelSize(px);
-            if (QFontMetrics(f).horizontalAdvance(texto.trimmed()) < largura)
-                break;
-        }
-    }
-    l->setFont(f);
+    return f;
+}
+
+QLabel* rotulo(QWidget* pai, const QString& texto, QPoint em) {
+    auto* l = new QLabel(texto, pai);
+    l->setFont(fonteDaBarra());
     l->move(em);
     l->adjustSize();
     return l;
+}
+
+/// The width a range box needs to show `texto` whole: the text, the
+/// style's frame and the box's own margins.
+int larguraParaMostrar(const QLineEdit* e, const QString& texto) {
+    const int moldura = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+    return QFontMetrics(e->font()).horizontalAdvance(texto) + 2 * moldura + 8;
+}
+
+/// Where the next control of the bar goes: its own place, unless the text
+/// before it runs longer there (another font, another screen).
+int depoisDe(const QWidget* anterior, int lugar, int folga = 4) {
+    return std::max(lugar, anterior->geometry().right() + 1 + folga);
 }
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& onde,
@@ -160,17 +169,27 @@ void PaineisGraficos::criaPainel(int n) {
         m_comboBox3->setGeometry(77, 9, 345, 21);
         connect(m_comboBox3, &QComboBox::activated, this, [this] { ComboBox3Change(); });
     }
-    rotulo(f, b.legenda, b.legendaEm, b.inferiorEm.x() - b.legendaEm.x() - 2);
-    rotulo(f, QStringLiteral("e"), b.eEm);
-    const auto caixa = [&](const char* nome, const QString& texto, QPoint em) {
+    // The legend keeps its size; the boxes and "Ok" make room after it.
+    QLabel* legenda = rotulo(f, b.legenda, b.legendaEm);
+    // Its closing blanks take no room.
+    legenda->resize(QFontMetrics(legenda->font()).horizontalAdvance(b.legenda.trimmed()) + 1,
+                    legenda->height());
+    const auto caixa = [&](const char* nome, const QString& texto) {
         QLineEdit* e = caixaDeQuantidade(f, nome, texto);
-        e->setGeometry(QRect(em, QSize(b.larguraCaixa, 21)));
+        e->setFont(fonteDaBarra());
         e->installEventFilter(this);
         return e;
     };
-    p.inferior = caixa(d.inferior, QStringLiteral("0"), b.inferiorEm);
-    p.superior = caixa(d.superior, QStringLiteral("10000"), b.superiorEm);
-    p.ok = botao(f, d.ok, QStringLiteral("Ok"), QRect(b.okEm, QSize(38, 25)),
+    p.inferior = caixa(d.inferior, QStringLiteral("0"));
+    p.superior = caixa(d.superior, QStringLiteral("10000"));
+    const int largura =
+        std::max(b.larguraCaixa, larguraParaMostrar(p.superior, QStringLiteral("10000")));
+    p.inferior->setGeometry(depoisDe(legenda, b.inferiorEm.x()), 8, largura, 21);
+    QLabel* e = rotulo(f, QStringLiteral("e"), b.eEm);
+    e->move(depoisDe(p.inferior, b.eEm.x()), b.eEm.y());
+    p.superior->setGeometry(depoisDe(e, b.superiorEm.x()), 8, largura, 21);
+    p.ok = botao(f, d.ok, QStringLiteral("Ok"),
+                 QRect(QPoint(depoisDe(p.superior, b.okEm.x(), 8), b.okEm.y()), QSize(38, 25)),
                  QStringLiteral("color: navy; font-weight: bold; font-size: 12px;"));
     p.imprimir =
         botao(f, d.imprimir, QStringLiteral("Imprimir"), QRect(b.imprimirEm, b.imprimirTam),

@@ -42,9 +42,9 @@ public:
     QString medicamento() const override;
     void mostraPainel(int painel, const QStringList& titulo) override;
 
-    /// The range "Ok" of a panel; a range that is not two whole numbers is
-    /// refused with a message and the chart stays as it was. Nothing happens
-    /// while a build runs.
+    /// The range "Ok" of a panel; a range that is not two whole numbers
+    /// within the limit, the lower first, is refused with a message and the
+    /// chart stays as it was. Nothing happens while a build runs.
     void aplicaFaixa(int painel);
     /// Prints the panel's chart, scaled to the page.
     void imprime(int painel, QPrinter& impressora);

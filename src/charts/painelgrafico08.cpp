@@ -242,13 +242,7 @@ QString PainelGrafico08::medicamentoAtual() const {
 }
 
 std::optional<statistics::Faixa> PainelGrafico08::faixa() {
-    const std::optional<int> inferior = statistics::leInteiro(Edit14->text(), *m_ctx.dialogs);
-    if (!inferior)
-        return std::nullopt;
-    const std::optional<int> superior = statistics::leInteiro(Edit15->text(), *m_ctx.dialogs);
-    if (!superior)
-        return std::nullopt;
-    return statistics::Faixa{*inferior, *superior};
+    return statistics::leFaixa(Edit14->text(), Edit15->text(), *m_ctx.dialogs);
 }
 
 void PainelGrafico08::recalcula(const QString& inferior, const QString& superior) {

@@ -2,6 +2,10 @@
 
 #include "data/displayformat.h"
 
+#include <QRegularExpression>
+#include <limits>
+#include <tuple>
+
 namespace statistics {
 
 namespace {
@@ -44,6 +48,22 @@ QString totalMostrado(data::TDM2& dm2) {
     return data::formatValue(v.isNull() ? QVariant(0) : v, QStringLiteral("0"));
 }
 
+/// Writes the total into QDETOTMEDICAMENTOS of every row, or of one
+/// medication's. Rows that hold it already are not written again: after a
+/// build, or on a second "Ok", there is nothing to write.
+void gravaTotal(data::TDM2& dm2, qint64 total,
+                const std::optional<QString>& medicamento = std::nullopt) {
+    if (medicamento)
+        dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ? "
+                                                  "where MEDICAMENTO = ? and QdeTotMedicamentos "
+                                                  "is distinct from ?"),
+                                   {total, *medicamento, total});
+    else
+        dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ? "
+                                                  "where QdeTotMedicamentos is distinct from ?"),
+                                   {total, total});
+}
+
 void reabreQdeMedUS(data::TDM2& dm2, const QString& sql, const QVariantList& params) {
     dm2.QdeMedUS.close();
     dm2.QdeMedUS.setCommandText(sql, params);
@@ -63,17 +83,44 @@ const QString kSaidaQdePedUSFaixa = QStringLiteral(
 
 std::optional<Faixa> leFaixa(const QString& inferior, const QString& superior,
                              platform::Dialogs& dialogos) {
+    // The quantities are INTEGER columns: a bound past them fails in the
+    // database instead of selecting anything.
+    constexpr qint64 kMaior = std::numeric_limits<qint32>::max();
     Faixa f;
-    for (const auto& [texto, valor] :
-         {std::pair{&inferior, &f.inferior}, {&superior, &f.superior}}) {
-        const std::optional<qint64> n = inteiro(*texto);
-        if (!n) {
+    for (const auto& [texto, valor, campo] :
+         {std::tuple{&inferior, &f.inferior, QStringLiteral("inicial")},
+          {&superior, &f.superior, QStringLiteral("final")}}) {
+        const QString limpo = texto->trimmed();
+        if (limpo.isEmpty()) {
+            dialogos.showMessage(QStringLiteral("A quantidade %1 da faixa está em branco. Digite "
+                                                "um número inteiro.")
+                                     .arg(campo));
+            return std::nullopt;
+        }
+        static const QRegularExpression kNumeral(QStringLiteral("^[+-]?[0-9]+$"));
+        if (!kNumeral.match(limpo).hasMatch()) {
             dialogos.showMessage(
-                QStringLiteral("Quantidade inválida: \"%1\". Digite um número inteiro.")
-                    .arg(*texto));
+                QStringLiteral("Quantidade %1 inválida: \"%2\". Digite um número inteiro.")
+                    .arg(campo, *texto));
+            return std::nullopt;
+        }
+        // Too many digits for any integer is past the limit as well.
+        const std::optional<qint64> n = inteiro(limpo);
+        if (!n || *n < 0 || *n > kMaior) {
+            dialogos.showMessage(QStringLiteral("Quantidade %1 fora do limite: \"%2\". Digite um "
+                                                "número de 0 a %3.")
+                                     .arg(campo, *texto)
+                                     .arg(kMaior));
             return std::nullopt;
         }
         *valor = *n;
+    }
+    if (f.inferior > f.superior) {
+        dialogos.showMessage(QStringLiteral("A quantidade inicial (%1) é maior que a final (%2). "
+                                            "Digite a menor primeiro.")
+                                 .arg(f.inferior)
+                                 .arg(f.superior));
+        return std::nullopt;
     }
     return f;
 }
@@ -98,14 +145,11 @@ QStringList faixaMedicamentosUS(data::TDM2& dm2, const requests::Pedido& pedido,
                              QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus "
                                             "where medicamento = ?"),
                              {medicamento});
-        dm2.SQLConnection1.execute(
-            QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ? where MEDICAMENTO = ?"),
-            {total, medicamento});
+        gravaTotal(dm2, total, medicamento);
     } else {
         total = somaDaTabela(
             dm2, QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus"), {});
-        dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ?"),
-                                   {total});
+        gravaTotal(dm2, total);
     }
     if (umNaLista)
         reabreQdeMedUS(dm2,
@@ -133,8 +177,7 @@ QStringList faixaMedicamentosPeriodo(data::TDM2& dm2, const requests::Pedido& pe
                                      const Faixa& faixa) {
     const qint64 total = somaDaTabela(
         dm2, QStringLiteral("select sum(qdedomedicamento) as Total from qdemedus"), {});
-    dm2.SQLConnection1.execute(QStringLiteral("update QdeMedUS set QdeTotMedicamentos = ?"),
-                               {total});
+    gravaTotal(dm2, total);
     reabreQdeMedUS(dm2,
                    kColunasQdeMedUS +
                        QStringLiteral(" where QDEDOMEDICAMENTO BETWEEN ? AND ? order by "

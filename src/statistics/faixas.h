@@ -21,8 +21,10 @@ struct Faixa {
 extern const QString kSaidaQdePedUS;
 extern const QString kSaidaQdePedUSFaixa;
 
-/// The two boxes read as whole numbers; anything else is refused with a
-/// message naming the text, and gives nothing.
+/// A quantity range's two boxes read as whole numbers from 0 to the
+/// largest quantity a work table holds, the lower first. Anything else
+/// (an empty box, letters, a number past the limit, a reversed range) is
+/// refused with a message naming the box, and gives nothing.
 std::optional<Faixa> leFaixa(const QString& inferior, const QString& superior,
                              platform::Dialogs& dialogos);
 

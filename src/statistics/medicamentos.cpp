@@ -200,11 +200,8 @@ void relatorio(requests::Ambiente& amb, const QString& ordem, const QString& nom
 } // namespace
 
 void PrincipaisSemJanela::recalcula(const QString& inferior, const QString& superior) {
-    const std::optional<int> a = leInteiro(inferior, m_dialogos);
-    const std::optional<int> b = a ? leInteiro(superior, m_dialogos) : std::nullopt;
-    if (!a || !b)
-        return;
-    titulo = QStringList{recalculaPrincipais(m_dm2, m_pedido, {*a, *b})};
+    if (const std::optional<Faixa> f = leFaixa(inferior, superior, m_dialogos))
+        titulo = QStringList{recalculaPrincipais(m_dm2, m_pedido, *f)};
 }
 
 qint64 dividePar(qint64 n, qint64 d) {

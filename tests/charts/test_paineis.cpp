@@ -5,10 +5,13 @@
 #include "statistics/montagem.h"
 
 #include <QApplication>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
+#include <QLabel>
 #include <QPieSlice>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -82,7 +85,7 @@ struct Paineis : Montagem {
         return r;
     }
 
-    QString titulo(int painel) { return paineis->painel(painel).grafico->chart->title(); }
+    QString titulo(int painel) { return paineis->painel(painel).grafico->titulo().join(u'\n'); }
 
     void constroiPorUnidade() {
         requests::Ambiente a = amb();
@@ -105,6 +108,42 @@ struct Paineis : Montagem {
     }
 };
 
+/// `linhas` rows in QDEMEDUS, as a long period's build per unit and
+/// medication leaves it: twenty units, quantities from 1 to 400.
+void muitasLinhas(Montagem& t, int linhas) {
+    t.DM2->SQLConnection1.execute(
+        QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                       "insert into QDEMEDUS (CODIGO, UNIDADEDESAUDE, QDEDOMEDICAMENTO, "
+                       "MEDICAMENTO) values (:i + 1, 'UBS ' || mod(:i, 20), "
+                       "mod(:i * 37, 400) + 1, 'Medicamento ' || :i); i = i + 1; end end")
+            .arg(linhas));
+}
+
+/// Every slice has its label; no two labels, nor a label and the title,
+/// share a pixel; none runs off the chart or over the pie.
+void confereRotulos(const charts::GraficoPizza& g) {
+    const QList<QGraphicsSimpleTextItem*> rotulos = g.rotulos();
+    ASSERT_EQ(rotulos.size(), g.serie->count());
+    QList<QRectF> ocupados;
+    for (const QGraphicsSimpleTextItem* titulo : g.tituloGrafico().itens())
+        ocupados << titulo->mapRectToParent(titulo->boundingRect());
+    const QRectF area = g.chart->plotArea();
+    const QPointF centro = area.center();
+    const qreal raio = std::min(area.width(), area.height()) / 2 * g.serie->pieSize();
+    const QRectF quadro(QPointF(), g.chart->size());
+    for (const QGraphicsSimpleTextItem* r : rotulos) {
+        SCOPED_TRACE(r->text().toStdString());
+        const QRectF onde = r->mapRectToParent(r->boundingRect());
+        EXPECT_TRUE(quadro.contains(onde));
+        for (const QRectF& outro : ocupados)
+            EXPECT_FALSE(onde.intersects(outro));
+        const QPointF perto(std::clamp(centro.x(), onde.left(), onde.right()),
+                            std::clamp(centro.y(), onde.top(), onde.bottom()));
+        EXPECT_GT(QLineF(centro, perto).length(), raio);
+        ocupados << onde;
+    }
+}
+
 QString textoDoPdf(const QString& arquivo) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
@@ -118,75 +157,78 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
     Paineis t;
     struct Caso {
         int painel;
-        const char *grafico, *serie, *inferior, *superior, *ok, *imprimir, *fechar;
-        QRect caixa, botaoOk, botaoFechar;
+        const char *grafico, *serie, *legenda, *inferior, *superior, *ok, *imprimir, *fechar;
+        QRect botaoImprimir, botaoFechar;
     };
+    const char* pedidos = "Mostrar somente quantidade de pedidos entre  ";
+    const char* medicamentos = "Mostrar somente quantidade de medicamentos entre  ";
+    const char* quantidades = "Quantidades entre  ";
     const Caso casos[] = {
         {1,
          "DBChart4",
          "Series1",
+         pedidos,
          "Edit1",
          "Edit2",
          "Button1",
          "BitBtn2",
          "BitBtn1",
-         {232, 8, 46, 21},
-         {347, 6, 38, 25},
+         {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {2,
          "DBChart1",
          "PieSeries1",
+         pedidos,
          "Edit3",
          "Edit4",
          "Button2",
          "BitBtn4",
          "BitBtn3",
-         {232, 8, 46, 21},
-         {347, 6, 38, 25},
+         {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {3,
          "DBChart2",
          "PieSeries2",
+         medicamentos,
          "Edit5",
          "Edit6",
          "Button3",
          "BitBtn6",
          "BitBtn5",
-         {264, 8, 46, 21},
-         {379, 6, 38, 25},
+         {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {4,
          "DBChart3",
          "PieSeries3",
+         medicamentos,
          "Edit7",
          "Edit8",
          "Button4",
          "BitBtn8",
          "BitBtn7",
-         {264, 8, 46, 21},
-         {379, 6, 38, 25},
+         {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {5,
          "DBChart5",
          "PieSeries4",
+         quantidades,
          "Edit9",
          "Edit10",
          "Button5",
          "BitBtn10",
          "BitBtn9",
-         {538, 8, 40, 21},
-         {642, 6, 38, 25},
+         {704, 5, 91, 27},
          {800, 5, 82, 27}},
         {6,
          "DBChart6",
          "PieSeries5",
+         quantidades,
          "Edit11",
          "Edit12",
          "Button6",
          "BitBtn12",
          "BitBtn11",
-         {503, 8, 40, 21},
-         {607, 6, 38, 25},
+         {704, 5, 91, 27},
          {800, 5, 82, 27}},
     };
     for (const Caso& c : casos) {
@@ -196,13 +238,49 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
         EXPECT_EQ(p.grafico->serie->objectName(), QString::fromLatin1(c.serie));
         EXPECT_EQ(p.grafico->serie->name(), QStringLiteral("Qde de Pedidos"));
         EXPECT_EQ(p.grafico->view->geometry(), QRect(0, 40, 888, 560));
-        EXPECT_EQ(t.achado<QLineEdit>(c.inferior)->geometry(), c.caixa);
-        EXPECT_EQ(t.achado<QLineEdit>(c.inferior)->text(), QStringLiteral("0"));
-        EXPECT_EQ(t.achado<QLineEdit>(c.superior)->text(), QStringLiteral("10000"));
-        EXPECT_EQ(t.achado<QPushButton>(c.ok)->geometry(), c.botaoOk);
+        EXPECT_EQ(p.inferior->text(), QStringLiteral("0"));
+        EXPECT_EQ(p.superior->text(), QStringLiteral("10000"));
+        EXPECT_EQ(p.inferior->objectName(), QString::fromLatin1(c.inferior));
+        EXPECT_EQ(p.superior->objectName(), QString::fromLatin1(c.superior));
+        EXPECT_EQ(p.ok->objectName(), QString::fromLatin1(c.ok));
+        EXPECT_EQ(p.ok->size(), QSize(38, 25));
+        EXPECT_EQ(t.achado<QPushButton>(c.imprimir)->geometry(), c.botaoImprimir);
         EXPECT_EQ(t.achado<QPushButton>(c.imprimir)->text(), QStringLiteral("Imprimir"));
         EXPECT_EQ(t.achado<QPushButton>(c.fechar)->geometry(), c.botaoFechar);
         EXPECT_EQ(t.achado<QPushButton>(c.fechar)->text(), QStringLiteral("Fechar"));
+
+        // The legend in a readable size, whole; then the boxes, "e" and "Ok"
+        // in a row, none over the next, all before "Imprimir".
+        QLabel* legenda = nullptr;
+        QLabel* e = nullptr;
+        for (QLabel* l : t.frames[static_cast<size_t>(c.painel - 1)]->findChildren<QLabel*>()) {
+            if (l->text() == QString::fromUtf8(c.legenda))
+                legenda = l;
+            if (l->text() == QStringLiteral("e"))
+                e = l;
+        }
+        ASSERT_NE(legenda, nullptr);
+        ASSERT_NE(e, nullptr);
+        EXPECT_GE(legenda->font().pixelSize(), 12);
+        EXPECT_LE(QFontMetrics(legenda->font()).horizontalAdvance(legenda->text().trimmed()),
+                  legenda->width());
+        const QList<const QWidget*> fila{legenda,    p.inferior, e,
+                                         p.superior, p.ok,       t.achado<QPushButton>(c.imprimir)};
+        for (qsizetype i = 1; i < fila.size(); ++i)
+            EXPECT_LT(fila[i - 1]->geometry().right(), fila[i]->geometry().left()) << i;
+
+        // "10000" fits its box: the cursor at its end is as far from the
+        // start as the text is wide, with nothing scrolled away.
+        for (QLineEdit* caixa : {p.inferior, p.superior}) {
+            caixa->setText(QStringLiteral("10000"));
+            caixa->setCursorPosition(0);
+            const int inicio = caixa->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            caixa->setCursorPosition(5);
+            caixa->grab(); // the box scrolls its text as it paints
+            EXPECT_GE(caixa->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x() - inicio,
+                      QFontMetrics(caixa->font()).horizontalAdvance(QStringLiteral("10000")));
+            EXPECT_GE(caixa->font().pixelSize(), 12);
+        }
     }
     EXPECT_EQ(t.comboBox3->geometry(), QRect(77, 9, 345, 21));
 
@@ -234,29 +312,56 @@ TEST(Paineis, Panel01ShowsTheBuildAndItsRangeKeepsTheTitle) {
     EXPECT_EQ(t.titulo(1), titulo);
 }
 
-TEST(Paineis, ARangeThatIsNotTwoWholeNumbersIsRefusedAndTheChartStays) {
+TEST(Paineis, ARangeThatCannotSelectIsRefusedWithAMessageAndTheChartStays) {
     Paineis t;
     t.constroiPorUnidade();
     const QStringList antes = t.fatias(1);
     QLineEdit* inferior = t.achado<QLineEdit>("Edit1");
+    QLineEdit* superior = t.achado<QLineEdit>("Edit2");
 
     // Nothing typed is dropped on the way ("2,5" must not become 25): it is
-    // refused whole, naming what was typed.
+    // refused whole, naming what was typed...
     inferior->clear();
     QTest::keyClicks(inferior, QStringLiteral("2,5"));
     EXPECT_EQ(inferior->text(), QStringLiteral("2,5"));
 
-    for (const QString& texto : {QString(), QStringLiteral("2,5"), QStringLiteral("5 or 1=1")}) {
-        SCOPED_TRACE(texto.toStdString());
+    // ... as is an empty box, a number out of range or a reversed range,
+    // before it reaches the database, naming the box.
+    const struct {
+        const char *inferior, *superior, *mensagem;
+    } casos[] = {
+        {"", "10000", "A quantidade inicial da faixa está em branco. Digite um número inteiro."},
+        {"0", " ", "A quantidade final da faixa está em branco. Digite um número inteiro."},
+        {"2,5", "10000", "Quantidade inicial inválida: \"2,5\". Digite um número inteiro."},
+        {"5 or 1=1", "10000",
+         "Quantidade inicial inválida: \"5 or 1=1\". Digite um número inteiro."},
+        {"0", "99999999999",
+         "Quantidade final fora do limite: \"99999999999\". Digite um número de 0 a 2147483647."},
+        {"0", "99999999999999999999",
+         "Quantidade final fora do limite: \"99999999999999999999\". Digite um número de 0 a "
+         "2147483647."},
+        {"-3", "10000",
+         "Quantidade inicial fora do limite: \"-3\". Digite um número de 0 a 2147483647."},
+        {"9", "5", "A quantidade inicial (9) é maior que a final (5). Digite a menor primeiro."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.mensagem);
         t.dialogs.messages.clear();
-        inferior->setText(texto);
+        inferior->setText(QString::fromUtf8(c.inferior));
+        superior->setText(QString::fromUtf8(c.superior));
         QTest::mouseClick(t.achado<QPushButton>("Button1"), Qt::LeftButton);
-        EXPECT_EQ(s(t.dialogs.messages),
-                  s({QStringLiteral("Quantidade inválida: \"%1\". Digite um número inteiro.")
-                         .arg(texto)}));
+        EXPECT_EQ(s(t.dialogs.messages), s({QString::fromUtf8(c.mensagem)}));
         EXPECT_EQ(s(t.fatias(1)), s(antes));
         EXPECT_TRUE(t.DM2->QdePedUS.active());
     }
+
+    // The largest bound the table holds is a range like any other.
+    t.dialogs.messages.clear();
+    inferior->setText(QStringLiteral("12"));
+    superior->setText(QStringLiteral("2147483647"));
+    QTest::mouseClick(t.achado<QPushButton>("Button1"), Qt::LeftButton);
+    EXPECT_TRUE(t.dialogs.silent());
+    EXPECT_EQ(s(t.fatias(1)), s({QStringLiteral("Policlínica Municipal 12")}));
 }
 
 TEST(Paineis, EnterMovesOnAndLeavingTheUpperBoxAppliesTheRange) {
@@ -294,6 +399,77 @@ TEST(Paineis, ClosingOnePanelEmptiesTheOthersOnTheSameTable) {
     EXPECT_TRUE(t.frames[0]->isVisible());
     EXPECT_FALSE(t.DM2->QdePedUS.active());
     EXPECT_TRUE(t.fatias(1).isEmpty());
+}
+
+TEST(Paineis, PieLabelsNeverOverlapAndTheSmallestRowsShareOneSlice) {
+    {
+        SCOPED_TRACE("a month's units: a slice and a label each");
+        Paineis t;
+        t.constroiPorUnidade();
+        confereRotulos(*t.paineis->painel(1).grafico);
+        EXPECT_EQ(t.fatias(1).size(), 8);
+        EXPECT_EQ(t.paineis->painel(1).grafico->rotulos().constLast()->text(),
+                  QStringLiteral("Policlínica Municipal 12"));
+    }
+    for (const int painel : {5, 6}) {
+        SCOPED_TRACE(painel);
+        Paineis t(QString{});
+        muitasLinhas(t, 607);
+        t.paineis->mostraPainel(painel, {});
+        QTest::mouseClick(t.paineis->painel(painel).ok, Qt::LeftButton);
+        const charts::GraficoPizza& g = *t.paineis->painel(painel).grafico;
+        confereRotulos(g);
+
+        // The table and the chart's rows are whole; the picture gathers
+        // the smallest of them in "Outros", first, and keeps the sum.
+        EXPECT_EQ(t.DM2->QdeMedUS.recordCount(), 607);
+        EXPECT_EQ(g.linhas(), 607);
+        const QPieSlice* outros = g.serie->slices().constFirst();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^Outros \\((\\d+)\\) (\\d+)$"))
+                .match(outros->label());
+        ASSERT_TRUE(m.hasMatch()) << outros->label().toStdString();
+        EXPECT_EQ(m.captured(1).toInt() + g.serie->count() - 1, 607);
+        EXPECT_EQ(m.captured(2).toDouble(), outros->value());
+        EXPECT_GT(g.serie->count(), 12);
+        EXPECT_EQ(g.serie->sum(), t.estacao(QStringLiteral("select sum(QDEDOMEDICAMENTO) from "
+                                                           "QDEMEDUS"))
+                                      .value(0)
+                                      .toDouble());
+        // The rest in ascending order, the largest last.
+        for (qsizetype i = 2; i < g.serie->count(); ++i)
+            EXPECT_LE(g.serie->slices().at(i - 1)->value(), g.serie->slices().at(i)->value());
+    }
+}
+
+TEST(Paineis, TitlesKeepTheirBlanksAndTheirLinesApart) {
+    Paineis t(QString{});
+    t.preencheQdeMedUS();
+    t.paineis->mostraPainel(6, {});
+    QTest::mouseClick(t.achado<QPushButton>("Button6"), Qt::LeftButton);
+    const charts::GraficoPizza& g = *t.paineis->painel(6).grafico;
+    ASSERT_EQ(g.tituloGrafico().itens().size(), 1);
+    EXPECT_EQ(g.tituloGrafico().itens().constFirst()->text(),
+              QStringLiteral("Medicamentos produzidos no período de 01/03/24 a 31/03/24   Qde "
+                             "total: 20015"));
+
+    const QStringList duas{QStringLiteral("Quantidade de pedidos de 01/03/24 a 31/03/24"),
+                           QStringLiteral("Especialidade:  Clínica   Geral")};
+    t.paineis->mostraPainel(6, duas);
+    QApplication::processEvents();
+    const QList<QGraphicsSimpleTextItem*> linhas = g.tituloGrafico().itens();
+    ASSERT_EQ(linhas.size(), 2);
+    const QRectF primeira = linhas[0]->mapRectToParent(linhas[0]->boundingRect());
+    const QRectF segunda = linhas[1]->mapRectToParent(linhas[1]->boundingRect());
+    EXPECT_EQ(linhas[0]->text(), duas[0]);
+    EXPECT_EQ(linhas[1]->text(), duas[1]);
+    EXPECT_GE(segunda.top(), primeira.bottom());
+    // Both centred, above the pie and its labels.
+    EXPECT_NEAR(primeira.center().x(), g.chart->size().width() / 2, 1);
+    EXPECT_NEAR(segunda.center().x(), g.chart->size().width() / 2, 1);
+    EXPECT_GE(g.chart->plotArea().top(), segunda.bottom());
+    confereRotulos(g);
+    EXPECT_EQ(g.titulo(), duas);
 }
 
 TEST(Paineis, Panel05ChartsOneMedicationOrAll) {

@@ -180,7 +180,7 @@ TEST(Medicamentos, ChartAndDecreasingReportEndInTheirOutputs) {
     statistics::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Gráfico"),
                                                    t.ini(), t.fim());
     EXPECT_EQ(t.dialogs.messages.last(),
-              QStringLiteral("Quantidade inválida: \"dez\". Digite um número inteiro."));
+              QStringLiteral("Quantidade inicial inválida: \"dez\". Digite um número inteiro."));
     EXPECT_EQ(t.m.DM2->QdeMedUS.recordCount(), 3);
     EXPECT_EQ(t.graficos.mostrados.size(), 2);
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -170,8 +172,9 @@ TEST(PainelGrafico08, MainMedicationsChartTheRangeLargestFirst) {
     // A bound that is not a whole number is refused and nothing changes.
     p.Edit15->setText(QString());
     p.Button8->click();
-    EXPECT_EQ(t.dialogs.messages.last(),
-              QStringLiteral("Quantidade inválida: \"\". Digite um número inteiro."));
+    EXPECT_EQ(
+        t.dialogs.messages.last(),
+        QStringLiteral("A quantidade final da faixa está em branco. Digite um número inteiro."));
     EXPECT_EQ(p.grafico->categorias().size(), 5);
 }
 
@@ -450,4 +453,32 @@ TEST(PaineisMedicamentos, ChartsAreWrittenAsPictures) {
     QApplication::processEvents();
     EXPECT_TRUE(t.painel08->grab().save(
         QDir(capturas).filePath(QStringLiteral("principais-medicamentos.png"))));
+}
+
+TEST(PainelGrafico07, AnEmptyChartShowsNoYearOfThePreviousOne) {
+    Paineis t;
+    charts::PainelGrafico07& p = *t.p07;
+    t.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
+    p.Monta_Producao_Anual(kPediatria, t.ini(), t.fim());
+    QApplication::processEvents();
+    const auto textos = [&] {
+        p.DBChart7->grab();
+        QStringList r;
+        for (const QGraphicsItem* i : p.DBChart7->scene()->items())
+            if (const auto* texto = dynamic_cast<const QGraphicsTextItem*>(i);
+                texto && texto->isVisible())
+                r << texto->toPlainText();
+        return r;
+    };
+    EXPECT_TRUE(textos().contains(QStringLiteral("2023"))) << textos().join(u'|').toStdString();
+
+    p.Monta_Producao_Anual(QStringLiteral("Clínica Geral"), t.ini(), t.fim());
+    QApplication::processEvents();
+    EXPECT_TRUE(p.grafico->categorias().isEmpty());
+    EXPECT_FALSE(textos().contains(QStringLiteral("2023"))) << textos().join(u'|').toStdString();
+    // The title still names the specialty, on a line of its own.
+    const QList<QGraphicsSimpleTextItem*> titulo = p.grafico->tituloGrafico().itens();
+    ASSERT_EQ(titulo.size(), 2);
+    EXPECT_EQ(titulo[1]->text(), QStringLiteral("Especialidade: Clínica Geral"));
+    EXPECT_GE(titulo[1]->y(), titulo[0]->y() + titulo[0]->boundingRect().height());
 }

@@ -554,7 +554,7 @@ TEST(Estatisticas, ARefusedRangeOnPanel01StillShowsTheWholeBuild) {
     requests::Ambiente a = t.amb();
     e::Grafico_QdePedidos_US(a, t.graficos, t.ini(), t.fim());
     EXPECT_EQ(s(t.dialogs.messages),
-              s({QStringLiteral("Quantidade inválida: \"dez\". Digite um número inteiro.")}));
+              s({QStringLiteral("Quantidade final inválida: \"dez\". Digite um número inteiro.")}));
     EXPECT_EQ(t.DM2->QdePedUS.recordCount(), 2);
     EXPECT_EQ(t.graficos.painel, 1);
 }
