@@ -5,9 +5,39 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace reports {
 
+namespace {
+
+#ifdef __GLIBC__
+// glibc's starting values; setting them also stops its own adjusting, as
+// setting the larger ones did.
+constexpr int kDefaultThreshold = 128 * 1024;
+#endif
+
+} // namespace
+
+PageBuffers::PageBuffers() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
+PageBuffers::~PageBuffers() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+    mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+    malloc_trim(0);
+#endif
+}
+
 void writePdf(const RenderedReport& report, const QString& path, const QString& title) {
+    const PageBuffers buffers;
     QPdfWriter writer(path);
     writer.setPageLayout(report.pageLayout());
     writer.setResolution(1200);
@@ -16,6 +46,7 @@ void writePdf(const RenderedReport& report, const QString& path, const QString& 
     QPainter painter;
     if (!painter.begin(&writer))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
+    // One page laid out at a time, painted, and let go.
     for (int i = 0; i < report.pageCount(); ++i) {
         if (i > 0)
             writer.newPage();

@@ -19,9 +19,13 @@ QPageLayout RenderedReport::pageLayout() const {
                        QPageLayout::Millimeter);
 }
 
-void RenderedReport::paintPage(QPainter& painter, int index) const {
+RenderedPage RenderedReport::page(int index) const {
     if (index < 0 || index >= pageCount())
-        return;
+        return {};
+    return m_maker->page(index);
+}
+
+void RenderedReport::paint(QPainter& painter, const RenderedPage& page) const {
     QPaintDevice* device = painter.device();
     const double kx = device->logicalDpiX() / 25.4;
     const double ky = device->logicalDpiY() / 25.4;
@@ -38,7 +42,7 @@ void RenderedReport::paintPage(QPainter& painter, int index) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    for (const PlacedItem& item : pages.at(index).items) {
+    for (const PlacedItem& item : page.items) {
         switch (item.kind) {
         case PlacedItem::Kind::Line:
             painter.setPen(pen(item.color, item.penWidth));
@@ -77,9 +81,7 @@ void RenderedReport::paintPage(QPainter& painter, int index) const {
 
 QStringList RenderedReport::pageText(int index) const {
     QStringList out;
-    if (index < 0 || index >= pageCount())
-        return out;
-    for (const PlacedItem& item : pages.at(index).items)
+    for (const PlacedItem& item : page(index).items)
         if (item.kind == PlacedItem::Kind::Text)
             out.append(item.lines.join(u'\n'));
     return out;
