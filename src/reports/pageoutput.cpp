@@ -1,9 +1,9 @@
 #include "reports/pageoutput.h"
 
+#include "reports/pdffile.h"
 #include "reports/reporterror.h"
 
-#include <QPainter>
-#include <QPdfWriter>
+#include <QFile>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -37,22 +37,15 @@ PageBuffers::~PageBuffers() {
 }
 
 void writePdf(const RenderedReport& report, const QString& path, const QString& title) {
-    const PageBuffers buffers;
-    QPdfWriter writer(path);
-    writer.setPageLayout(report.pageLayout());
-    writer.setResolution(1200);
-    writer.setTitle(title.isEmpty() ? report.name : title);
-    writer.setCreator(QStringLiteral("torvenix-relatorios"));
-    QPainter painter;
-    if (!painter.begin(&writer))
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
-    // One page laid out at a time, painted, and let go.
-    for (int i = 0; i < report.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        report.paintPage(painter, i);
-    }
-    if (!painter.end())
+    PdfFile pdf(file, report.fonts, report.pageSize(), title.isEmpty() ? report.name : title);
+    // One page laid out at a time, written, and let go.
+    for (int i = 0; i < report.pageCount(); ++i)
+        pdf.addPage(report.page(i));
+    pdf.finish();
+    if (!file.flush())
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
 }
 

@@ -58,12 +58,7 @@ void RenderedReport::paint(QPainter& painter, const RenderedPage& page) const {
         case PlacedItem::Kind::Text: {
             painter.setFont(fonts.at(item.font));
             painter.setPen(item.color);
-            const double block = item.lineHeight * static_cast<double>(item.lines.size());
-            double top = item.rect.top();
-            if (item.align & Qt::AlignVCenter)
-                top += (item.rect.height() - block) / 2;
-            else if (item.align & Qt::AlignBottom)
-                top += item.rect.height() - block;
+            double top = item.firstLineTop();
             const Qt::Alignment h = item.align & Qt::AlignHorizontal_Mask;
             // Not clipped: the device may measure a hair wider than the layout did.
             const int flags = static_cast<int>(h | Qt::AlignVCenter) | Qt::TextDontClip;

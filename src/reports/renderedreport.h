@@ -30,6 +30,16 @@ struct PlacedItem {
     QColor color;
     QColor fill;
     double penWidth = 0;
+
+    /// Text: where its first line starts, once the block of lines is aligned in `rect`.
+    double firstLineTop() const {
+        const double block = lineHeight * static_cast<double>(lines.size());
+        if (align & Qt::AlignVCenter)
+            return rect.top() + (rect.height() - block) / 2;
+        if (align & Qt::AlignBottom)
+            return rect.top() + rect.height() - block;
+        return rect.top();
+    }
 };
 
 struct RenderedPage {

@@ -136,9 +136,10 @@ TEST(Layout, APageLaidOutAloneIsTheSameAsInTurn) {
         EXPECT_EQ(inTurn[p].first(), QStringLiteral("Coluna"));
         EXPECT_TRUE(unitHeader.match(inTurn[p][1]).hasMatch()) << "the unit's header, reprinted";
         for (const QString& t : inTurn[p]) {
-            if (const auto m = unitHeader.match(t); m.hasMatch())
+            if (const auto m = unitHeader.match(t); m.hasMatch()) {
                 EXPECT_EQ(m.captured(2).toInt(), m.captured(1) == u'4' ? 40 : 90)
                     << t.toStdString();
+            }
             if (const auto m = orderHeader.match(t); m.hasMatch()) {
                 const int k = m.captured(1).toInt();
                 EXPECT_EQ(m.captured(2).toInt(), k == 133 ? 399 : 9 * k + 3) << t.toStdString();
