@@ -37,22 +37,6 @@ double cpuDe(const std::function<void()>& f) {
     return segundosDeCpu() - antes;
 }
 
-/// The pages through Qt's writer, as printing does.
-void qtPdf(const reports::RenderedReport& r, const QString& arquivo, bool buffers) {
-    std::optional<reports::PageBuffers> guarda;
-    if (buffers)
-        guarda.emplace();
-    QPdfWriter writer(arquivo);
-    writer.setPageLayout(r.pageLayout());
-    writer.setResolution(1200);
-    QPainter painter(&writer);
-    for (int i = 0; i < r.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        r.paintPage(painter, i);
-    }
-}
-
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -114,8 +98,20 @@ int main(int argc, char* argv[]) {
                  r->page(i);
          }},
         {"PdfFile, text a line at a time", [&] { reports::writePdf(*r, arquivo); }},
-        {"Qt's PDF writer", [&] { qtPdf(*r, arquivo, true); }},
-        {"Qt's PDF writer, glibc's own mmap", [&] { qtPdf(*r, arquivo, false); }},
+        {"Qt's PDF writer", [&] { reports::writePdfWithQt(*r, arquivo); }},
+        {"Qt's PDF writer, glibc's own mmap",
+         [&] {
+             // What it cost before PageBuffers, for the record.
+             QPdfWriter writer(arquivo);
+             writer.setPageLayout(r->pageLayout());
+             writer.setResolution(1200);
+             QPainter painter(&writer);
+             for (int i = 0; i < paginas; ++i) {
+                 if (i > 0)
+                     writer.newPage();
+                 r->paintPage(painter, i);
+             }
+         }},
     };
     for (int k = 0; k < rodadas; ++k)
         for (Caminho& c : caminhos) {

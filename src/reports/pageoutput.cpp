@@ -4,6 +4,10 @@
 #include "reports/reporterror.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -37,6 +41,10 @@ PageBuffers::~PageBuffers() {
 }
 
 void writePdf(const RenderedReport& report, const QString& path, const QString& title) {
+    if (!std::all_of(report.fonts.begin(), report.fonts.end(), &PdfFile::embeds)) {
+        writePdfWithQt(report, path, title);
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
@@ -46,6 +54,25 @@ void writePdf(const RenderedReport& report, const QString& path, const QString& 
         pdf.addPage(report.page(i));
     pdf.finish();
     if (!file.flush())
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
+}
+
+void writePdfWithQt(const RenderedReport& report, const QString& path, const QString& title) {
+    const PageBuffers buffers;
+    QPdfWriter writer(path);
+    writer.setPageLayout(report.pageLayout());
+    writer.setResolution(1200);
+    writer.setTitle(title.isEmpty() ? report.name : title);
+    writer.setCreator(QStringLiteral("torvenix-relatorios"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
+    for (int i = 0; i < report.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        report.paintPage(painter, i);
+    }
+    if (!painter.end())
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
 }
 

@@ -6,9 +6,12 @@
 
 namespace reports {
 
-/// Writes every page to a PDF file (see PdfFile); ReportError when the file
-/// cannot be written.
+/// Writes every page to a PDF file (see PdfFile; with Qt's writer when a
+/// font is not TrueType); ReportError when the file cannot be written.
 void writePdf(const RenderedReport& report, const QString& path, const QString& title = {});
+
+/// The same through Qt's PDF writer: every glyph placed on its own, any font.
+void writePdfWithQt(const RenderedReport& report, const QString& path, const QString& title = {});
 
 /// Held while Qt's PDF engine writes pages (printers get PDF from it). The engine takes a 10 MB
 /// buffer for every page it closes; glibc maps each one afresh and unmaps it, which cost more than

@@ -284,6 +284,11 @@ private:
     std::vector<bool> m_used;
 };
 
+bool PdfFile::embeds(const QFont& font) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    return raw.isValid() && !raw.fontTable("glyf").isEmpty() && !raw.fontTable("loca").isEmpty();
+}
+
 PdfFile::PdfFile(QIODevice& out, const QList<QFont>& fonts, QSizeF pageMm, const QString& title)
     : m_out(out), m_fonts(fonts), m_pageMm(pageMm), m_title(title) {
     write(QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));

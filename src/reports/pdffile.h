@@ -22,6 +22,9 @@ class PdfFont;
 /// Only the finished pages' positions are kept, never the pages.
 class PdfFile {
 public:
+    /// Whether a font has the TrueType outlines this writer embeds.
+    static bool embeds(const QFont& font);
+
     /// `fonts` are the report's (PlacedItem::font indexes them); `pageMm`
     /// the paper. Throws ReportError when a font has no TrueType data.
     PdfFile(QIODevice& out, const QList<QFont>& fonts, QSizeF pageMm, const QString& title);

@@ -187,7 +187,7 @@ TEST(Layout, ALongReportKeepsPageBreaksNotPages) {
 </Report>)"),
                                         src);
         EXPECT_GT(r.pageCount(), n / 60);
-        return static_cast<double>(heap() - before);
+        return static_cast<double>(heap()) - static_cast<double>(before);
     };
     const double perRow = (heldFor(20000) - heldFor(2000)) / 18000;
     EXPECT_LT(perRow, 100) << "bytes held per row";

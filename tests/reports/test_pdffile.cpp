@@ -1,8 +1,10 @@
 #include "reports/fonttable.h"
+#include "reports/pageoutput.h"
 #include "reports/pdffile.h"
 #include "reporttesting.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -116,4 +118,23 @@ TEST(PdfFile, TextIsWrittenWholeWhereTheLayoutPutItWithItsFontsEmbedded) {
     EXPECT_NEAR(at.value(QStringLiteral("Direita")).right(), 110, slack);
     EXPECT_NEAR(at.value(QStringLiteral("Centro")).center().x(), 60, slack);
     EXPECT_NEAR(at.value(QStringLiteral("Centro")).center().y(), 42.5, 1.0);
+}
+
+TEST(PdfFile, AReportInAFontWithoutTrueTypeOutlinesGoesThroughQt) {
+    const QFont otf(QStringLiteral("Nimbus Sans"));
+    if (!QFontDatabase::hasFamily(otf.family()) || reports::PdfFile::embeds(otf))
+        GTEST_SKIP() << "no PostScript-flavoured font installed";
+    const reports::ReportProject p = project(QStringLiteral(
+        "<ReportProject version=\"1\"><Font id=\"default\" family=\"Nimbus Sans\" size=\"9\"/>"
+        "<Report name=\"R\" connection=\"C\"><Detail height=\"6\"><Text x=\"0\" y=\"0\" w=\"80\" "
+        "h=\"6\">$F{N}</Text></Detail></Report></ReportProject>"));
+    const reports::FontTable fonts(p);
+    reports::MemorySource src({QStringLiteral("N")}, {{QStringLiteral("Ação nº 1")}});
+    const reports::RenderedReport r =
+        reports::layoutReport(p.reports.first(), fonts, [&](const QString&) { return &src; });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("otf.pdf"));
+    reports::writePdf(r, path);
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                    .contains(QStringLiteral("Ação nº 1")));
 }
