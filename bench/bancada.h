@@ -3,10 +3,16 @@
 // What the benchmarks share: output, peak memory, a generated folder, and
 // stand-ins for the window's dialogs and the report module.
 
+#include "data/contexto.h"
+#include "data/firebird.h"
+#include "data/listascampos.h"
+#include "data/sqlconnection.h"
 #include "platform/dialogs.h"
 #include "platform/reportoutput.h"
+#include "program/startup.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,6 +22,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <optional>
+#include <utility>
 #include <sys/resource.h>
 
 namespace bancada {
@@ -23,6 +30,14 @@ namespace bancada {
 inline QTextStream& out() {
     static QTextStream s(stdout);
     return s;
+}
+
+/// Processor time of the process so far, user and system.
+inline double segundosDeCpu() {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return s(uso.ru_utime) + s(uso.ru_stime);
 }
 
 inline long picoMemoriaMb() {
@@ -104,6 +119,38 @@ inline int preparaBancada(const char* nome, Bancada& b) {
         b.pasta = b.temporaria->path();
     }
     return preparaPasta(b.pasta, b.pedidos) ? 0 : 4;
+}
+
+/// The program's modules over the bench's folder, as after start-up;
+/// false when they cannot be made (the dialogs said why).
+inline bool abreModulos(const QString& pasta, platform::Dialogs& dialogos, data::Contexto& ctx,
+                        program::Modulos& m) {
+    ctx.mapper = platform::PathMapper(pasta);
+    ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
+    ctx.dialogs = &dialogos;
+    if (!program::criaModulos(ctx, m))
+        return false;
+    program::configuraConexoes(ctx, m);
+    atribuiListasCampos();
+    return true;
+}
+
+/// Logs in as the first workstation (its code and company in the session);
+/// returns the first and last order dates of the pharmacy.
+inline std::pair<QDate, QDate> primeiraEstacao(data::Contexto& ctx, data::SqlConnection& con) {
+    data::SqlConnection::Transaction tra(con);
+    data::fb::Statement estacao(tra, QStringLiteral("select first 1 ESTACAO, CNPJ from "
+                                                    "ESTACOES order by ESTACAO"));
+    auto c = estacao.open();
+    if (c->next()) {
+        ctx.sessao.EstacaoAtual = c->value(0).toString().left(2);
+        ctx.sessao.CnpjEstacao = c->value(1).toString();
+    }
+    data::fb::Statement periodo(
+        tra, QStringLiteral("select min(DATAPEDIDO), max(DATAPEDIDO) from PEDIDOS"));
+    auto p = periodo.open();
+    p->next();
+    return {p->value(0).toDate(), p->value(1).toDate()};
 }
 
 } // namespace bancada

@@ -7,7 +7,6 @@
 // database, otherwise created and filled; without it a temporary folder is used.
 
 #include "bancada.h"
-#include "modulos.h"
 #include "program/startup.h"
 #include "data/firebird.h"
 #include "data/listascampos.h"
@@ -29,13 +28,6 @@
 namespace {
 
 using namespace bancada;
-
-double segundosDeCpu() {
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return s(uso.ru_utime) + s(uso.ru_stime);
-}
 
 /// Wall and processor time of a phase: the difference is mostly waiting on
 /// synchronous page writes (forced writes are on in the pharmacy's databases).
@@ -103,23 +95,7 @@ int main(int argc, char* argv[]) {
     if (!abreModulos(pasta, dialogos, ctx, m))
         return 4;
 
-    QDate ini, fim;
-    {
-        data::SqlConnection::Transaction tra(m.DM->sqlcon1);
-        data::fb::Statement estacao(tra, QStringLiteral("select first 1 ESTACAO, CNPJ from "
-                                                        "ESTACOES order by ESTACAO"));
-        auto c = estacao.open();
-        if (c->next()) {
-            ctx.sessao.EstacaoAtual = c->value(0).toString().left(2);
-            ctx.sessao.CnpjEstacao = c->value(1).toString();
-        }
-        data::fb::Statement periodo(
-            tra, QStringLiteral("select min(DATAPEDIDO), max(DATAPEDIDO) from PEDIDOS"));
-        auto p = periodo.open();
-        p->next();
-        ini = p->value(0).toDate();
-        fim = p->value(1).toDate();
-    }
+    const auto [ini, fim] = primeiraEstacao(ctx, m.DM->sqlcon1);
     out() << "orders " << pedidos << ", period " << ini.toString(Qt::ISODate) << " to "
           << fim.toString(Qt::ISODate) << ", company " << ctx.sessao.CnpjEstacao << Qt::endl
           << "(peak MB is the process's, the embedded engine's page cache included)" << Qt::endl

@@ -145,23 +145,7 @@ int main(int argc, char* argv[]) {
     data::Configura_Conexao_Interfac(dm2);
     atribuiListasCampos();
 
-    QDate ini, fim;
-    {
-        data::SqlConnection::Transaction tra(dm.sqlcon1);
-        data::fb::Statement estacao(tra, QStringLiteral("select first 1 ESTACAO, CNPJ from "
-                                                        "ESTACOES order by ESTACAO"));
-        auto c = estacao.open();
-        if (c->next()) {
-            ctx.sessao.EstacaoAtual = c->value(0).toString().left(2);
-            ctx.sessao.CnpjEstacao = c->value(1).toString();
-        }
-        data::fb::Statement periodo(
-            tra, QStringLiteral("select min(DATAPEDIDO), max(DATAPEDIDO) from PEDIDOS"));
-        auto p = periodo.open();
-        p->next();
-        ini = p->value(0).toDate();
-        fim = p->value(1).toDate();
-    }
+    const auto [ini, fim] = primeiraEstacao(ctx, dm.sqlcon1);
     data::apontaBancoEstacao(dm2);
 
     requests::Pedido pedido;

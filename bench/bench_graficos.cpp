@@ -9,7 +9,6 @@
 // generated pharmacy; without it a temporary folder is used.
 
 #include "bancada.h"
-#include "modulos.h"
 #include "charts/gravagrafico.h"
 #include "charts/paineisgraficos.h"
 #include "data/conexoes.h"

@@ -8,7 +8,6 @@
 // database, otherwise created and filled; without it a temporary folder is used.
 
 #include "bancada.h"
-#include "modulos.h"
 #include "charts/gravagrafico.h"
 #include "program/startup.h"
 #include "data/conexoes.h"
@@ -108,23 +107,10 @@ int main(int argc, char* argv[]) {
     if (!abreModulos(pasta, dialogos, ctx, m))
         return 4;
 
-    QDate ini, fim;
+    const auto [ini, fim] = primeiraEstacao(ctx, m.DM->sqlcon1);
     qint64 itens = 0;
     {
         data::SqlConnection::Transaction tra(m.DM->sqlcon1);
-        data::fb::Statement estacao(tra, QStringLiteral("select first 1 ESTACAO, CNPJ from "
-                                                        "ESTACOES order by ESTACAO"));
-        auto c = estacao.open();
-        if (c->next()) {
-            ctx.sessao.EstacaoAtual = c->value(0).toString().left(2);
-            ctx.sessao.CnpjEstacao = c->value(1).toString();
-        }
-        data::fb::Statement periodo(
-            tra, QStringLiteral("select min(DATAPEDIDO), max(DATAPEDIDO) from PEDIDOS"));
-        auto p = periodo.open();
-        p->next();
-        ini = p->value(0).toDate();
-        fim = p->value(1).toDate();
         data::fb::Statement contagem(tra, QStringLiteral("select count(*) from ITENS"));
         auto n = contagem.open();
         n->next();

@@ -148,6 +148,7 @@ void printPages(const reports::RenderedReport& report, QPrinter& printer,
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     const bool collate = printer.collateCopies();
 
+    const reports::PageBuffers buffers;
     QPainter painter;
     if (!painter.begin(&printer))
         throw reports::ReportError(

@@ -65,8 +65,10 @@ FontTable::FontTable(const ReportProject& project) {
         m_fonts.append(
             makeFont(installedFamily(fallbackFamily(), project.fileName), 9, false, false));
     }
-    for (const QFont& f : std::as_const(m_fonts))
-        m_lineHeights.append(QFontMetricsF(f, &measuringDevice()).lineSpacing() / unitsPerMm());
+    for (const QFont& f : std::as_const(m_fonts)) {
+        m_metrics.append(QFontMetricsF(f, &measuringDevice()));
+        m_lineHeights.append(m_metrics.last().lineSpacing() / unitsPerMm());
+    }
 }
 
 int FontTable::indexOf(const QString& id) const {
@@ -79,11 +81,22 @@ double FontTable::lineHeight(int font) const {
 }
 
 double FontTable::textWidth(int font, const QString& text) const {
-    return QFontMetricsF(m_fonts.at(font), &measuringDevice()).horizontalAdvance(text) /
-           unitsPerMm();
+    return m_metrics.at(font).horizontalAdvance(text) / unitsPerMm();
+}
+
+bool FontTable::fitsOnOneLine(int font, const QString& text, double width) const {
+    return !text.contains(u'\n') && !text.contains(QChar::LineSeparator) &&
+           textWidth(font, text) <= width;
+}
+
+int FontTable::lineCount(int font, const QString& text, double width) const {
+    return fitsOnOneLine(font, text, width) ? 1 : static_cast<int>(wrap(font, text, width).size());
 }
 
 QStringList FontTable::wrap(int font, const QString& text, double width) const {
+    // Most texts fit: measuring them is much cheaper than breaking them.
+    if (fitsOnOneLine(font, text, width))
+        return {text.trimmed()};
     QString prepared = text;
     prepared.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(prepared, m_fonts.at(font), &measuringDevice());
@@ -106,8 +119,7 @@ QStringList FontTable::wrap(int font, const QString& text, double width) const {
 }
 
 QString FontTable::elide(int font, const QString& text, double width) const {
-    return QFontMetricsF(m_fonts.at(font), &measuringDevice())
-        .elidedText(text, Qt::ElideRight, width * unitsPerMm());
+    return m_metrics.at(font).elidedText(text, Qt::ElideRight, width * unitsPerMm());
 }
 
 } // namespace reports

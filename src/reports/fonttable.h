@@ -3,6 +3,7 @@
 #include "reports/reportdefinition.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -30,6 +31,8 @@ public:
     double textWidth(int font, const QString& text) const;
     /// Lines of `text` broken at word boundaries to fit `width` mm.
     QStringList wrap(int font, const QString& text, double width) const;
+    /// How many lines wrap() gives, without breaking a text that fits.
+    int lineCount(int font, const QString& text, double width) const;
     /// `text` cut with an ellipsis to fit `width` mm.
     QString elide(int font, const QString& text, double width) const;
 
@@ -37,7 +40,10 @@ public:
     static double unitsPerMm();
 
 private:
+    bool fitsOnOneLine(int font, const QString& text, double width) const;
+
     QList<QFont> m_fonts;
+    QList<QFontMetricsF> m_metrics;
     QHash<QString, int> m_index;
     QList<double> m_lineHeights;
 };

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace reports {
@@ -25,9 +26,12 @@ struct AggregateDef {
     Token::Kind kind;
     int column; ///< -1: COUNT of rows
     Token::Scope scope;
-    int level; ///< group level of a group-scope aggregate
+    int level;    ///< group level of a group-scope aggregate
+    int slot = 0; ///< index among the aggregates of its scope (and level)
 
-    bool operator==(const AggregateDef&) const = default;
+    bool same(const AggregateDef& o) const {
+        return kind == o.kind && column == o.column && scope == o.scope && level == o.level;
+    }
 };
 
 struct BoundToken {
@@ -44,7 +48,7 @@ struct BoundItem {
     const ItemDef* def = nullptr;
     int font = 0;
     QList<BoundToken> tokens;
-    /// Known only once every page is laid out (page count, page totals).
+    /// Known only once every page is counted (page count, page totals).
     bool deferred = false;
 };
 
@@ -52,6 +56,12 @@ struct BoundBand {
     const BandDef* def = nullptr;
     int level = -1;
     QList<BoundItem> items;
+    /// Has wrapping text: its height depends on the row.
+    bool grows = false;
+    /// A wrapping text shows the page number: its height is not kept per row.
+    bool pageDependent = false;
+    /// Height per row (index: ordinal + 1), -1 until measured.
+    std::vector<float> heights;
     explicit operator bool() const { return def != nullptr; }
 };
 
@@ -61,25 +71,22 @@ struct Context {
     int level = -1;
 };
 
-struct Segment {
-    enum class Kind { Text, PageCount, PageAggregate };
-    Kind kind = Kind::Text;
-    QString text;
-    int aggregate = -1;
+/// Where the walk over the rows stands: the band about to be placed.
+struct Cursor {
+    enum class Step { Row, Footers, Opening, Headers, Detail, EndFooters, Summary, Finish, Done };
+    Step step = Step::Row;
+    int row = 0;
+    int level = 0;
+    int changed = 0; ///< first group level that breaks at `row`
 };
 
-/// A text waiting for the page count or a page total.
-struct Deferred {
-    int page = -1;
-    int item = -1;
-    const ItemDef* def = nullptr;
-    QList<Segment> segments;
-};
-
-struct BandInstance {
-    double height = 0;
-    QList<PlacedItem> items;
-    QList<Deferred> deferred; ///< item: index in `items`
+/// What laying a page out again needs: where the walk stood when it began.
+struct PageStart {
+    Cursor cursor;
+    int first = -1; ///< the row the page headers are printed for
+    int openLevels = 0;
+    std::vector<int> groupStart;
+    std::vector<std::vector<Accumulator>> groupAcc;
 };
 
 bool blank(const QVariant& v) {
@@ -93,7 +100,7 @@ QString show(const QVariant& v, const ItemDef& def) {
     return data::formatValue(v, def.format);
 }
 
-/// Finishes a source however the layout ends.
+/// Finishes a source however the report ends.
 class Reading {
 public:
     explicit Reading(DataSource& s) : m_s(s) { m_s.begin(); }
@@ -123,37 +130,52 @@ public:
     }
 };
 
-class Layout {
+/// Two passes over the same walk: the first measures bands and keeps only
+/// where each page begins (and the page totals); the second lays one page
+/// out from there when it is painted. Both take every decision through
+/// height(), so they break pages at the same places.
+class Layout : public PageMaker {
 public:
     Layout(const ReportDef& report, const FontTable& fonts, const ConnectionLookup& connections,
            const QDateTime& now)
-        : m_report(report), m_fonts(fonts), m_connections(connections), m_now(now) {}
-
-    RenderedReport run() {
-        m_main = source(m_report.connection);
-        Readings readings;
-        readings.push_back(std::make_unique<Reading>(*m_main));
-        openLookups(readings);
+        : m_report(report), m_fonts(fonts), m_now(now) {
+        m_main = source(connections, m_report.connection);
+        m_readings.push_back(std::make_unique<Reading>(*m_main));
+        openLookups(connections);
 
         bindAll();
+        // Look-ups are read once, when bound; only the report's own rows stay open.
+        while (m_readings.size() > 1)
+            m_readings.pop_back();
         sortRows();
         computeReportAggregates();
         paginate();
-        fill();
+    }
+    Layout(const Layout&) = delete;
+    Layout& operator=(const Layout&) = delete;
 
-        RenderedReport out;
-        out.name = m_report.name;
-        out.orientation = m_report.orientation;
-        out.fonts = m_fonts.fonts();
-        out.pages = std::move(m_pages);
-        return out;
+    int pageCount() const override { return static_cast<int>(m_starts.size()); }
+
+    RenderedPage page(int index) override {
+        const PageStart& s = m_starts.at(static_cast<size_t>(index));
+        m_rendering = true;
+        m_stop = false;
+        m_page = index;
+        m_cur = s.cursor;
+        m_openLevels = s.openLevels;
+        m_groupStart = s.groupStart;
+        m_groupAcc = s.groupAcc;
+        m_current = RenderedPage();
+        startPage(s.first);
+        walk();
+        return std::exchange(m_current, RenderedPage());
     }
 
 private:
     // ---- connections and binding
 
-    DataSource* source(const QString& name) {
-        DataSource* s = m_connections ? m_connections(name) : nullptr;
+    DataSource* source(const ConnectionLookup& connections, const QString& name) const {
+        DataSource* s = connections ? connections(name) : nullptr;
         if (!s)
             throw ReportError(
                 QStringLiteral("O relatório \"%1\" usa a conexão %2, que o programa não oferece")
@@ -172,16 +194,16 @@ private:
         }
     }
 
-    void openLookups(Readings& readings) {
+    void openLookups(const ConnectionLookup& connections) {
         forEachBand([&](const BandDef& band) {
             for (const ItemDef& item : band.items)
                 for (const Token& t : item.tokens) {
                     if (t.kind != Token::Kind::Field || t.connection.isEmpty() ||
                         m_lookups.contains(t.connection.toLower()))
                         continue;
-                    DataSource* s = source(t.connection);
+                    DataSource* s = source(connections, t.connection);
                     if (s != m_main)
-                        readings.push_back(std::make_unique<Reading>(*s));
+                        m_readings.push_back(std::make_unique<Reading>(*s));
                     m_lookups.insert(t.connection.toLower(), s);
                 }
         });
@@ -198,7 +220,7 @@ private:
 
     int aggregateIndex(const AggregateDef& wanted) {
         for (int i = 0; i < static_cast<int>(m_aggregates.size()); ++i)
-            if (m_aggregates[static_cast<size_t>(i)] == wanted)
+            if (m_aggregates[static_cast<size_t>(i)].same(wanted))
                 return i;
         m_aggregates.push_back(wanted);
         return static_cast<int>(m_aggregates.size()) - 1;
@@ -246,6 +268,11 @@ private:
                     bi.deferred = true;
                 bi.tokens.append(bt);
             }
+            if (item.kind == ItemDef::Kind::Text && item.wrap && !bi.deferred) {
+                out.grows = true;
+                for (const BoundToken& t : std::as_const(bi.tokens))
+                    out.pageDependent = out.pageDependent || t.kind == Token::Kind::Page;
+            }
             out.items.append(bi);
         }
         return out;
@@ -267,6 +294,18 @@ private:
         }
         for (const SortKey& k : m_report.sort)
             m_sortColumns.push_back({column(*m_main, m_report.connection, k.field), k.descending});
+
+        // Each scope keeps only its own accumulators.
+        m_groupAggs.assign(static_cast<size_t>(levels), {});
+        for (size_t i = 0; i < m_aggregates.size(); ++i) {
+            AggregateDef& a = m_aggregates[i];
+            std::vector<int>& list = a.scope == Token::Scope::Report ? m_reportAggs
+                                     : a.scope == Token::Scope::Page
+                                         ? m_pageAggs
+                                         : m_groupAggs[static_cast<size_t>(a.level)];
+            a.slot = static_cast<int>(list.size());
+            list.push_back(static_cast<int>(i));
+        }
     }
 
     void sortRows() {
@@ -290,6 +329,7 @@ private:
         return ordinal < 0 ? -1 : m_order.at(static_cast<size_t>(ordinal));
     }
     int rows() const { return static_cast<int>(m_order.size()); }
+    int levels() const { return static_cast<int>(m_report.groups.size()); }
 
     QVariant field(int ordinal, int col) const {
         return ordinal < 0 ? QVariant() : m_main->value(rowOf(ordinal), col);
@@ -299,29 +339,31 @@ private:
         return data::formatValue(field(ordinal, m_groupKeys.at(static_cast<size_t>(level))));
     }
 
-    void accumulate(std::vector<Accumulator>& accs, Token::Scope scope, int level,
+    void accumulate(std::vector<Accumulator>& accs, const std::vector<int>& which,
                     int ordinal) const {
-        for (size_t i = 0; i < m_aggregates.size(); ++i) {
-            const AggregateDef& a = m_aggregates[i];
-            if (a.scope != scope || (scope == Token::Scope::Group && a.level != level))
-                continue;
-            accs[i].add(a.column < 0 ? QVariant() : field(ordinal, a.column), a.column < 0);
+        for (size_t k = 0; k < which.size(); ++k) {
+            const AggregateDef& a = m_aggregates[static_cast<size_t>(which[k])];
+            accs[k].add(a.column < 0 ? QVariant() : field(ordinal, a.column), a.column < 0);
         }
     }
 
     void computeReportAggregates() {
-        m_reportAcc.assign(m_aggregates.size(), {});
+        m_reportAcc.assign(m_reportAggs.size(), {});
+        if (m_reportAggs.empty())
+            return;
         for (int i = 0; i < rows(); ++i)
-            accumulate(m_reportAcc, Token::Scope::Report, -1, i);
+            accumulate(m_reportAcc, m_reportAggs, i);
     }
 
     /// Opens group `level` at row `ordinal`: remembers its start and sums its rows.
     void openGroup(int level, int ordinal) {
-        m_groupStart[static_cast<size_t>(level)] = ordinal;
-        auto& accs = m_groupAcc[static_cast<size_t>(level)];
-        accs.assign(m_aggregates.size(), {});
+        const auto l = static_cast<size_t>(level);
+        m_groupStart[l] = ordinal;
+        m_groupAcc[l].assign(m_groupAggs[l].size(), {});
+        if (m_groupAggs[l].empty())
+            return;
         for (int i = ordinal; i < rows() && (i == ordinal || !breaksAt(i, level)); ++i)
-            accumulate(accs, Token::Scope::Group, level, i);
+            accumulate(m_groupAcc[l], m_groupAggs[l], i);
     }
 
     /// True when row `ordinal` starts a new group at `level` or outside it.
@@ -332,14 +374,11 @@ private:
         return false;
     }
 
-    QString evaluate(const BoundItem& item, const Context& ctx, QList<Segment>* deferred) const {
+    /// The text of an item. Page totals and the page count are known only
+    /// when a page is laid out for painting; until then they read empty,
+    /// which is harmless as such texts never wrap.
+    QString evaluate(const BoundItem& item, const Context& ctx) const {
         QString text;
-        const auto flush = [&](Segment s) {
-            if (!text.isEmpty())
-                deferred->append({Segment::Kind::Text, text, -1});
-            text.clear();
-            deferred->append(std::move(s));
-        };
         for (const BoundToken& t : item.tokens) {
             switch (t.kind) {
             case Token::Kind::Literal:
@@ -349,10 +388,11 @@ private:
                 text += show(t.lookup ? t.constant : field(ctx.ordinal, t.column), *item.def);
                 break;
             case Token::Kind::Page:
-                text += QString::number(m_pages.size());
+                text += QString::number(m_page + 1);
                 break;
             case Token::Kind::PageCount:
-                flush({Segment::Kind::PageCount, {}, -1});
+                if (m_rendering)
+                    text += QString::number(m_starts.size());
                 break;
             case Token::Kind::Now:
                 text += data::formatValue(m_now, item.def->format.isEmpty() ? kNowFormat
@@ -369,23 +409,26 @@ private:
             case Token::Kind::Sum:
             case Token::Kind::Count:
             case Token::Kind::Min:
-            case Token::Kind::Max: {
-                if (t.scope == Token::Scope::Page) {
-                    flush({Segment::Kind::PageAggregate, {}, t.aggregate});
-                    break;
-                }
-                const auto& accs = t.scope == Token::Scope::Report
-                                       ? m_reportAcc
-                                       : m_groupAcc[static_cast<size_t>(ctx.level)];
-                text +=
-                    aggregateText(accs[static_cast<size_t>(t.aggregate)], t.aggregate, *item.def);
+            case Token::Kind::Max:
+                if (const Accumulator* acc = accumulatorOf(t, ctx))
+                    text += aggregateText(*acc, t.aggregate, *item.def);
                 break;
             }
-            }
         }
-        if (item.deferred && !text.isEmpty())
-            deferred->append({Segment::Kind::Text, text, -1});
         return text;
+    }
+
+    const Accumulator* accumulatorOf(const BoundToken& t, const Context& ctx) const {
+        const auto slot = static_cast<size_t>(m_aggregates[static_cast<size_t>(t.aggregate)].slot);
+        switch (t.scope) {
+        case Token::Scope::Report:
+            return &m_reportAcc[slot];
+        case Token::Scope::Group:
+            return &m_groupAcc[static_cast<size_t>(ctx.level)][slot];
+        case Token::Scope::Page:
+            return m_rendering ? &m_pageTotals[static_cast<size_t>(m_page)][slot] : nullptr;
+        }
+        return nullptr;
     }
 
     QString aggregateText(const Accumulator& acc, int aggregate, const ItemDef& def) const {
@@ -400,10 +443,47 @@ private:
         return m_pageSize.width() - m_report.margins.left() - m_report.margins.right();
     }
 
-    BandInstance instance(const BoundBand& band, const Context& ctx) const {
-        BandInstance out;
-        const BandDef& def = *band.def;
+    /// Height of a band for a row, wrapping its texts without laying them
+    /// out; kept per row, so each row is measured once.
+    double height(BoundBand& band, const Context& ctx) {
+        if (!band)
+            return 0;
+        if (!band.grows)
+            return band.def->height;
+        float* kept = nullptr;
+        if (!band.pageDependent) {
+            if (band.heights.empty())
+                band.heights.assign(static_cast<size_t>(rows()) + 1, -1.0F);
+            kept = &band.heights[static_cast<size_t>(ctx.ordinal + 1)];
+            if (*kept >= 0)
+                return *kept;
+        }
         double growth = 0;
+        for (const BoundItem& bi : std::as_const(band.items)) {
+            const ItemDef& item = *bi.def;
+            if (item.kind != ItemDef::Kind::Text || !item.wrap || bi.deferred)
+                continue;
+            const int lines = m_fonts.lineCount(bi.font, evaluate(bi, ctx), item.rect.width());
+            growth = std::max(growth, m_fonts.lineHeight(bi.font) * lines - item.rect.height());
+        }
+        // Kept as float either way, so a kept height and a new one never differ.
+        const auto h = static_cast<float>(band.def->height + growth);
+        if (kept)
+            *kept = h;
+        return h;
+    }
+
+    QList<PlacedItem> items(const BoundBand& band, const Context& ctx, double height) const {
+        QList<PlacedItem> out;
+        const BandDef& def = *band.def;
+        const double growth = height - def.height;
+        if (def.stripe.isValid() && ctx.ordinal % 2 == 1) {
+            PlacedItem s;
+            s.kind = PlacedItem::Kind::Rect;
+            s.rect = QRectF(0, 0, contentWidth(), height);
+            s.fill = def.stripe;
+            out.append(s);
+        }
         for (const BoundItem& bi : band.items) {
             const ItemDef& item = *bi.def;
             PlacedItem p;
@@ -425,56 +505,37 @@ private:
                 p.font = bi.font;
                 p.align = item.align;
                 p.lineHeight = m_fonts.lineHeight(bi.font);
-                QList<Segment> pieces;
-                const QString text = evaluate(bi, ctx, &pieces);
+                const QString text = evaluate(bi, ctx);
                 if (bi.deferred) {
-                    out.deferred.append({-1, static_cast<int>(out.items.size()), &item, pieces});
+                    p.lines = {text};
                 } else if (item.wrap) {
                     p.lines = m_fonts.wrap(bi.font, text, item.rect.width());
-                    const double need = p.lineHeight * static_cast<double>(p.lines.size());
-                    if (need > item.rect.height()) {
-                        p.rect.setHeight(need);
-                        growth = std::max(growth, need - item.rect.height());
-                    }
+                    p.rect.setHeight(std::max(item.rect.height(),
+                                              p.lineHeight * static_cast<double>(p.lines.size())));
                 } else {
                     p.lines = {m_fonts.elide(bi.font, text, item.rect.width())};
                 }
                 break;
             }
             }
-            out.items.append(p);
-        }
-        for (int i = 0; i < out.items.size(); ++i)
-            if (band.items.at(i).def->anchorBottom) {
-                out.items[i].rect.translate(0, growth);
-                out.items[i].line.translate(0, growth);
+            if (item.anchorBottom) {
+                p.rect.translate(0, growth);
+                p.line.translate(0, growth);
             }
-        out.height = def.height + growth;
-        if (def.stripe.isValid() && ctx.ordinal % 2 == 1) {
-            PlacedItem s;
-            s.kind = PlacedItem::Kind::Rect;
-            s.rect = QRectF(0, 0, contentWidth(), out.height);
-            s.fill = def.stripe;
-            out.items.prepend(s);
-            for (Deferred& d : out.deferred)
-                ++d.item;
+            out.append(p);
         }
         return out;
     }
 
-    void put(BandInstance inst, double at) {
-        RenderedPage& page = m_pages.back();
+    /// Puts a band at `at` on the page being laid out for painting.
+    void put(const BoundBand& band, const Context& ctx, double height, double at) {
+        if (!m_rendering)
+            return;
         const QPointF offset(m_report.margins.left(), at);
-        const int base = static_cast<int>(page.items.size());
-        for (PlacedItem& p : inst.items) {
+        for (PlacedItem& p : items(band, ctx, height)) {
             p.rect.translate(offset);
             p.line.translate(offset);
-            page.items.append(std::move(p));
-        }
-        for (Deferred& d : inst.deferred) {
-            d.page = static_cast<int>(m_pages.size()) - 1;
-            d.item += base;
-            m_pending.append(std::move(d));
+            m_current.items.append(std::move(p));
         }
     }
 
@@ -484,20 +545,28 @@ private:
     }
 
     void startPage(int ordinal) {
-        m_pages.append(RenderedPage());
-        m_pageAcc.emplace_back(m_aggregates.size());
+        if (!m_rendering) {
+            PageStart s;
+            s.cursor = m_cur;
+            s.first = ordinal;
+            s.openLevels = m_openLevels;
+            s.groupStart = m_groupStart;
+            s.groupAcc = m_groupAcc;
+            m_starts.push_back(std::move(s));
+            m_page = static_cast<int>(m_starts.size()) - 1;
+            m_pageTotals.emplace_back(m_pageAggs.size());
+        }
         m_y = m_report.margins.top();
         const Context ctx{ordinal, -1};
-        const auto header = [&](const BoundBand& band, const Context& c) {
+        const auto header = [&](BoundBand& band, const Context& c) {
             if (!band)
                 return;
-            BandInstance inst = instance(band, c);
-            const double h = inst.height;
-            put(std::move(inst), m_y);
+            const double h = height(band, c);
+            put(band, c, h, m_y);
             m_y += h;
         };
         header(m_pageHeader, ctx);
-        if (m_pages.size() == 1)
+        if (m_page == 0)
             header(m_reportHeader, ctx);
         header(m_columnHeader, ctx);
         for (int l = 0; l < m_openLevels; ++l)
@@ -510,8 +579,8 @@ private:
     void finishPage() {
         if (!m_pageFooter)
             return;
-        BandInstance inst = instance(m_pageFooter, {m_lastOnPage, -1});
-        put(std::move(inst), bottom());
+        const Context ctx{m_lastOnPage, -1};
+        put(m_pageFooter, ctx, height(m_pageFooter, ctx), bottom());
     }
 
     /// Starts a new page when `height` does not fit; a band taller than an
@@ -523,112 +592,142 @@ private:
         return true;
     }
 
+    /// Ends the page; when painting one page, that is the end of the walk.
     void newPage(int nextOrdinal) {
         finishPage();
-        startPage(nextOrdinal);
+        if (m_rendering)
+            m_stop = true;
+        else
+            startPage(nextOrdinal);
     }
 
-    void place(const BoundBand& band, const Context& ctx) {
+    void place(BoundBand& band, const Context& ctx) {
         if (!band)
             return;
-        BandInstance inst = instance(band, ctx);
-        if (makeRoom(inst.height, ctx.ordinal))
-            inst = instance(band, ctx);
-        const double h = inst.height;
-        put(std::move(inst), m_y);
+        const double h = height(band, ctx);
+        if (makeRoom(h, ctx.ordinal) && m_stop)
+            return;
+        put(band, ctx, h, m_y);
         m_y += h;
         m_fresh = false;
         if (ctx.ordinal >= 0)
             m_lastOnPage = ctx.ordinal;
     }
 
-    double heightOf(const BoundBand& band, const Context& ctx) const {
-        return band ? instance(band, ctx).height : 0;
-    }
+    // ---- the walk
 
     void paginate() {
         m_pageSize = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
         if (m_report.orientation == QPageLayout::Landscape)
             m_pageSize.transpose();
-        const int levels = static_cast<int>(m_report.groups.size());
-        m_groupStart.assign(static_cast<size_t>(levels), 0);
-        m_groupAcc.assign(static_cast<size_t>(levels), {});
+        m_groupStart.assign(static_cast<size_t>(levels()), 0);
+        m_groupAcc.assign(static_cast<size_t>(levels()), {});
 
+        m_cur = rows() > 0 ? Cursor{Cursor::Step::Row, 0, 0, 0}
+                           : Cursor{Cursor::Step::EndFooters, 0, -1, 0};
         startPage(rows() > 0 ? 0 : -1);
-        for (int i = 0; i < rows(); ++i) {
-            int changed = levels;
-            for (int l = 0; l < levels; ++l)
+        walk();
+    }
+
+    void walk() {
+        while (m_cur.step != Cursor::Step::Done && !m_stop)
+            step();
+    }
+
+    /// One band of the walk (or the choice before a row's group headers).
+    void step() {
+        using Step = Cursor::Step;
+        Cursor& c = m_cur;
+        const int i = c.row;
+        switch (c.step) {
+        case Step::Row:
+            c.changed = levels();
+            for (int l = 0; l < levels(); ++l)
                 if (i == 0 || key(i, l) != key(i - 1, l)) {
-                    changed = l;
+                    c.changed = l;
                     break;
                 }
-            for (int l = m_openLevels - 1; l >= changed; --l) {
-                place(m_groupFooters[static_cast<size_t>(l)], {i - 1, l});
-                m_openLevels = l;
+            c.level = m_openLevels - 1;
+            c.step = Step::Footers;
+            break;
+        case Step::Footers:
+            if (c.level < c.changed) {
+                c.step = Step::Opening;
+                break;
             }
-            if (changed < levels) {
-                bool newPageWanted = false;
-                double block = heightOf(m_detail, {i, levels - 1});
-                for (int l = changed; l < levels; ++l) {
-                    openGroup(l, i);
-                    block += heightOf(m_groupHeaders[static_cast<size_t>(l)], {i, l});
-                    newPageWanted = newPageWanted || (i > 0 && m_report.groups.at(l).startNewPage);
-                }
-                // A group header never stays alone at the foot of a page.
-                if (newPageWanted && !m_fresh)
-                    newPage(i);
-                else
-                    makeRoom(block, i);
-                for (int l = changed; l < levels; ++l) {
-                    place(m_groupHeaders[static_cast<size_t>(l)], {i, l});
-                    m_openLevels = l + 1;
-                }
+            place(m_groupFooters[static_cast<size_t>(c.level)], {i - 1, c.level});
+            m_openLevels = c.level--;
+            break;
+        case Step::Opening: {
+            c.step = Step::Detail;
+            if (c.changed >= levels())
+                break;
+            bool newPageWanted = false;
+            double block = height(m_detail, {i, levels() - 1});
+            for (int l = c.changed; l < levels(); ++l) {
+                openGroup(l, i);
+                block += height(m_groupHeaders[static_cast<size_t>(l)], {i, l});
+                newPageWanted = newPageWanted || (i > 0 && m_report.groups.at(l).startNewPage);
             }
-            place(m_detail, {i, levels - 1});
-            accumulate(m_pageAcc.back(), Token::Scope::Page, -1, i);
+            c.step = Step::Headers;
+            c.level = c.changed;
+            // A group header never stays alone at the foot of a page.
+            if (newPageWanted && !m_fresh)
+                newPage(i);
+            else
+                makeRoom(block, i);
+            break;
         }
-        for (int l = m_openLevels - 1; l >= 0; --l) {
-            place(m_groupFooters[static_cast<size_t>(l)], {rows() - 1, l});
-            m_openLevels = l;
+        case Step::Headers:
+            if (c.level >= levels()) {
+                c.step = Step::Detail;
+                break;
+            }
+            place(m_groupHeaders[static_cast<size_t>(c.level)], {i, c.level});
+            m_openLevels = ++c.level;
+            break;
+        case Step::Detail:
+            place(m_detail, {i, levels() - 1});
+            if (!m_rendering)
+                accumulate(m_pageTotals.back(), m_pageAggs, i);
+            if (i + 1 < rows()) {
+                c = {Step::Row, i + 1, 0, 0};
+            } else {
+                c.step = Step::EndFooters;
+                c.level = m_openLevels - 1;
+            }
+            break;
+        case Step::EndFooters:
+            if (c.level < 0) {
+                c.step = Step::Summary;
+                break;
+            }
+            place(m_groupFooters[static_cast<size_t>(c.level)], {rows() - 1, c.level});
+            m_openLevels = c.level--;
+            break;
+        case Step::Summary:
+            place(m_summary, {rows() - 1, -1});
+            c.step = Step::Finish;
+            break;
+        case Step::Finish:
+            finishPage();
+            c.step = Step::Done;
+            break;
+        case Step::Done:
+            break;
         }
-        place(m_summary, {rows() - 1, -1});
-        finishPage();
     }
 
-    // ---- second pass
-
-    void fill() {
-        const QString count = QString::number(m_pages.size());
-        for (const Deferred& p : std::as_const(m_pending)) {
-            PlacedItem& item = m_pages[p.page].items[p.item];
-            QString text;
-            for (const Segment& s : p.segments) {
-                switch (s.kind) {
-                case Segment::Kind::Text:
-                    text += s.text;
-                    break;
-                case Segment::Kind::PageCount:
-                    text += count;
-                    break;
-                case Segment::Kind::PageAggregate:
-                    text += aggregateText(
-                        m_pageAcc[static_cast<size_t>(p.page)][static_cast<size_t>(s.aggregate)],
-                        s.aggregate, *p.def);
-                    break;
-                }
-            }
-            item.lines = {text};
-        }
-    }
-
-    const ReportDef& m_report;
-    const FontTable& m_fonts;
-    const ConnectionLookup& m_connections;
+    const ReportDef m_report;
+    const FontTable m_fonts;
     const QDateTime m_now;
 
+    Readings m_readings;
     DataSource* m_main = nullptr;
     QHash<QString, DataSource*> m_lookups;
     std::vector<AggregateDef> m_aggregates;
+    std::vector<int> m_reportAggs, m_pageAggs;
+    std::vector<std::vector<int>> m_groupAggs;
 
     BoundBand m_reportHeader, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter;
     std::vector<BoundBand> m_groupHeaders, m_groupFooters;
@@ -639,11 +738,17 @@ private:
     std::vector<Accumulator> m_reportAcc;
     std::vector<std::vector<Accumulator>> m_groupAcc;
     std::vector<int> m_groupStart;
-    std::vector<std::vector<Accumulator>> m_pageAcc;
+
+    // What the first pass keeps: where each page begins, and its totals.
+    std::vector<PageStart> m_starts;
+    std::vector<std::vector<Accumulator>> m_pageTotals;
 
     QSizeF m_pageSize;
-    QList<RenderedPage> m_pages;
-    QList<Deferred> m_pending;
+    Cursor m_cur;
+    bool m_rendering = false; ///< laying one page out for painting
+    bool m_stop = false;      ///< that page is done
+    RenderedPage m_current;
+    int m_page = 0;
     double m_y = 0;
     bool m_fresh = true;
     int m_openLevels = 0;
@@ -654,7 +759,11 @@ private:
 
 RenderedReport layoutReport(const ReportDef& report, const FontTable& fonts,
                             const ConnectionLookup& connections, const QDateTime& now) {
-    return Layout(report, fonts, connections, now).run();
+    RenderedReport out(std::make_shared<Layout>(report, fonts, connections, now));
+    out.name = report.name;
+    out.orientation = report.orientation;
+    out.fonts = fonts.fonts();
+    return out;
 }
 
 } // namespace reports

@@ -1,19 +1,71 @@
 #include "reports/pageoutput.h"
 
 #include "platform/saidainteira.h"
+#include "reports/pdffile.h"
 #include "reports/reporterror.h"
 
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace reports {
 
+namespace {
+
+#ifdef __GLIBC__
+// glibc's starting values; setting them also stops its own adjusting, as
+// setting the larger ones did.
+constexpr int kDefaultThreshold = 128 * 1024;
+#endif
+
+} // namespace
+
+PageBuffers::PageBuffers() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
+
+PageBuffers::~PageBuffers() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, kDefaultThreshold);
+    mallopt(M_TRIM_THRESHOLD, kDefaultThreshold);
+    malloc_trim(0);
+#endif
+}
+
 void writePdf(const RenderedReport& report, const QString& path, const QString& title) {
+    if (!std::all_of(report.fonts.begin(), report.fonts.end(), &PdfFile::embeds)) {
+        writePdfWithQt(report, path, title);
+        return;
+    }
     try {
         // Written beside the target and renamed once whole: a full disk leaves
         // the previous file, never half a report.
         platform::SaidaInteira saida(path);
+        PdfFile pdf(saida.dispositivo(), report.fonts, report.pageSize(),
+                    title.isEmpty() ? report.name : title);
+        // One page laid out at a time, written, and let go.
+        for (int i = 0; i < report.pageCount(); ++i)
+            pdf.addPage(report.page(i));
+        pdf.finish();
+        saida.commit();
+    } catch (const platform::FileError& e) {
+        throw ReportError(QString::fromUtf8(e.what()));
+    }
+}
+
+void writePdfWithQt(const RenderedReport& report, const QString& path, const QString& title) {
+    try {
+        platform::SaidaInteira saida(path);
         {
+            const PageBuffers buffers;
             QPdfWriter writer(&saida.dispositivo());
             writer.setPageLayout(report.pageLayout());
             writer.setResolution(1200);

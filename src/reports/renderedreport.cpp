@@ -19,9 +19,13 @@ QPageLayout RenderedReport::pageLayout() const {
                        QPageLayout::Millimeter);
 }
 
-void RenderedReport::paintPage(QPainter& painter, int index) const {
+RenderedPage RenderedReport::page(int index) const {
     if (index < 0 || index >= pageCount())
-        return;
+        return {};
+    return m_maker->page(index);
+}
+
+void RenderedReport::paint(QPainter& painter, const RenderedPage& page) const {
     QPaintDevice* device = painter.device();
     const double kx = device->logicalDpiX() / 25.4;
     const double ky = device->logicalDpiY() / 25.4;
@@ -38,7 +42,7 @@ void RenderedReport::paintPage(QPainter& painter, int index) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    for (const PlacedItem& item : pages.at(index).items) {
+    for (const PlacedItem& item : page.items) {
         switch (item.kind) {
         case PlacedItem::Kind::Line:
             painter.setPen(pen(item.color, item.penWidth));
@@ -54,12 +58,7 @@ void RenderedReport::paintPage(QPainter& painter, int index) const {
         case PlacedItem::Kind::Text: {
             painter.setFont(fonts.at(item.font));
             painter.setPen(item.color);
-            const double block = item.lineHeight * static_cast<double>(item.lines.size());
-            double top = item.rect.top();
-            if (item.align & Qt::AlignVCenter)
-                top += (item.rect.height() - block) / 2;
-            else if (item.align & Qt::AlignBottom)
-                top += item.rect.height() - block;
+            double top = item.firstLineTop();
             const Qt::Alignment h = item.align & Qt::AlignHorizontal_Mask;
             // Not clipped: the device may measure a hair wider than the layout did.
             const int flags = static_cast<int>(h | Qt::AlignVCenter) | Qt::TextDontClip;
@@ -77,9 +76,7 @@ void RenderedReport::paintPage(QPainter& painter, int index) const {
 
 QStringList RenderedReport::pageText(int index) const {
     QStringList out;
-    if (index < 0 || index >= pageCount())
-        return out;
-    for (const PlacedItem& item : pages.at(index).items)
+    for (const PlacedItem& item : page(index).items)
         if (item.kind == PlacedItem::Kind::Text)
             out.append(item.lines.join(u'\n'));
     return out;

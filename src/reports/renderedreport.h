@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QPainter;
 
 namespace reports {
@@ -28,32 +30,60 @@ struct PlacedItem {
     QColor color;
     QColor fill;
     double penWidth = 0;
+
+    /// Text: where its first line starts, once the block of lines is aligned in `rect`.
+    double firstLineTop() const {
+        const double block = lineHeight * static_cast<double>(lines.size());
+        if (align & Qt::AlignVCenter)
+            return rect.top() + (rect.height() - block) / 2;
+        if (align & Qt::AlignBottom)
+            return rect.top() + rect.height() - block;
+        return rect.top();
+    }
 };
 
 struct RenderedPage {
     QList<PlacedItem> items;
 };
 
-/// A report laid out into pages, ready to paint on any device: the preview,
-/// a printer or a PDF file all go through paintPage().
+/// Lays out one page when asked: pages are kept as page breaks, not as items.
+class PageMaker {
+public:
+    virtual ~PageMaker() = default;
+    virtual int pageCount() const = 0;
+    virtual RenderedPage page(int index) = 0;
+};
+
+/// A paginated report, ready to paint on any device: the preview, a printer
+/// or a PDF file all go through page() and paint(). A page is laid out each
+/// time it is asked for, so a long report holds one page at a time; the
+/// report reads its data sources until its last copy is gone.
 class RenderedReport {
 public:
+    RenderedReport() = default;
+    explicit RenderedReport(std::shared_ptr<PageMaker> maker) : m_maker(std::move(maker)) {}
+
     QString name;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QList<QFont> fonts;
-    QList<RenderedPage> pages;
 
-    int pageCount() const { return static_cast<int>(pages.size()); }
+    int pageCount() const { return m_maker ? m_maker->pageCount() : 0; }
     /// A4 in this report's orientation, in millimetres.
     QSizeF pageSize() const;
     /// A4 in this report's orientation, no margins: items carry their own.
     QPageLayout pageLayout() const;
 
-    /// Paints page `index` on a painter whose origin is the paper's corner.
-    void paintPage(QPainter& painter, int index) const;
+    /// Page `index` laid out; empty outside the report.
+    RenderedPage page(int index) const;
+    /// Paints a page on a painter whose origin is the paper's corner.
+    void paint(QPainter& painter, const RenderedPage& page) const;
+    void paintPage(QPainter& painter, int index) const { paint(painter, page(index)); }
 
     /// All the text of a page, top to bottom (logs and tests).
     QStringList pageText(int index) const;
+
+private:
+    std::shared_ptr<PageMaker> m_maker;
 };
 
 } // namespace reports

@@ -30,6 +30,17 @@ FontTable fonts(double textSize) {
     return FontTable(p);
 }
 
+/// A listing's pages, few and small, are laid out at once and kept.
+class KeptPages : public PageMaker {
+public:
+    explicit KeptPages(QList<RenderedPage> pages) : m_pages(std::move(pages)) {}
+    int pageCount() const override { return static_cast<int>(m_pages.size()); }
+    RenderedPage page(int index) override { return m_pages.value(index); }
+
+private:
+    QList<RenderedPage> m_pages;
+};
+
 /// Trailing blanks take no room on paper.
 QString visible(const QString& line) {
     qsizetype n = line.size();
@@ -41,8 +52,8 @@ QString visible(const QString& line) {
 } // namespace
 
 RenderedReport layoutTextListing(const QString& name, const QStringList& lines) {
+    // Measured on a report of no pages, then given its pages.
     RenderedReport r;
-    r.name = name;
 
     // Widths grow with the size in a monospaced unhinted font: measure once.
     double widest = 0;
@@ -72,6 +83,7 @@ RenderedReport layoutTextListing(const QString& name, const QStringList& lines) 
     const double room = page.height() - 2 * kMargin - kFooter;
     const qsizetype perPage = std::max<qsizetype>(1, static_cast<qsizetype>(room / lineHeight));
 
+    QList<RenderedPage> pages;
     for (qsizetype first = 0; first < lines.size() || first == 0; first += perPage) {
         PlacedItem text;
         text.kind = PlacedItem::Kind::Text;
@@ -82,20 +94,24 @@ RenderedReport layoutTextListing(const QString& name, const QStringList& lines) 
         text.color = Qt::black;
         text.rect =
             QRectF(kMargin, kMargin, width, lineHeight * static_cast<double>(text.lines.size()));
-        r.pages.append(RenderedPage{{text}});
+        pages.append(RenderedPage{{text}});
     }
-    for (qsizetype i = 0; i < r.pages.size(); ++i) {
+    for (qsizetype i = 0; i < pages.size(); ++i) {
         PlacedItem number;
         number.kind = PlacedItem::Kind::Text;
-        number.lines = {QStringLiteral("Página %1 de %2").arg(i + 1).arg(r.pages.size())};
+        number.lines = {QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages.size())};
         number.font = 1;
         number.align = Qt::AlignRight | Qt::AlignBottom;
         number.lineHeight = table.lineHeight(1);
         number.color = Qt::black;
         number.rect = QRectF(kMargin, page.height() - kMargin - kFooter, width, kFooter);
-        r.pages[i].items.append(number);
+        pages[i].items.append(number);
     }
-    return r;
+    RenderedReport listing(std::make_shared<KeptPages>(std::move(pages)));
+    listing.name = name;
+    listing.orientation = r.orientation;
+    listing.fonts = r.fonts;
+    return listing;
 }
 
 } // namespace reports

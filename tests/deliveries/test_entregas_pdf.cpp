@@ -78,15 +78,10 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
         // The period asked for, though the orders fall on the 4th and 5th.
         QStringLiteral("(Entregar nas Unid. de Saude) · Período: 01/03/24 a 31/03/24"),
         QStringLiteral("Relação de Entregas"),
-        QStringLiteral("Pedido 01.0042"),
-        QStringLiteral("Maria Souza"),
-        QStringLiteral("Prescritor: Dra. Ana Lima (CRM: 1234/MG)"),
+        QStringLiteral("01.0042 04/03/24 Maria Souza 3333-0000 Dra. Ana Lima (CRM: 1234/MG)"),
         QStringLiteral("101 Guaco xarope Qde: 2 fr Lote: L-77"),
         QStringLiteral("102 Passiflora cápsulas Qde: 60 cp Lote: L-12"),
-        QStringLiteral("Pedido 01.0043"),
-        QStringLiteral("Posto D'Ajuda"),
-        // Each prescriber with the council of the order.
-        QStringLiteral("Prescritor: Dr. Bento Reis (CRO: 777/)"),
+        QStringLiteral("01.0043 05/03/24 Posto D'Ajuda Dr. Bento Reis (CRO: 777/)"),
         QStringLiteral("103 Espinheira santa Qde: 1 fr Lote: L-5"),
         QStringLiteral("Total de itens: 3"),
     };

@@ -5,7 +5,11 @@
 
 #include <QDate>
 #include <QHash>
+#include <QRegularExpression>
+#include <malloc.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using reports::MemorySource;
 using reports::RenderedReport;
@@ -58,7 +62,8 @@ QStringList rowsOn(const RenderedReport& r, int page) {
 
 TEST(Layout, SixtyRowsBreakOntoPagesWithHeadersOnEach) {
     MemorySource src = units(60);
-    const RenderedReport r = render(kListing, src);
+    auto report = std::make_optional(render(kListing, src));
+    const RenderedReport& r = *report;
     ASSERT_GE(r.pageCount(), 2);
     QStringList all;
     for (int p = 0; p < r.pageCount(); ++p) {
@@ -78,7 +83,114 @@ TEST(Layout, SixtyRowsBreakOntoPagesWithHeadersOnEach) {
     for (int i = 0; i < 60; ++i)
         EXPECT_EQ(all[i], QStringLiteral("Unidade %1").arg(i + 1, 2, 10, QLatin1Char('0')));
     EXPECT_TRUE(r.pageText(r.pageCount() - 1).contains(QStringLiteral("Total: 1830")));
+    EXPECT_EQ(src.readers(), 1) << "pages are laid out from the rows when painted";
+    report.reset();
     EXPECT_EQ(src.readers(), 0);
+}
+
+TEST(Layout, APageLaidOutAloneIsTheSameAsInTurn) {
+    // Groups with totals in their headers, reprinted headers, wrapped rows and
+    // page totals: everything a page carries over from the pages before it.
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 400; ++i)
+        rows.push_back(
+            {QStringLiteral("U%1").arg(i / 90), QStringLiteral("P%1").arg(i / 3),
+             i % 11 == 0 ? QStringLiteral("texto longo ").repeated(30) : QStringLiteral("curto"),
+             i});
+    MemorySource src(
+        {QStringLiteral("U"), QStringLiteral("P"), QStringLiteral("T"), QStringLiteral("QDE")},
+        std::move(rows));
+    const RenderedReport r = render(QStringLiteral(R"(
+<Report name="R" connection="C">
+  <ColumnHeader height="6"><Text x="0" y="0" w="50" h="6">Coluna</Text></ColumnHeader>
+  <Group name="u" key="U" reprintHeader="true">
+    <GroupHeader height="6"><Text x="0" y="0" w="80" h="6">$F{U}: $V{COUNT:group} linhas</Text></GroupHeader>
+    <GroupFooter height="6"><Text x="0" y="0" w="80" h="6">fim $F{U}</Text></GroupFooter>
+  </Group>
+  <Group name="p" key="P" reprintHeader="true">
+    <GroupHeader height="5"><Text x="0" y="0" w="80" h="5">$F{P} ($V{SUM:QDE:group})</Text></GroupHeader>
+  </Group>
+  <Detail height="5"><Text x="0" y="0" w="20" h="5">$V{ROW:group}/$V{ROW}</Text>
+    <Text x="20" y="0" w="60" h="5" wrap="true">$F{T}</Text></Detail>
+  <Summary height="6"><Text x="0" y="0" w="80" h="6">Total: $V{SUM:QDE}</Text></Summary>
+  <PageFooter height="6"><Text x="0" y="0" w="180" h="6">Página $V{PAGE} de $V{PAGE_COUNT} ($V{SUM:QDE:page})</Text></PageFooter>
+</Report>)"),
+                                    src);
+    const int pages = r.pageCount();
+    ASSERT_GE(pages, 10);
+    QList<QStringList> inTurn;
+    for (int p = 0; p < pages; ++p)
+        inTurn << r.pageText(p);
+    for (int p : {pages - 1, pages / 2, 0, 1, pages - 2, pages / 2})
+        EXPECT_EQ(r.pageText(p), inTurn[p]) << "page " << p + 1;
+
+    // Each page on its own still knows the groups it continues: their totals
+    // and where their row numbers stand.
+    int total = 0;
+    int row = 0;
+    static const QRegularExpression unitHeader(QStringLiteral("^U(\\d): (\\d+) linhas$"));
+    static const QRegularExpression orderHeader(QStringLiteral("^P(\\d+) \\((\\d+)\\)$"));
+    static const QRegularExpression rowNumbers(QStringLiteral("^(\\d)/(\\d+)$"));
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p + 1);
+        EXPECT_EQ(inTurn[p].first(), QStringLiteral("Coluna"));
+        EXPECT_TRUE(unitHeader.match(inTurn[p][1]).hasMatch()) << "the unit's header, reprinted";
+        for (const QString& t : inTurn[p]) {
+            if (const auto m = unitHeader.match(t); m.hasMatch()) {
+                EXPECT_EQ(m.captured(2).toInt(), m.captured(1) == u'4' ? 40 : 90)
+                    << t.toStdString();
+            }
+            if (const auto m = orderHeader.match(t); m.hasMatch()) {
+                const int k = m.captured(1).toInt();
+                EXPECT_EQ(m.captured(2).toInt(), k == 133 ? 399 : 9 * k + 3) << t.toStdString();
+            }
+            if (const auto m = rowNumbers.match(t); m.hasMatch()) {
+                EXPECT_EQ(m.captured(2).toInt(), ++row);
+                EXPECT_EQ(m.captured(1).toInt(), (row - 1) % 3 + 1);
+            }
+        }
+        const QStringList footer = inTurn[p].last().split(u' ');
+        ASSERT_EQ(footer.size(), 5);
+        EXPECT_EQ(footer[1], QString::number(p + 1));
+        EXPECT_EQ(footer[3], QString::number(pages));
+        total += footer[4].mid(1).chopped(1).toInt();
+    }
+    EXPECT_EQ(row, 400) << "every row once";
+    EXPECT_EQ(total, 399 * 400 / 2) << "page totals add up to the report's";
+    EXPECT_TRUE(inTurn.last().contains(QStringLiteral("Total: 79800")));
+    EXPECT_TRUE(inTurn.first().contains(QStringLiteral("U0: 90 linhas")));
+}
+
+TEST(Layout, ALongReportKeepsPageBreaksNotPages) {
+    // What the report holds, past the rows themselves, must stay a few bytes a
+    // row: pages are laid out again when painted. Keeping them cost kilobytes.
+    const auto heldFor = [](int n) {
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < n; ++i)
+            rows.push_back(
+                {QStringLiteral("Unidade %1").arg(i / 40), i,
+                 QStringLiteral("Guaco xarope 100 ml    Qde: 2 FR    Lote: G%1").arg(i)});
+        MemorySource src({QStringLiteral("NOME"), QStringLiteral("QDE"), QStringLiteral("T")},
+                         std::move(rows));
+        const auto heap = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return m.uordblks + m.hblkhd;
+        };
+        const size_t before = heap();
+        const RenderedReport r = render(QStringLiteral(R"(
+<Report name="R" connection="C">
+  <Group name="g" key="NOME" reprintHeader="true">
+    <GroupHeader height="6"><Text x="0" y="0" w="80" h="6">$F{NOME}</Text></GroupHeader>
+  </Group>
+  <Detail height="5"><Text x="0" y="0" w="100" h="5" wrap="true">$F{T}</Text></Detail>
+  <PageFooter height="6"><Text x="0" y="0" w="180" h="6">Página $V{PAGE} de $V{PAGE_COUNT}</Text></PageFooter>
+</Report>)"),
+                                        src);
+        EXPECT_GT(r.pageCount(), n / 60);
+        return static_cast<double>(heap()) - static_cast<double>(before);
+    };
+    const double perRow = (heldFor(20000) - heldFor(2000)) / 18000;
+    EXPECT_LT(perRow, 100) << "bytes held per row";
 }
 
 TEST(Layout, EmptySourceGivesHeadingsAndZeroTotals) {
@@ -217,7 +329,7 @@ TEST(Layout, LongTextWrapsAndPushesTheRest) {
     <Line x1="0" y1="6" x2="60" y2="6" anchor="bottom"/></Detail>
 </Report>)"),
                                     src);
-    const auto& items = r.pages[0].items;
+    const QList<reports::PlacedItem> items = r.page(0).items;
     ASSERT_EQ(items.size(), 4);
     const reports::PlacedItem& wrapped = items[0];
     EXPECT_GT(wrapped.lines.size(), 3);
@@ -243,9 +355,13 @@ TEST(Layout, LookupConnectionsAndMissingFields) {
                               "x=\"0\" y=\"0\" w=\"150\" h=\"6\">%1</Text></PageHeader></Report>")
             .arg(QString::fromUtf8(text));
     };
-    const RenderedReport ok = render(layout("$F{Empresa.FIRMA} - $F{Empresa.FARMACIA}: $F{NOME}"),
-                                     main, {{QStringLiteral("Empresa"), &company}});
-    EXPECT_EQ(ok.pageText(0).first(), QStringLiteral("Prefeitura - Farmácia Olma: Unidade 01"));
+    {
+        const RenderedReport ok =
+            render(layout("$F{Empresa.FIRMA} - $F{Empresa.FARMACIA}: $F{NOME}"), main,
+                   {{QStringLiteral("Empresa"), &company}});
+        EXPECT_EQ(company.readers(), 0) << "a look-up is read once, when bound";
+        EXPECT_EQ(ok.pageText(0).first(), QStringLiteral("Prefeitura - Farmácia Olma: Unidade 01"));
+    }
 
     struct Case {
         const char* text;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 using namespace reports_testing;
 
@@ -168,34 +169,79 @@ TEST(RM, DeliveryListShowsThisCompanysLinesByNumberUnderTheirOrder) {
     const QString file = p.pdf(QStringLiteral("rvpj1"), QStringLiteral("rpt_EntregasPorUS"));
     const QString text = pdfText(file);
     // No builder gave a period: it is not made up from the rows.
-    expectInOrder(text, {kHeading,
-                         QStringLiteral("Lista de Entregas de Medicamentos"),
-                         QStringLiteral("(Entregar nas Unid. de Saude)   ·   Período: --/--/-- "
-                                        "a --/--/--"),
-                         QStringLiteral("Medicamento ou fórmula, quantidade e lote"),
-                         QStringLiteral("Para: UBS Centro"),
-                         QStringLiteral("Pedido 01.0042"),
-                         QStringLiteral("01/03/24"),
-                         QStringLiteral("José Santos"),
-                         QStringLiteral("Prescritor: Dr. João Souza (CRM: 4521/MG)"),
-                         QStringLiteral("101"),
-                         QStringLiteral("Guaco xarope    Qde: 3 FR    Lote: G12"),
-                         QStringLiteral("102"),
-                         QStringLiteral("Tintura de Calendula"),
-                         QStringLiteral("L2024-117"),
-                         QStringLiteral("Pedido 01.0043"),
-                         QStringLiteral("Maria da Silva"),
-                         QStringLiteral("Tel.: (31) 3333-0101"),
-                         QStringLiteral("103"),
-                         QStringLiteral("Valeriana tintura"),
-                         QStringLiteral("Itens desta relação: 3"),
-                         QStringLiteral("Total de itens: 3"),
-                         QStringLiteral("Recebido por"),
-                         QStringLiteral("Página 1 de 1")});
+    expectInOrder(text,
+                  {kHeading, QStringLiteral("Lista de Entregas de Medicamentos"),
+                   QStringLiteral("(Entregar nas Unid. de Saude)   ·   Período: --/--/-- "
+                                  "a --/--/--"),
+                   QStringLiteral("Medicamento ou fórmula, quantidade e lote"),
+                   QStringLiteral("Para: UBS Centro"),
+                   // An order's line: number, date, patient, telephone, prescriber.
+                   QStringLiteral("01.0042 01/03/24 José Santos Dr. João Souza (CRM: "
+                                  "4521/MG)"),
+                   QStringLiteral("101"), QStringLiteral("Guaco xarope    Qde: 3 FR    Lote: G12"),
+                   QStringLiteral("102"), QStringLiteral("Tintura de Calendula"),
+                   QStringLiteral("L2024-117"),
+                   QStringLiteral("01.0043 04/03/24 Maria da Silva (31) 3333-0101"),
+                   QStringLiteral("103"), QStringLiteral("Valeriana tintura"),
+                   QStringLiteral("Itens desta relação: 3"), QStringLiteral("Total de itens: 3"),
+                   QStringLiteral("Recebido por"), QStringLiteral("Página 1 de 1")});
     EXPECT_FALSE(text.contains(QStringLiteral("Outra")));
     EXPECT_FALSE(p.m.DM->RelEntr.active());
     EXPECT_FALSE(p.m.DM->DadosGer.active());
     EXPECT_EQ(p.rm->lastRun->pdf, file);
+}
+
+TEST(RM, ALongDeliveryListNumbersEveryPageAndListsEachLineOnce) {
+    Program p;
+    // 300 orders of two lines; every seventh has a prescription long enough to wrap.
+    QString sql;
+    for (int n = 1; n <= 600; ++n) {
+        const int order = (n + 1) / 2;
+        const QString item = n % 7 == 0
+                                 ? QStringLiteral("Tintura de Calendula officinalis 10%, "
+                                                  "Arnica montana 5%, ")
+                                           .repeated(3) +
+                                       QStringLiteral("Qde: 1 FR")
+                                 : QStringLiteral("Guaco xarope    Qde: 2 FR    Lote: G%1").arg(n);
+        sql += QStringLiteral("insert into RELENTR (LOJA, CODLIVRO, NUMERO, DATA, NOMECLIENTE, "
+                              "ENDERECO, PRESCRICOES, MEDICO, NPEDIDO, CONFERIDO, CONTROLADO, "
+                              "LOTE) values (%1, '1', %2, '2024-03-04', 'Paciente %3', "
+                              "'Relação de Entregas', %4, 'Dra. Ana Lima (CRM: 1234/MG)', "
+                              "'01.%5', 'S', ' ', '(Locais de entrega: Todos)');\n")
+                   .arg(lit(kCnpj))
+                   .arg(n)
+                   .arg(order)
+                   .arg(lit(item))
+                   .arg(order, 4, 10, QLatin1Char('0'));
+    }
+    fixtures::TorvenixFolder::runSql(p.folder.sharedDatabase(), sql);
+
+    const QString file = p.pdf(QStringLiteral("rvpj1"), QStringLiteral("rpt_EntregasPorUS"));
+    const int pages = pdfPages(file);
+    ASSERT_GE(pages, 12) << "600 lines";
+    EXPECT_LE(pages, 600 / 25 + 1) << "at least 25 lines a page";
+    EXPECT_EQ(p.rm->lastRun->pages, pages);
+    const QStringList pageTexts = pdfText(file).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pageTexts.size(), pages);
+
+    static const QRegularExpression number(QStringLiteral("^ *(\\d+)( |$)"),
+                                           QRegularExpression::MultilineOption);
+    QList<int> lines;
+    for (int i = 0; i < pages; ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString text = blanksAsOne(pageTexts[i]);
+        EXPECT_EQ(text.count(QStringLiteral("Página ")), 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %2").arg(i + 1).arg(pages)));
+        expectInOrder(text, {kHeading, QStringLiteral("Medicamento ou fórmula"),
+                             QStringLiteral("Relação de Entregas")});
+        for (auto m = number.globalMatch(text); m.hasNext();)
+            lines << m.next().captured(1).toInt();
+    }
+    QList<int> expected;
+    for (int n = 1; n <= 600; ++n)
+        expected << n;
+    EXPECT_EQ(lines, expected) << "every line once, in order, across the pages";
+    EXPECT_TRUE(pageTexts.last().contains(QStringLiteral("Total de itens: 600")));
 }
 
 TEST(RM, SixtyRowsMakeSeveralPagesWithTheColumnHeaderOnEach) {

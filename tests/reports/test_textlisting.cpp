@@ -47,7 +47,7 @@ TEST(TextListing, TheLongestLineFitsThePaperTurnedWhereNeeded) {
         l << QString(12, QLatin1Char('y')) + QString(400, QLatin1Char(' '));
         const RenderedReport r = reports::layoutTextListing(QStringLiteral("L"), l);
         EXPECT_EQ(r.orientation, c.orientacao);
-        const PlacedItem& texto = r.pages.at(0).items.at(0);
+        const PlacedItem& texto = r.page(0).items.at(0);
         const double ocupada = largura(r, texto.font, l.first());
         EXPECT_LE(texto.rect.left() + ocupada, texto.rect.right() + 0.01);
         if (c.corpo > 0)

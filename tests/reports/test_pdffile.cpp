@@ -1,0 +1,140 @@
+#include "reports/fonttable.h"
+#include "reports/pageoutput.h"
+#include "reports/pdffile.h"
+#include "reporttesting.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using reports::PlacedItem;
+using reports_testing::project;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30'000);
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
+    EXPECT_TRUE(p.readAllStandardError().isEmpty()) << program.toStdString() << " complained";
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+PlacedItem text(const QString& s, const QRectF& r, Qt::Alignment align, int font = 0) {
+    PlacedItem t;
+    t.kind = PlacedItem::Kind::Text;
+    t.rect = r;
+    t.lines = {s};
+    t.align = align | Qt::AlignVCenter;
+    t.font = font;
+    t.lineHeight = r.height();
+    t.color = Qt::black;
+    return t;
+}
+
+/// Words of a page with their box in millimetres, from pdftotext -bbox.
+QHash<QString, QRectF> words(const QString& pdf) {
+    QHash<QString, QRectF> out;
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const double mm = 25.4 / 72;
+    for (auto m = word.globalMatch(
+             run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
+         m.hasNext();) {
+        const auto w = m.next();
+        out.insert(w.captured(5),
+                   QRectF(QPointF(w.captured(1).toDouble() * mm, w.captured(2).toDouble() * mm),
+                          QPointF(w.captured(3).toDouble() * mm, w.captured(4).toDouble() * mm)));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PdfFile, TextIsWrittenWholeWhereTheLayoutPutItWithItsFontsEmbedded) {
+    const reports::ReportProject p = project(QStringLiteral(
+        "<ReportProject version=\"1\"><Font id=\"default\" family=\"DejaVu Sans\" size=\"9\"/>"
+        "<Font id=\"bold\" family=\"DejaVu Sans\" size=\"12\" bold=\"true\"/></ReportProject>"));
+    const reports::FontTable fonts(p);
+    reports::RenderedPage first;
+    first.items = {
+        text(QStringLiteral("Ação (nº 1) \\ 10% · José"), QRectF(10, 20, 150, 5), Qt::AlignLeft),
+        text(QStringLiteral("Direita"), QRectF(10, 30, 100, 5), Qt::AlignRight),
+        text(QStringLiteral("Centro"), QRectF(10, 40, 100, 5), Qt::AlignHCenter, 1),
+        text(QStringLiteral("Fora: ≥"), QRectF(10, 50, 100, 5), Qt::AlignLeft),
+    };
+    PlacedItem box;
+    box.kind = PlacedItem::Kind::Rect;
+    box.rect = QRectF(10, 60, 3, 3);
+    box.penWidth = 0.25;
+    box.fill = QColor(0xEE, 0xF2, 0xF6);
+    first.items.append(box);
+    PlacedItem rule;
+    rule.kind = PlacedItem::Kind::Line;
+    rule.line = QLineF(10, 70, 200, 70);
+    rule.penWidth = 0.1;
+    first.items.append(rule);
+    reports::RenderedPage second;
+    second.items = {text(QStringLiteral("Segunda página"), QRectF(10, 20, 100, 5), Qt::AlignLeft)};
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("teste.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    reports::PdfFile pdf(file, fonts.fonts(), QSizeF(297, 210), QStringLiteral("Título (teste)"));
+    pdf.addPage(first);
+    pdf.addPage(second);
+    pdf.finish();
+    file.close();
+
+    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QStringLiteral("Título (teste)")));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    EXPECT_TRUE(info.contains(QStringLiteral("841.89 x 595.276 pts"))) << "A4 landscape";
+
+    const QString pages = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    for (const char* piece :
+         {"Ação (nº 1) \\ 10% · José", "Direita", "Centro", "Fora: ?", "\fSegunda página"})
+        EXPECT_TRUE(pages.contains(QString::fromUtf8(piece))) << piece << "\n"
+                                                              << pages.toStdString();
+
+    // Each font once, embedded and cut down to the glyphs used.
+    const QStringList embedded = run(QStringLiteral("pdffonts"), {path})
+                                     .split(u'\n', Qt::SkipEmptyParts)
+                                     .filter(QStringLiteral("TrueType"));
+    ASSERT_EQ(embedded.size(), 2) << embedded.join(u'\n').toStdString();
+    for (const QString& f : embedded)
+        EXPECT_TRUE(f.contains(QRegularExpression(QStringLiteral("WinAnsi\\s+yes\\s+yes"))))
+            << f.toStdString();
+    EXPECT_LT(QFile(path).size(), 60'000) << "subsets, not whole fonts";
+
+    const auto at = words(path);
+    const double slack = 0.4;
+    EXPECT_NEAR(at.value(QStringLiteral("Ação")).left(), 10, slack);
+    EXPECT_NEAR(at.value(QStringLiteral("Direita")).right(), 110, slack);
+    EXPECT_NEAR(at.value(QStringLiteral("Centro")).center().x(), 60, slack);
+    EXPECT_NEAR(at.value(QStringLiteral("Centro")).center().y(), 42.5, 1.0);
+}
+
+TEST(PdfFile, AReportInAFontWithoutTrueTypeOutlinesGoesThroughQt) {
+    const QFont otf(QStringLiteral("Nimbus Sans"));
+    if (!QFontDatabase::hasFamily(otf.family()) || reports::PdfFile::embeds(otf))
+        GTEST_SKIP() << "no PostScript-flavoured font installed";
+    const reports::ReportProject p = project(QStringLiteral(
+        "<ReportProject version=\"1\"><Font id=\"default\" family=\"Nimbus Sans\" size=\"9\"/>"
+        "<Report name=\"R\" connection=\"C\"><Detail height=\"6\"><Text x=\"0\" y=\"0\" w=\"80\" "
+        "h=\"6\">$F{N}</Text></Detail></Report></ReportProject>"));
+    const reports::FontTable fonts(p);
+    reports::MemorySource src({QStringLiteral("N")}, {{QStringLiteral("Ação nº 1")}});
+    const reports::RenderedReport r =
+        reports::layoutReport(p.reports.first(), fonts, [&](const QString&) { return &src; });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("otf.pdf"));
+    reports::writePdf(r, path);
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                    .contains(QStringLiteral("Ação nº 1")));
+}
