@@ -165,8 +165,8 @@ void PaineisGraficos::criaPainel(int n) {
     QFrame* f = p.frame;
 
     if (n == 5) {
-        rotulo(f, QStringLiteral("Medicamento"), {8, 12});
-        m_comboBox3->setGeometry(77, 9, 345, 21);
+        const QLabel* medicamento = rotulo(f, QStringLiteral("Medicamento"), {8, 12});
+        m_comboBox3->setGeometry(depoisDe(medicamento, 77), 9, 345, 21);
         connect(m_comboBox3, &QComboBox::activated, this, [this] { ComboBox3Change(); });
     }
     // The legend keeps its size; the boxes and "Ok" make room after it.
