@@ -282,7 +282,18 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
             EXPECT_GE(caixa->font().pixelSize(), 12);
         }
     }
-    EXPECT_EQ(t.comboBox3->geometry(), QRect(77, 9, 345, 21));
+    // The medication box keeps its place and size unless its label runs
+    // longer there (another font), never covering it.
+    const QRect combo = t.comboBox3->geometry();
+    EXPECT_EQ(combo.size(), QSize(345, 21));
+    EXPECT_EQ(combo.top(), 9);
+    EXPECT_GE(combo.left(), 77);
+    for (const QLabel* l : t.frames[4]->findChildren<QLabel*>()) {
+        if (l->text() == QStringLiteral("Medicamento")) {
+            EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width());
+            EXPECT_LT(l->geometry().right(), combo.left());
+        }
+    }
 
     // The chart follows its panel, 40 pixels shorter, also after a resize
     // made while the panel was hidden.
