@@ -5,6 +5,7 @@
 
 #include "data/displayformat.h"
 #include "data/listascampos.h"
+#include "statistics/cabecalho.h"
 #include "statistics/agrupamento.h"
 #include "statistics/faixas.h"
 
@@ -55,25 +56,6 @@ qint64 inteiro(const QVariant& v) {
     if (v.metaType().id() == qMetaTypeId<data::Decimal>())
         return v.value<data::Decimal>().roundHalfEven();
     return v.toLongLong();
-}
-
-/// FIRMA - FARMACIA of the workstation company's row. The command text
-/// stays set: the report layouts read that row through DadosGer.
-QString cabecalhoDaFarmacia(requests::Ambiente& amb) {
-    data::Dataset& dg = amb.DM.DadosGer;
-    const QString colunas = ListaCamposDadosGer.isEmpty() ? listas::DadosGer : ListaCamposDadosGer;
-    dg.close();
-    dg.setCommandText(QStringLiteral("Select ") + colunas +
-                          QStringLiteral(" from DADOSGER where CGC = ?"),
-                      {amb.ctx.sessao.CnpjEstacao});
-    dg.open();
-    QString firma, farmacia;
-    if (!dg.isEmpty()) {
-        firma = texto(dg.fieldByName(QStringLiteral("FIRMA")));
-        farmacia = texto(dg.fieldByName(QStringLiteral("FARMACIA")));
-    }
-    dg.close();
-    return firma + QStringLiteral(" - ") + farmacia;
 }
 
 /// Which prescribers are homeopaths, read once: the first MEDICOS row of a

@@ -2,6 +2,7 @@
 
 #include "data/displayformat.h"
 #include "data/listascampos.h"
+#include "statistics/cabecalho.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -55,25 +56,6 @@ QString texto(const QVariant& v) {
 
 QString dataCurta(const QDateTime& d) {
     return d.date().toString(QStringLiteral("dd/MM/yy"));
-}
-
-/// FIRMA - FARMACIA of the workstation company's row. The command text
-/// stays set: the report layouts read that row through DadosGer.
-QString cabecalhoDaFarmacia(requests::Ambiente& amb) {
-    data::Dataset& dg = amb.DM.DadosGer;
-    const QString colunas = ListaCamposDadosGer.isEmpty() ? listas::DadosGer : ListaCamposDadosGer;
-    dg.close();
-    dg.setCommandText(QStringLiteral("Select ") + colunas +
-                          QStringLiteral(" from DADOSGER where CGC = ?"),
-                      {amb.ctx.sessao.CnpjEstacao});
-    dg.open();
-    QString firma, farmacia;
-    if (!dg.isEmpty()) {
-        firma = texto(dg.fieldByName(QStringLiteral("FIRMA")));
-        farmacia = texto(dg.fieldByName(QStringLiteral("FARMACIA")));
-    }
-    dg.close();
-    return firma + QStringLiteral(" - ") + farmacia;
 }
 
 /// The aggregate query of a build: UNIDADE (NULL when not grouped by unit),
