@@ -210,35 +210,21 @@ QVariant Dataset::value(int row, int column) const {
 
 void Dataset::append() {
     requireBrowse();
-    Row row;
-    for (int i = 0; i < m_fields.size(); ++i) {
-        row.values.append(QVariant());
-        row.original.append(QVariant());
-    }
-    row.state = RowState::Inserted;
-    const int at = recordCount();
-    if (m_model)
-        m_model->beginInsertRows({}, at, at);
-    m_rows.push_back(std::move(row));
-    if (m_model)
-        m_model->endInsertRows();
-    m_editBackup.reset();
-    m_state = State::Insert;
-    setPosition(at);
-    if (afterInsert)
-        afterInsert(*this);
-    scrolled();
+    insertBlankRow(recordCount());
 }
 
 void Dataset::insert() {
     requireBrowse();
+    insertBlankRow(m_rows.empty() ? 0 : m_current);
+}
+
+void Dataset::insertBlankRow(int at) {
     Row row;
     for (int i = 0; i < m_fields.size(); ++i) {
         row.values.append(QVariant());
         row.original.append(QVariant());
     }
     row.state = RowState::Inserted;
-    const int at = m_rows.empty() ? 0 : m_current;
     if (m_model)
         m_model->beginInsertRows({}, at, at);
     m_rows.insert(m_rows.begin() + at, std::move(row));

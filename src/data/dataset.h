@@ -114,6 +114,8 @@ private:
 
     void requireActive() const;
     void requireBrowse();
+    /// A blank row put at `at` and made current, in insert state.
+    void insertBlankRow(int at);
     void scrolled();
     void setPosition(int row);
     void fetch(fb::Transaction* external = nullptr);
