@@ -32,6 +32,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace cli {
 
@@ -55,19 +56,39 @@ public:
     /// An error was told and the builder went on (the window's log).
     bool erro = false;
 
-    void showMessage(const QString& text) override { err() << text << Qt::endl; }
+    ~DialogosLinhaDeComando() override { escreve({}); }
+
+    /// An error the builder went on after. It is held until the next
+    /// message, which often tells it again (a failed delivery list), or the end.
+    void registraErro(const QString& texto) {
+        erro = true;
+        m_pendentes.append(texto);
+    }
+
+    void showMessage(const QString& text) override { escreve(text); }
     void warning(const QString& caption, const QString& text) override {
         interrompido = true;
-        err() << caption << ": " << text << Qt::endl;
+        escreve(caption + QStringLiteral(": ") + text);
     }
     bool askYesNo(const QString& text) override {
-        err() << text << (resposta ? " Sim" : " Não") << Qt::endl;
+        escreve(text + (resposta ? QStringLiteral(" Sim") : QStringLiteral(" Não")));
         return resposta;
     }
     void stop(const QString& text) override {
         interrompido = true;
         showMessage(text);
     }
+
+private:
+    void escreve(const QString& linha) {
+        for (const QString& pendente : std::exchange(m_pendentes, {}))
+            if (!linha.contains(pendente))
+                err() << pendente << Qt::endl;
+        if (!linha.isNull())
+            err() << linha << Qt::endl;
+    }
+
+    QStringList m_pendentes;
 };
 
 /// A sub-command: the value it takes, if any, and the options it accepts.
@@ -385,8 +406,7 @@ int roda(const QStringList& args, const FabricaGraficos& graficos) {
     data::Contexto ctx;
     ctx.dialogs = &dialogos;
     ctx.registraErro = [&dialogos](const std::exception& e) {
-        dialogos.erro = true;
-        err() << QString::fromUtf8(e.what()) << Qt::endl;
+        dialogos.registraErro(QString::fromUtf8(e.what()));
     };
     try {
         const QString pasta = platform::programFolder();

@@ -373,7 +373,8 @@ TEST_P(SaidasDaLinhaDeComando, EndsWithItsCodeAndLeavesTheTargetAsItWas) {
         caso.ambiente);
 
     EXPECT_EQ(s.codigo, caso.codigo) << s.err.toStdString();
-    EXPECT_TRUE((caso.codigo == 0 ? s.out : s.err).contains(caso.mensagem))
+    // Said once: the log line of the command line is the message itself.
+    EXPECT_EQ((caso.codigo == 0 ? s.out : s.err).count(caso.mensagem), 1)
         << "stderr: " << s.err.toStdString();
     if (caso.codigo == 2) {
         EXPECT_TRUE(s.err.contains(QStringLiteral("uso: torvenix-relatorios")));
