@@ -55,6 +55,11 @@ void writePdf(const RenderedReport& report, const QString& path, const QString& 
         for (int i = 0; i < report.pageCount(); ++i)
             pdf.addPage(report.page(i));
         pdf.finish();
+        // Rare, and never worth a '?' on paper: Qt's writer takes any character.
+        if (pdf.lostCharacters()) {
+            writePdfWithQt(report, path, title);
+            return;
+        }
         saida.commit();
     } catch (const platform::FileError& e) {
         throw ReportError(QString::fromUtf8(e.what()));

@@ -7,8 +7,8 @@
 namespace reports {
 
 /// Writes every page to a PDF file (see PdfFile; with Qt's writer when a
-/// font is not TrueType), whole or not at all; ReportError when the file
-/// cannot be written.
+/// font is not TrueType or a text has a character WinAnsi lacks), whole or
+/// not at all; ReportError when the file cannot be written.
 void writePdf(const RenderedReport& report, const QString& path, const QString& title = {});
 
 /// The same through Qt's PDF writer: every glyph placed on its own, any font.

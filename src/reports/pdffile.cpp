@@ -405,6 +405,8 @@ void PdfFile::addPage(const RenderedPage& page) {
             c += "BT " + f.resource + ' ' + num(size) + " Tf\n";
             for (const QString& line : item.lines) {
                 const QByteArray text = platform::toCp1252(line);
+                if (text.count('?') != line.count(u'?'))
+                    m_lost = true;
                 const double w = f.use(text) * size / 1000;
                 double x = item.rect.left();
                 if (item.align & Qt::AlignRight)

@@ -35,6 +35,8 @@ public:
     void addPage(const RenderedPage& page);
     /// Writes the fonts, the page tree and the cross-reference table.
     void finish();
+    /// Some text had a character WinAnsi lacks, written as '?'.
+    bool lostCharacters() const { return m_lost; }
 
 private:
     int newObject();
@@ -48,6 +50,7 @@ private:
     QSizeF m_pageMm;
     QString m_title;
     qint64 m_written = 0;
+    bool m_lost = false;
     std::vector<qint64> m_offsets; ///< by object number - 1
     std::vector<int> m_pages;
     std::vector<std::unique_ptr<PdfFont>> m_faces;

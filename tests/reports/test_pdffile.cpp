@@ -3,6 +3,7 @@
 #include "reports/pdffile.h"
 #include "reporttesting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QProcess>
@@ -137,4 +138,25 @@ TEST(PdfFile, AReportInAFontWithoutTrueTypeOutlinesGoesThroughQt) {
     reports::writePdf(r, path);
     EXPECT_TRUE(run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
                     .contains(QStringLiteral("Ação nº 1")));
+}
+
+TEST(PdfFile, AReportWithACharacterOutsideWinAnsiKeepsIt) {
+    // A peer program may keep a name in UTF-8; paper shows it as written.
+    const reports::ReportProject p = project(QStringLiteral(
+        "<ReportProject version=\"1\"><Font id=\"default\" family=\"DejaVu Sans\" size=\"9\"/>"
+        "<Report name=\"R\" connection=\"C\"><Detail height=\"6\"><Text x=\"0\" y=\"0\" w=\"80\" "
+        "h=\"6\">$F{N}</Text></Detail></Report></ReportProject>"));
+    const reports::FontTable fonts(p);
+    reports::MemorySource src({QStringLiteral("N")},
+                              {{QStringLiteral("Ação nº 1")}, {QStringLiteral("Maria ✓ Ω?")}});
+    const reports::RenderedReport r =
+        reports::layoutReport(p.reports.first(), fonts, [&](const QString&) { return &src; });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("utf8.pdf"));
+    reports::writePdf(r, path);
+    const QString texto = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_TRUE(texto.contains(QStringLiteral("Ação nº 1"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Maria ✓ Ω?"))) << texto.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("utf8.pdf")});
 }
