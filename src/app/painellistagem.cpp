@@ -58,6 +58,7 @@ PainelListagem::PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
     connect(imprimir, &QPushButton::clicked, this, &PainelListagem::imprime);
     connect(salvar, &QPushButton::clicked, this, &PainelListagem::salva);
     memo->installEventFilter(this);
+    m_painel = memo->parentWidget();
     memo->parentWidget()->installEventFilter(this);
 }
 
@@ -91,16 +92,18 @@ void PainelListagem::mostra(const QString& titulo, const QStringList& linhas) {
 }
 
 bool PainelListagem::eventFilter(QObject* watched, QEvent* event) {
-    if (!barra || !m_memo || barra->isHidden())
+    // While the window is destroyed the memo still sends events, as a bare
+    // QWidget: neither it nor the bar is looked at then.
+    if (m_memo.isNull() || barra.isNull() || barra->isHidden())
         return QObject::eventFilter(watched, event);
-    if (watched == m_memo) {
+    if (qobject_cast<QPlainTextEdit*>(watched)) {
         // Hidden, or placed elsewhere for another use (the prescriber
         // warnings, the corrections): the bar is no longer the memo's.
         const bool fora = (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                           m_memo->geometry() != areaDoMemo();
         if ((event->type() == QEvent::Hide && m_memo->isHidden()) || fora)
             barra->hide();
-    } else if (event->type() == QEvent::Resize) {
+    } else if (watched == m_painel && event->type() == QEvent::Resize) {
         posiciona();
     }
     return QObject::eventFilter(watched, event);

@@ -50,6 +50,7 @@ private:
     void posiciona();
 
     QPointer<QPlainTextEdit> m_memo;
+    const QObject* m_painel = nullptr; ///< the memo's panel, compared, never used
     const std::function<QPrinter*()>& m_impressora;
     std::unique_ptr<QPrinter> m_impressoraPadrao;
     QString m_titulo;
