@@ -86,6 +86,21 @@ const QStringList& opcoesDeTabela() {
     return opcoes;
 }
 
+namespace {
+
+reports::TabelaPlanilha planilhaDe(data::Dataset& ds, const QString& titulo,
+                                   const QString& periodo) {
+    return {titulo,          periodo,          ds.name(),
+            ds.fieldNames(), ds.recordCount(), [&ds](int r, int c) { return ds.value(r, c); }};
+}
+
+} // namespace
+
+void gravaXlsx(data::Dataset& ds, const QString& titulo, const QString& periodo,
+               const QString& arquivo) {
+    comDatasetAberto(ds, [&] { reports::gravaXlsx(planilhaDe(ds, titulo, periodo), arquivo); });
+}
+
 void exportaDataset(data::Dataset& ds, const QMap<QString, QString>& opcoes, const QString& titulo,
                     const QString& periodo) {
     const QString& kCsv = opcoesDeTabela().at(0);
@@ -93,17 +108,12 @@ void exportaDataset(data::Dataset& ds, const QMap<QString, QString>& opcoes, con
     const QString& kXlsx = opcoesDeTabela().at(2);
     if (opcoes.contains(kCsv))
         escreveCsv(ds, opcoes.value(kCsv));
-    if (!opcoes.contains(kCsvBr) && !opcoes.contains(kXlsx))
-        return;
-    comDatasetAberto(ds, [&] {
-        const reports::TabelaPlanilha tabela{
-            titulo,          periodo,          ds.name(),
-            ds.fieldNames(), ds.recordCount(), [&ds](int r, int c) { return ds.value(r, c); }};
-        if (opcoes.contains(kCsvBr))
-            reports::gravaCsvBr(tabela, opcoes.value(kCsvBr));
-        if (opcoes.contains(kXlsx))
-            reports::gravaXlsx(tabela, opcoes.value(kXlsx));
-    });
+    if (opcoes.contains(kCsvBr))
+        comDatasetAberto(ds, [&] {
+            reports::gravaCsvBr(planilhaDe(ds, titulo, periodo), opcoes.value(kCsvBr));
+        });
+    if (opcoes.contains(kXlsx))
+        gravaXlsx(ds, titulo, periodo, opcoes.value(kXlsx));
 }
 
 } // namespace cli
