@@ -14,10 +14,18 @@ install(PROGRAMS tools/create-torvenix-folder DESTINATION ${TORVENIX_SHARE}/tool
 install(FILES packaging/torvenix-relatorios.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/torvenix-relatorios.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES README.md docs/deployment.md docs/reports.md
+install(FILES README.md docs/deployment.md docs/reports.md docs/exportar.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The site's settings; a conffile, so upgrades keep the site's edits.
 install(FILES packaging/torvenix-relatorios.conf DESTINATION /etc/torvenix-relatorios)
+# The month's reports on a schedule: a service and its timer, installed
+# disabled (no [Install] is acted on), and their settings, which hold a password.
+install(PROGRAMS packaging/relatorios-mensais DESTINATION ${TORVENIX_SHARE}/tools)
+install(FILES packaging/systemd/torvenix-relatorios-mensal.service
+              packaging/systemd/torvenix-relatorios-mensal.timer
+        DESTINATION /lib/systemd/system)
+install(FILES packaging/relatorios-mensais.conf DESTINATION /etc/torvenix-relatorios
+        PERMISSIONS OWNER_READ OWNER_WRITE)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torvenix-relatorios)
@@ -33,7 +41,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "firebird3.0-server-core, firebird3.0-common, firebird3.0-utils, qt6-qpa-plugins, qt6-translations-l10n, fonts-dejavu-core")
-file(WRITE ${PROJECT_BINARY_DIR}/packaging/conffiles "/etc/torvenix-relatorios/torvenix-relatorios.conf\n")
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/conffiles
+     "/etc/torvenix-relatorios/torvenix-relatorios.conf\n/etc/torvenix-relatorios/relatorios-mensais.conf\n")
 set(TORVENIX_INSTALLED_ROOT /usr/${CMAKE_INSTALL_LIBDIR}/torvenix-relatorios/firebird)
 foreach(_script postinst prerm triggers)
   configure_file(packaging/${_script}.in ${PROJECT_BINARY_DIR}/packaging/${_script} @ONLY

@@ -4,13 +4,16 @@
 #include "app/formlivros.h"
 #include "app/saidainterativa.h"
 #include "program/startup.h"
+#include "cli/csv.h"
 #include "cli/linhadecomando.h"
 #include "charts/gravagrafico.h"
 #include "data/firebird.h"
 #include "platform/localidade.h"
 #include "platform/raizfirebird.h"
 #include "platform/sinais.h"
+#include "reports/planilha.h"
 #include "reports/rm.h"
+#include "requests/tiposrelatorio.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,6 +145,17 @@ int main(int argc, char* argv[]) {
     reports::TRM RM(ctx, *modulos.DM, *modulos.DM2);
     app::SaidaInterativa saidaRelatorios(RM.rvstm1, &form);
     RM.setInteractive(&saidaRelatorios);
+    // The report shown reads the work table of the kind asked for.
+    saidaRelatorios.exportaPlanilha = [&form, &modulos](const QString& arquivo) {
+        const requests::TipoRelatorio* tipo = requests::tipoRelatorio(form.Tag);
+        if (!tipo)
+            return;
+        const requests::Pedido& p = form.pedido();
+        cli::gravaXlsx(requests::tabelaDeTrabalho(tipo->tabela, *modulos.DM, *modulos.DM2),
+                       QString::fromUtf8(tipo->legenda),
+                       reports::textoPeriodo(p.DataInicialRel.date(), p.DataFinalRel.date()),
+                       arquivo);
+    };
     form.configurarImpressora = [&saidaRelatorios, &form] { saidaRelatorios.printerSetup(&form); };
     program::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);
     construtores.maximiza = [&form] {

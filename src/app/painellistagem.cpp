@@ -4,6 +4,7 @@
 #include "charts/impressora.h"
 #include "platform/saidainteira.h"
 #include "reports/pageoutput.h"
+#include "reports/planilha.h"
 #include "reports/textlisting.h"
 
 #include <QEvent>
@@ -48,15 +49,17 @@ PainelListagem::PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
     barra->hide();
     imprimir = botao(u"Imprimir"_s + nome, u"Imprimir"_s, barra);
     salvar = botao(u"Salvar"_s + nome, u"Salvar"_s, barra);
+    exportar = botao(u"Exportar"_s + nome, u"Exportar planilha"_s, barra);
     auto* linha = new QHBoxLayout(barra);
     linha->setContentsMargins(8, 4, 8, 4);
     linha->addStretch();
-    for (QPushButton* b : {imprimir, salvar, fechar}) {
-        b->setFixedSize(110, 30);
+    for (QPushButton* b : {imprimir, salvar, exportar, fechar}) {
+        b->setFixedSize(b == exportar ? 170 : 110, 30);
         linha->addWidget(b);
     }
     connect(imprimir, &QPushButton::clicked, this, &PainelListagem::imprime);
     connect(salvar, &QPushButton::clicked, this, &PainelListagem::salva);
+    connect(exportar, &QPushButton::clicked, this, &PainelListagem::exporta);
     memo->installEventFilter(this);
     m_painel = memo->parentWidget();
     memo->parentWidget()->installEventFilter(this);
@@ -75,9 +78,12 @@ void PainelListagem::posiciona() {
     barra->setGeometry(0, area.height(), area.width(), kAlturaDaBarra);
 }
 
-void PainelListagem::mostra(const QString& titulo, const QStringList& linhas) {
+void PainelListagem::mostra(const QString& titulo, const QStringList& linhas,
+                            const tracking::Tabela& tabela) {
     m_titulo = titulo;
     m_linhas = linhas;
+    m_tabela = tabela;
+    exportar->setEnabled(!tabela.colunas.isEmpty());
     m_memo->clear();
     m_memo->setPlainText(linhas.join(u'\n'));
     posiciona();
@@ -137,6 +143,18 @@ void PainelListagem::salva() {
         platform::gravaArquivoInteiro(caminho, (m_linhas.join(u'\n') + u'\n').toUtf8());
     else
         reports::writePdf(reports::layoutTextListing(m_titulo, m_linhas), caminho);
+}
+
+void PainelListagem::exporta() {
+    QString caminho =
+        QFileDialog::getSaveFileName(m_memo->window(), u"Exportar planilha"_s,
+                                     nomeDeArquivo(m_titulo) + u".xlsx"_s, u"Planilha (*.xlsx)"_s);
+    if (caminho.isEmpty())
+        return;
+    if (QFileInfo(caminho).suffix().isEmpty())
+        caminho += u".xlsx"_s;
+    reports::gravaXlsx(reports::planilhaDeLinhas(m_titulo, m_tabela.colunas, m_tabela.linhas),
+                       caminho);
 }
 
 } // namespace app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tracking/listagens.h"
+
 #include <QFrame>
 #include <QObject>
 #include <QPointer>
@@ -14,8 +16,8 @@ class QPrinter;
 namespace app {
 
 /// A listing pane: its read-only memo over the whole main panel and, under
-/// it, a bar with "Imprimir", "Salvar" and the pane's "Fechar", so no button
-/// covers the text. Both follow the panel when the window is resized.
+/// it, a bar with "Imprimir", "Salvar", "Exportar planilha" and the pane's
+/// "Fechar", so no button covers the text. Both follow the panel when the window is resized.
 class PainelListagem : public QObject {
     Q_OBJECT
 public:
@@ -26,20 +28,25 @@ public:
                    const std::function<QPrinter*()>& impressora, QObject* parent = nullptr);
     ~PainelListagem() override;
 
-    /// The lines in the memo, over the whole panel, with the bar.
-    void mostra(const QString& titulo, const QStringList& linhas);
+    /// The lines in the memo, over the whole panel, with the bar; `tabela`
+    /// is their data, for "Exportar planilha".
+    void mostra(const QString& titulo, const QStringList& linhas,
+                const tracking::Tabela& tabela = {});
 
     /// The lines on the printer, on as many pages as they take.
     void imprime();
     /// The lines to a file chosen in a dialog: a PDF as printed, or the text
     /// as shown, by the type chosen there.
     void salva();
+    /// The listing's table to an .xlsx chosen in a dialog.
+    void exporta();
 
     /// Guarded: the panel's children go in any order, and the memo still
     /// sends events while it is being destroyed.
     QPointer<QFrame> barra;
     QPushButton* imprimir;
     QPushButton* salvar;
+    QPushButton* exportar;
     QPushButton* fechar;
 
 protected:
@@ -55,6 +62,7 @@ private:
     std::unique_ptr<QPrinter> m_impressoraPadrao;
     QString m_titulo;
     QStringList m_linhas;
+    tracking::Tabela m_tabela;
 };
 
 } // namespace app

@@ -223,7 +223,7 @@ void PainelRastreamentoControle::Lista_Lote_Materia_Prima(const QString& Fornece
     ComboBox5->hide();
     const tracking::Listagem l =
         tracking::Lista_Lote_Materia_Prima(*m_m.DM, Edit13->text(), Fornecedor);
-    listagemMemo1->mostra(l.titulo, l.linhas);
+    listagemMemo1->mostra(l.titulo, l.linhas, l.tabela);
 }
 
 void PainelRastreamentoControle::Lista_Lote_Medicamento(const QString& Lote) {
@@ -233,7 +233,7 @@ void PainelRastreamentoControle::Lista_Lote_Medicamento(const QString& Lote) {
         return;
     }
     PainelRastreamento->hide();
-    listagemMemo1->mostra(l->titulo, l->linhas);
+    listagemMemo1->mostra(l->titulo, l->linhas, l->tabela);
 }
 
 void PainelRastreamentoControle::Fecharrelatrio1Click() {
@@ -256,7 +256,7 @@ void PainelRastreamentoControle::HomeopMatrizesHomeopticas1Click() {
         return;
     requests::Inicia_Periodo(*m_m.DM2);
     const tracking::Listagem l = tracking::listaMatrizesHomeopaticas(*m_m.DM);
-    listagemMemo2->mostra(l.titulo, l.linhas);
+    listagemMemo2->mostra(l.titulo, l.linhas, l.tabela);
 }
 
 void PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click() {

@@ -5,6 +5,7 @@
 #include "reports/reporterror.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QToolBar>
 
 namespace app {
 
@@ -92,6 +94,20 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
         view->setZoomFactor(m_settings.previewZoom / 100.0);
     if (m_settings.previewMaximized)
         dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    if (auto* barra = dialog.findChild<QToolBar*>(); barra && exportaPlanilha) {
+        QAction* exportar = barra->addAction(QStringLiteral("Exportar planilha"));
+        exportar->setObjectName(QStringLiteral("ExportarPlanilha"));
+        QObject::connect(exportar, &QAction::triggered, &dialog, [this, &dialog, &report] {
+            QString caminho = QFileDialog::getSaveFileName(
+                &dialog, QStringLiteral("Exportar planilha"), report.name + QStringLiteral(".xlsx"),
+                QStringLiteral("Planilha (*.xlsx)"));
+            if (caminho.isEmpty())
+                return;
+            if (QFileInfo(caminho).suffix().isEmpty())
+                caminho += QStringLiteral(".xlsx");
+            exportaPlanilha(caminho);
+        });
+    }
     dialog.exec();
 }
 

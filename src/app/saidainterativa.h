@@ -34,6 +34,10 @@ public:
     /// nullptr when they cancel.
     QPrinter* usablePrinter();
 
+    /// Writes the shown report's work table as an .xlsx: "Exportar planilha"
+    /// in the preview's tool bar, beside the printer. Unset: no such button.
+    std::function<void(const QString& arquivo)> exportaPlanilha;
+
 private:
     void preview(const reports::RenderedReport& report);
     void print(const reports::RenderedReport& report);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +24,19 @@ QByteArray textoCsv(const QStringList& cabecalho, const QList<QStringList>& linh
 /// Writes a header and rows as CSV, whole or not at all.
 void escreveCsv(const QStringList& cabecalho, const QList<QStringList>& linhas,
                 const QString& arquivo);
+
+/// Writes the dataset as an .xlsx (see reports::gravaXlsx); the dataset is
+/// left as escreveCsv() leaves it.
+void gravaXlsx(data::Dataset& ds, const QString& titulo, const QString& periodo,
+               const QString& arquivo);
+
+/// The options that write a table, in the order they are written.
+const QStringList& opcoesDeTabela();
+
+/// Writes the dataset to each of --csv, --csv-br and --xlsx that `opcoes`
+/// holds, in turn; the spreadsheets get `titulo` and `periodo` (see
+/// reports::TabelaPlanilha). The dataset is left as escreveCsv() leaves it.
+void exportaDataset(data::Dataset& ds, const QMap<QString, QString>& opcoes, const QString& titulo,
+                    const QString& periodo);
 
 } // namespace cli

@@ -12,6 +12,7 @@
 #include "platform/sinais.h"
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
+#include "reports/planilha.h"
 #include "reports/rm.h"
 #include "requests/pedidodigitado.h"
 #include "requests/periodo.h"
@@ -98,31 +99,30 @@ struct Comando {
     QStringList opcoes;
 };
 
-const QStringList kOpcoesComValor = {QStringLiteral("--user"),       QStringLiteral("--from"),
-                                     QStringLiteral("--to"),         QStringLiteral("--unit"),
-                                     QStringLiteral("--medication"), QStringLiteral("--specialty"),
-                                     QStringLiteral("--pdf"),        QStringLiteral("--png"),
-                                     QStringLiteral("--csv"),        QStringLiteral("--supplier")};
-const QStringList kOpcoesArquivo = {QStringLiteral("--pdf"), QStringLiteral("--png"),
-                                    QStringLiteral("--csv")};
+const QStringList kOpcoesComValor = {
+    QStringLiteral("--user"),   QStringLiteral("--from"),       QStringLiteral("--to"),
+    QStringLiteral("--unit"),   QStringLiteral("--medication"), QStringLiteral("--specialty"),
+    QStringLiteral("--pdf"),    QStringLiteral("--png"),        QStringLiteral("--csv"),
+    QStringLiteral("--csv-br"), QStringLiteral("--xlsx"),       QStringLiteral("--supplier")};
+const QStringList kOpcoesArquivo =
+    QStringList{QStringLiteral("--pdf"), QStringLiteral("--png")} + opcoesDeTabela();
 
 const Comando* comandoChamado(const QString& nome) {
     const QString user = QStringLiteral("--user");
+    // Every table goes to a file by the same options.
+    const QStringList listagem = QStringList{user, QStringLiteral("--pdf")} + opcoesDeTabela();
     static const Comando comandos[] = {
         {QStringLiteral("list"), {}, {}},
-        {QStringLiteral("report"),
-         QStringLiteral("o tipo"),
-         {user, QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--unit"),
-          QStringLiteral("--medication"), QStringLiteral("--specialty"), QStringLiteral("--pdf"),
-          QStringLiteral("--png"), QStringLiteral("--csv"), QStringLiteral("--yes"),
-          QStringLiteral("--no")}},
-        {QStringLiteral("trace-lot"),
-         QStringLiteral("o lote"),
-         {user, QStringLiteral("--supplier"), QStringLiteral("--pdf"), QStringLiteral("--csv")}},
-        {QStringLiteral("trace-medication"),
-         QStringLiteral("o lote"),
-         {user, QStringLiteral("--pdf"), QStringLiteral("--csv")}},
-        {QStringLiteral("matrices"), {}, {user, QStringLiteral("--pdf"), QStringLiteral("--csv")}},
+        {QStringLiteral("report"), QStringLiteral("o tipo"),
+         QStringList{user, QStringLiteral("--from"), QStringLiteral("--to"),
+                     QStringLiteral("--unit"), QStringLiteral("--medication"),
+                     QStringLiteral("--specialty"), QStringLiteral("--pdf"),
+                     QStringLiteral("--png"), QStringLiteral("--yes"), QStringLiteral("--no")} +
+             opcoesDeTabela()},
+        {QStringLiteral("trace-lot"), QStringLiteral("o lote"),
+         listagem + QStringList{QStringLiteral("--supplier")}},
+        {QStringLiteral("trace-medication"), QStringLiteral("o lote"), listagem},
+        {QStringLiteral("matrices"), {}, listagem},
         {QStringLiteral("fix-prescriber"), {}, {user}},
         {QStringLiteral("fix-order-type"), {}, {user}},
     };
@@ -216,14 +216,16 @@ QString analisa(const QStringList& args, Argumentos& a) {
 void uso(QTextStream& s) {
     s << "uso: torvenix-relatorios list\n"
          "     torvenix-relatorios report KIND --from DD/MM/YY --to DD/MM/YY [--unit NOME]\n"
-         "         [--medication NOME] [--specialty NOME] [--pdf ARQ] [--png ARQ] [--csv ARQ]\n"
+         "         [--medication NOME] [--specialty NOME] [--pdf ARQ] [--png ARQ] [TABELA]\n"
          "         [--yes|--no]\n"
-         "     torvenix-relatorios trace-lot LOTE [--supplier NOME] [--pdf ARQ] [--csv ARQ]\n"
-         "     torvenix-relatorios trace-medication LOTE [--pdf ARQ] [--csv ARQ]\n"
-         "     torvenix-relatorios matrices [--pdf ARQ] [--csv ARQ]\n"
+         "     torvenix-relatorios trace-lot LOTE [--supplier NOME] [--pdf ARQ] [TABELA]\n"
+         "     torvenix-relatorios trace-medication LOTE [--pdf ARQ] [TABELA]\n"
+         "     torvenix-relatorios matrices [--pdf ARQ] [TABELA]\n"
          "     torvenix-relatorios fix-prescriber | fix-order-type\n"
          "     torvenix-relatorios --help\n"
          "opções comuns: --user NOME (senha em TORVENIX_PASSWORD ou pela entrada padrão)\n"
+         "TABELA: [--csv ARQ] [--csv-br ARQ] [--xlsx ARQ]: CSV com vírgulas; CSV com ';',\n"
+         "        vírgula decimal e datas dd/mm/aaaa; planilha .xlsx\n"
          "--png só nos tipos com gráfico; um arquivo que já existe precisa ser um arquivo comum\n"
          "saída: 0 concluído, 1 interrompido com uma mensagem, 2 uso, 3 login recusado,\n"
          "       4 erro de banco de dados ou de arquivo\n";
@@ -346,9 +348,9 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     // The main-medications chart is drawn once its "Recalcular" has run.
     if (tipo.painel == 8)
         saidaGraficos->grava(tipo.painel, principais.titulo);
-    if (a.opcoes.contains(QStringLiteral("--csv")))
-        escreveCsv(requests::tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2),
-                   a.opcoes.value(QStringLiteral("--csv")));
+    exportaDataset(requests::tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2), a.opcoes,
+                   QString::fromUtf8(tipo.legenda),
+                   reports::textoPeriodo(pedido.DataInicialRel.date(), pedido.DataFinalRel.date()));
     return Concluido;
 }
 

@@ -3,16 +3,18 @@
 #include "cli/csv.h"
 #include "cli/linhadecomando.h"
 #include "reports/pageoutput.h"
+#include "reports/planilha.h"
 #include "reports/textlisting.h"
 
 #include <QFile>
+#include <functional>
+#include <utility>
 
 namespace cli {
 
 namespace {
 
 const QString kPdf = QStringLiteral("--pdf");
-const QString kCsv = QStringLiteral("--csv");
 
 } // namespace
 
@@ -20,22 +22,37 @@ int entregaListagem(const std::optional<tracking::Listagem>& listagem,
                     const QMap<QString, QString>& opcoes, QTextStream& saida) {
     if (!listagem)
         return Interrompido;
-    const bool pdf = opcoes.contains(kPdf);
-    const bool csv = opcoes.contains(kCsv);
-    if (pdf)
-        reports::writePdf(reports::layoutTextListing(listagem->titulo, listagem->linhas),
-                          opcoes.value(kPdf));
-    if (csv) {
+    const tracking::Tabela& t = listagem->tabela;
+    const reports::TabelaPlanilha planilha =
+        reports::planilhaDeLinhas(listagem->titulo, t.colunas, t.linhas);
+    const std::pair<QString, std::function<void(const QString&)>> saidas[] = {
+        {kPdf,
+         [&](const QString& arquivo) {
+             reports::writePdf(reports::layoutTextListing(listagem->titulo, listagem->linhas),
+                               arquivo);
+         }},
+        {QStringLiteral("--csv"),
+         [&](const QString& arquivo) { escreveCsv(t.colunas, t.textos(), arquivo); }},
+        {QStringLiteral("--csv-br"),
+         [&](const QString& arquivo) { reports::gravaCsvBr(planilha, arquivo); }},
+        {QStringLiteral("--xlsx"),
+         [&](const QString& arquivo) { reports::gravaXlsx(planilha, arquivo); }},
+    };
+    QStringList gravados;
+    for (const auto& [opcao, grava] : saidas) {
+        if (!opcoes.contains(opcao))
+            continue;
         try {
-            escreveCsv(listagem->tabela.colunas, listagem->tabela.linhas, opcoes.value(kCsv));
+            grava(opcoes.value(opcao));
         } catch (...) {
-            // A failed run leaves neither file.
-            if (pdf)
-                QFile::remove(opcoes.value(kPdf));
+            // A failed run leaves none of its files.
+            for (const QString& arquivo : gravados)
+                QFile::remove(arquivo);
             throw;
         }
+        gravados << opcoes.value(opcao);
     }
-    if (!pdf && !csv) {
+    if (gravados.isEmpty()) {
         for (const QString& l : listagem->linhas)
             saida << l << '\n';
         saida.flush();

@@ -30,6 +30,9 @@ public:
     /// Where writers that take a device (PDF, pictures) write. Those writers
     /// do not all report a failed write, so commit() does.
     QIODevice& dispositivo();
+    /// For writers that take a file name: they write this file by its name,
+    /// then commit() flushes it and renames it over the target.
+    const QString& caminhoTemporario() const { return m_temporario; }
     /// Appends to the temporary file; throws FileError on a short write.
     void escreve(const QByteArray& dados);
     /// Flushes to disk and renames over the target; throws FileError, also

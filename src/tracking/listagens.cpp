@@ -24,13 +24,15 @@ QString entreAspas(const QString& s) {
     return kAspas + s + kAspas;
 }
 
-/// Dates and values as the work tables' CSV shows them.
-QString textoCsv(const QVariant& v) {
-    return v.isNull() ? QString() : data::formatValue(v);
+QVariant dataOuNulo(const QDate& d) {
+    return d.isValid() ? QVariant(d) : QVariant();
 }
 
-QString dataCsv(const QDate& d) {
-    return d.isValid() ? data::formatValue(d) : QString();
+/// The quantity as listed, as a number.
+QVariant quantidadeNumero(const QVariant& qde) {
+    bool ok = false;
+    const qlonglong n = quantidadeInteira(qde).toLongLong(&ok);
+    return ok ? QVariant(n) : QVariant();
 }
 
 } // namespace
@@ -128,18 +130,29 @@ QStringList cabecalhoMatrizes(const QDate& emissao) {
     };
 }
 
+QList<QStringList> Tabela::textos() const {
+    QList<QStringList> t;
+    for (const QVariantList& linha : linhas) {
+        QStringList valores;
+        for (const QVariant& v : linha)
+            valores << data::formatValue(v);
+        t << valores;
+    }
+    return t;
+}
+
 Tabela tabelaMateriaPrima(const QString& lote, const QString& fornecedor,
                           const QList<FormulaLote>& formulas) {
     Tabela t{{u"LOTE"_s, u"FORNECEDOR"_s, u"FORMULA"_s, u"NOMEFORMULA"_s, u"DATAPEDIDO"_s,
               u"ESTACAO"_s, u"NPEDIDO"_s, u"NOME"_s},
              {}};
     for (const FormulaLote& f : formulas) {
-        const QStringList formula = {lote, fornecedor, codigoFormula(f.pedido), f.nomeFormula,
-                                     dataCsv(f.dataPedido)};
+        const QVariantList formula = {lote, fornecedor, codigoFormula(f.pedido), f.nomeFormula,
+                                      dataOuNulo(f.dataPedido)};
         if (f.entregas.isEmpty())
-            t.linhas << formula + QStringList{QString(), QString(), QString()};
+            t.linhas << formula + QVariantList{QVariant(), QVariant(), QVariant()};
         for (const EntregaFormula& e : f.entregas)
-            t.linhas << formula + QStringList{e.estacao, e.npedido, e.nome};
+            t.linhas << formula + QVariantList{e.estacao, e.npedido, e.nome};
     }
     return t;
 }
@@ -149,9 +162,9 @@ Tabela tabelaMedicamento(const QList<ItemLote>& itens) {
               u"MEDICAMENTO"_s, u"LOTE"_s, u"QUANTIDADE"_s},
              {}};
     for (const ItemLote& i : itens)
-        t.linhas << QStringList{
-            i.nome,        i.paciente, dataCsv(i.dataPedido),   i.estacao, i.npedido,
-            i.medicamento, i.lote,     quantidadeInteira(i.qde)};
+        t.linhas << QVariantList{
+            i.nome,        i.paciente, dataOuNulo(i.dataPedido), i.estacao, i.npedido,
+            i.medicamento, i.lote,     quantidadeNumero(i.qde)};
     return t;
 }
 
@@ -160,9 +173,9 @@ Tabela tabelaMatrizes(const QList<Matriz>& matrizes) {
               u"MINDH"_s, u"MAXDH"_s, u"MINLM"_s, u"MAXLM"_s, u"MINFC"_s, u"MAXFC"_s},
              {}};
     for (const Matriz& m : matrizes) {
-        QStringList linha{m.codigo, m.componente, m.abreviatura, m.caixa};
+        QVariantList linha{m.codigo, m.componente, m.abreviatura, m.caixa};
         for (const Escala* e : {&m.ch, &m.d, &m.lm, &m.fc})
-            linha << textoCsv(e->menor) << textoCsv(e->maior);
+            linha << e->menor << e->maior;
         t.linhas << linha;
     }
     return t;

@@ -78,10 +78,14 @@ QStringList cabecalhoMatrizes(const QDate& emissao);
 QString codigoFormula(const QString& pedido);
 
 /// A listing's data as a table for a spreadsheet: column names, then one
-/// row of texts per data line, values whole (the listing cuts some).
+/// row per data line, values whole (the listing cuts some) and typed: dates
+/// as QDate, quantities and potencies as numbers, null when empty.
 struct Tabela {
     QStringList colunas;
-    QList<QStringList> linhas;
+    QList<QVariantList> linhas;
+
+    /// The rows as the work tables' CSV shows values.
+    QList<QStringList> textos() const;
 };
 
 /// One row per formula and delivery; a formula no one received has one row

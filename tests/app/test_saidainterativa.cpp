@@ -1,8 +1,10 @@
 #include "app/outputoptionsdialog.h"
 #include "app/saidainterativa.h"
+#include "cli/csv.h"
 #include "reports/fonttable.h"
 #include "../reports/programfixture.h"
 #include "../reports/reporttesting.h"
+#include "fixtures/leplanilha.h"
 #include "fixtures/modal.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -18,6 +21,8 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QTimer>
 
 #include <functional>
@@ -71,6 +76,61 @@ TEST(Interactive, PreviewIsMaximisedAtFullSize) {
     EXPECT_DOUBLE_EQ(zoom, 1.0);
     EXPECT_EQ(pages, 1);
     EXPECT_FALSE(p.m.DM2->QdePedUS.active());
+}
+
+TEST(Interactive, PreviewExportsTheWorkTableToASheet) {
+    Interativo p;
+    QTemporaryDir pasta;
+    p.saida.exportaPlanilha = [&](const QString& arquivo) {
+        cli::gravaXlsx(p.m.DM2->QdePedUS, QStringLiteral("Pedidos por unidade"),
+                       QStringLiteral("01/01/2024 a 31/12/2024"), arquivo);
+    };
+    whenModal<app::OutputOptionsDialog>([&](app::OutputOptionsDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
+        d->accept();
+    });
+    bool naBarra = false;
+    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        auto* exportar = d->findChild<QAction*>(QStringLiteral("ExportarPlanilha"));
+        ASSERT_NE(exportar, nullptr);
+        naBarra = d->findChild<QToolBar*>()->actions().contains(exportar);
+        // A name without an ending gets .xlsx.
+        whenModal<QFileDialog>([&](QFileDialog* f) {
+            f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(pasta.filePath(QStringLiteral("pedidos")));
+            static_cast<QDialog*>(f)->accept();
+        });
+        exportar->trigger();
+        d->reject();
+    });
+    p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    EXPECT_TRUE(naBarra);
+
+    const QJsonArray linhas =
+        fixtures::lePlanilha(pasta.filePath(QStringLiteral("pedidos.xlsx")))[u"folhas"]
+            .toArray()
+            .at(0)
+            .toObject()[u"linhas"]
+            .toArray();
+    ASSERT_EQ(linhas.size(), 6) << "title, period, a blank row, the header and two units";
+    const QJsonArray cabecalho = linhas.at(3).toArray();
+    QMap<QString, double> pedidos;
+    for (int r = 4; r < 6; ++r) {
+        QString unidade;
+        for (qsizetype c = 0; c < cabecalho.size(); ++c) {
+            const QString coluna = cabecalho.at(c).toObject()[u"valor"].toString();
+            const QJsonObject celula = linhas.at(r).toArray().at(c).toObject();
+            if (coluna == QStringLiteral("UNIDADEDESAUDE"))
+                unidade = celula[u"valor"].toString();
+            if (coluna == QStringLiteral("QDEPEDIDOS")) {
+                EXPECT_EQ(celula[u"tipo"].toString(), QStringLiteral("numero"));
+                pedidos[unidade] = celula[u"valor"].toDouble();
+            }
+        }
+    }
+    EXPECT_EQ(pedidos, (QMap<QString, double>{{QStringLiteral("UBS Norte"), 5},
+                                              {QStringLiteral("UBS Centro"), 12}}));
+    EXPECT_FALSE(p.m.DM2->QdePedUS.active()) << "the work table is left closed, as it was";
 }
 
 TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {

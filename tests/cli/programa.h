@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../app/janela.h"
+#include "fixtures/leplanilha.h"
 
 #include <QMap>
 #include <QProcess>
@@ -46,6 +47,28 @@ inline Saida rodaPrograma(const QString& raiz, const QStringList& args,
     EXPECT_TRUE(p.waitForFinished(60000)) << args.join(u' ').toStdString();
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+/// An order of March 2024 delivered at its unit, with an item; one of April
+/// delivered there too, but without items: orders, and no deliveries. ANA
+/// (password abc) works on workstation 01.
+inline QString semente() {
+    return usuario(QStringLiteral("ANA"), QStringLiteral("abc")) +
+           QStringLiteral(
+               "insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
+               "('01', 'b', 'ANA', '11222333000181');\n"
+               "insert into DADOSGER (CGC, CODIGOLIVRO, NUMEROINICIAL, FIRMA, FARMACIA) values "
+               "('11222333000181', 'A7', 100, 'Prefeitura', 'Farmácia');\n"
+               "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, CODENTREGA, PACIENTE, "
+               "MEDICO, CONSELHOPROFISSIONAL, CRM, UFCONSELHO, TIPOPEDIDO) values ('01', 1, "
+               "'UBS Centro', '2024-03-05', 'US', 'Maria', 'Dra. Ana Lima', 'CRM', '1234', "
+               "'MG', 'Pedido');\n"
+               "insert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, QDE, UNIDADE, "
+               "NUMLOTEMEDICAM) values ('01', 1, 'P1', 'Guaco xarope', 2, 'fr', 'G-24');\n"
+               "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, CODENTREGA, PACIENTE, "
+               "MEDICO, CONSELHOPROFISSIONAL, CRM, UFCONSELHO, TIPOPEDIDO) values ('01', 2, "
+               "'UBS Centro', '2024-04-05', 'US', 'João', 'Dra. Ana Lima', 'CRM', '1234', "
+               "'MG', 'Pedido');\n");
 }
 
 /// Kind 3 for 2024 as ANA, who still has to give her password.

@@ -18,31 +18,9 @@
 namespace {
 
 using testing_support::Saida;
+using testing_support::semente;
 
-const QString kCnpj = QStringLiteral("11222333000181");
 const QByteArray kAnterior = "a lista anterior\n";
-
-/// An order of March 2024 delivered at its unit, with an item; one of April
-/// delivered there too, but without items: orders, and no deliveries.
-QString semente() {
-    return testing_support::usuario(QStringLiteral("ANA"), QStringLiteral("abc")) +
-           QStringLiteral(
-               "insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
-               "('01', 'b', 'ANA', '%1');\n"
-               "insert into DADOSGER (CGC, CODIGOLIVRO, NUMEROINICIAL, FIRMA, FARMACIA) values "
-               "('%1', 'A7', 100, 'Prefeitura', 'Farmácia');\n"
-               "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, CODENTREGA, PACIENTE, "
-               "MEDICO, CONSELHOPROFISSIONAL, CRM, UFCONSELHO, TIPOPEDIDO) values ('01', 1, "
-               "'UBS Centro', '2024-03-05', 'US', 'Maria', 'Dra. Ana Lima', 'CRM', '1234', "
-               "'MG', 'Pedido');\n"
-               "insert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, QDE, UNIDADE, "
-               "NUMLOTEMEDICAM) values ('01', 1, 'P1', 'Guaco xarope', 2, 'fr', 'G-24');\n"
-               "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, CODENTREGA, PACIENTE, "
-               "MEDICO, CONSELHOPROFISSIONAL, CRM, UFCONSELHO, TIPOPEDIDO) values ('01', 2, "
-               "'UBS Centro', '2024-04-05', 'US', 'João', 'Dra. Ana Lima', 'CRM', '1234', "
-               "'MG', 'Pedido');\n")
-               .arg(kCnpj);
-}
 
 /// What stands at the target before the run; a failed run must leave it so.
 enum class Alvo {
@@ -90,6 +68,8 @@ const QString kAlvo = QStringLiteral("ALVO");
 const QString kCsv = QStringLiteral("--csv");
 const QString kPdf = QStringLiteral("--pdf");
 const QString kPng = QStringLiteral("--png");
+const QString kXlsx = QStringLiteral("--xlsx");
+const QString kCsvBr = QStringLiteral("--csv-br");
 
 /// RELENTR reserved by another workstation's build for as long as the run lasts.
 std::shared_ptr<void> listaReservada(const fixtures::TorvenixFolder& pasta) {
@@ -189,6 +169,16 @@ std::vector<Caso> casos() {
          .codigo = 4,
          .mensagem = semGravar,
          .alvo = Alvo::DiscoCheio},
+        {.nome = "XlsxOnAFullDisk",
+         .args = marco("3", {kXlsx, kAlvo}),
+         .codigo = 4,
+         .mensagem = semGravar,
+         .alvo = Alvo::DiscoCheio},
+        {.nome = "BrazilianCsvOnAFullDisk",
+         .args = marco("3", {kCsvBr, kAlvo}),
+         .codigo = 4,
+         .mensagem = semGravar,
+         .alvo = Alvo::DiscoCheio},
         {.nome = "ChartOnAFullDisk",
          .args = marco("23", {kPng, kAlvo}),
          .codigo = 4,
@@ -230,6 +220,21 @@ std::vector<Caso> casos() {
          .args = marco("3", {kCsv, kAlvo, kPdf, kAlvo}),
          .codigo = 2,
          .mensagem = QStringLiteral("já é de outra saída")},
+        {.nome = "OneFileForASheetAndACsv",
+         .args = marco("3", {kXlsx, kAlvo, kCsvBr, kAlvo}),
+         .codigo = 2,
+         .mensagem = QStringLiteral("já é de outra saída")},
+        {.nome = "EmptySheetPath",
+         .args = {QStringLiteral("matrices"), QStringLiteral("--user"), QStringLiteral("ana"),
+                  kXlsx, QString()},
+         .codigo = 2,
+         .mensagem = QStringLiteral("--xlsx \"\": nome de arquivo vazio"),
+         .alvo = Alvo::Nenhum},
+        {.nome = "SheetTargetIsALink",
+         .args = marco("3", {kXlsx, kAlvo}),
+         .codigo = 2,
+         .mensagem = naoComum,
+         .alvo = Alvo::Link},
         {.nome = "TargetIsAFifo",
          .args = marco("3", {kCsv, kAlvo}),
          .codigo = 2,

@@ -157,7 +157,7 @@ TEST(Listagens, TablesHoldWholeValuesOneRowPerDataLine) {
                               {u"02"_s, u"7"_s, u"CAPS Leste"_s, u"Xarope"_s}}},
                             {u"02.5.2"_s, u"Tintura"_s, QDate(), {}}});
     EXPECT_EQ(materia.colunas.size(), 8);
-    EXPECT_EQ(materia.linhas,
+    EXPECT_EQ(materia.textos(),
               (QList<QStringList>{
                   {u"L'07"_s, u"Botica Verde"_s, u"01.12.1"_s, u"xarope de guaco"_s, u"05/03/24"_s,
                    u"01"_s, u"123456789"_s, u"UBS Centro"_s},
@@ -173,26 +173,31 @@ TEST(Listagens, TablesHoldWholeValuesOneRowPerDataLine) {
           decimal("2.50000000")},
          {QDate(), u"02"_s, u"1"_s, u"U"_s, {}, u"Xarope"_s, u"01.12.1"_s, QVariant()}});
     EXPECT_EQ(
-        medicamento.linhas,
+        medicamento.textos(),
         (QList<QStringList>{{unidade, u"Ana"_s, u"02/01/24"_s, u"01"_s, u"12345"_s, u"Xarope"_s,
                              u"01.12.1"_s, u"3"_s},
                             {u"U"_s, {}, {}, u"02"_s, u"1"_s, u"Xarope"_s, u"01.12.1"_s, {}}}));
+
+    // A spreadsheet gets the values typed: the day as a date, the quantity as a number.
+    EXPECT_EQ(materia.linhas.at(0).at(4), QVariant(QDate(2024, 3, 5)));
+    EXPECT_EQ(medicamento.linhas.at(0).at(7), QVariant(qlonglong(3)));
+    EXPECT_TRUE(medicamento.linhas.at(1).at(2).isNull());
 
     Matriz arnica{u"ARN01"_s, QString(40, u'A'), u"Arn."_s, u"C1"_s, {}, {}, {}, {}};
     arnica.ch = {6, 30};
     arnica.fc = {100, Q_INT64_C(123456789012)};
     const Tabela matrizes = tabelaMatrizes({arnica});
     EXPECT_EQ(matrizes.colunas.mid(4, 2), (QStringList{u"MINCH"_s, u"MAXCH"_s}));
-    EXPECT_EQ(matrizes.linhas, (QList<QStringList>{{u"ARN01"_s,
-                                                    QString(40, u'A'),
-                                                    u"Arn."_s,
-                                                    u"C1"_s,
-                                                    u"6"_s,
-                                                    u"30"_s,
-                                                    {},
-                                                    {},
-                                                    {},
-                                                    {},
-                                                    u"100"_s,
-                                                    u"123456789012"_s}}));
+    EXPECT_EQ(matrizes.textos(), (QList<QStringList>{{u"ARN01"_s,
+                                                      QString(40, u'A'),
+                                                      u"Arn."_s,
+                                                      u"C1"_s,
+                                                      u"6"_s,
+                                                      u"30"_s,
+                                                      {},
+                                                      {},
+                                                      {},
+                                                      {},
+                                                      u"100"_s,
+                                                      u"123456789012"_s}}));
 }

@@ -2,6 +2,7 @@
 #include "charts/saidamemo.h"
 #include "data/dm2.h"
 #include "data/testcontext.h"
+#include "fixtures/leplanilha.h"
 #include "fixtures/modal.h"
 #include "fixtures/sementes.h"
 #include "../app/janela.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -74,7 +76,7 @@ void esperaListagemCheia(QPlainTextEdit* memo, const app::PainelListagem& p) {
     EXPECT_TRUE(p.barra->isVisible());
     EXPECT_EQ(p.barra->y(), memo->height());
     EXPECT_EQ(p.barra->geometry().bottom(), painel->rect().bottom());
-    for (const QPushButton* b : {p.imprimir, p.salvar, p.fechar}) {
+    for (const QPushButton* b : {p.imprimir, p.salvar, p.exportar, p.fechar}) {
         EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
         const QRect onde(b->mapTo(painel, QPoint(0, 0)), b->size());
         EXPECT_FALSE(onde.intersects(memo->geometry())) << b->objectName().toStdString();
@@ -298,6 +300,8 @@ TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
         QPlainTextEdit* memo;
         app::PainelListagem* painel;
         QPageLayout::Orientation orientacao;
+        QString titulo;    ///< of the exported sheet
+        QString cabecalho; ///< its first column
     };
     const Caso casos[] = {
         {"medication",
@@ -306,10 +310,11 @@ TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
              c.Edit13->setText(u"01.12.1"_s);
              c.BitBtn13->click();
          },
-         c.Memo1, c.listagemMemo1, QPageLayout::Portrait},
+         c.Memo1, c.listagemMemo1, QPageLayout::Portrait,
+         u"Rastreamento do lote de medicamento 01.12.1"_s, u"NOME"_s},
         // Lines of 135 characters: landscape paper.
         {"matrices", [&] { c.HomeopMatrizesHomeopticas1Click(); }, c.Memo2, c.listagemMemo2,
-         QPageLayout::Landscape},
+         QPageLayout::Landscape, u"Matrizes homeopáticas"_s, u"CODIGO"_s},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -355,6 +360,20 @@ TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
                                                comTexto(mostradas));
             }
         }
+
+        // "Exportar planilha": the listing's table, its title on top; without
+        // an ending the name gets .xlsx.
+        whenModal<QFileDialog>([&](QFileDialog* d) {
+            d->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(base + u"-planilha"_s);
+            static_cast<QDialog*>(d)->accept();
+        });
+        k.painel->exportar->click();
+        const QJsonObject planilha = fixtures::lePlanilha(base + u"-planilha.xlsx"_s);
+        const QJsonArray linhas =
+            planilha[u"folhas"_s].toArray().at(0).toObject()[u"linhas"_s].toArray();
+        EXPECT_EQ(planilha[u"titulo"_s].toString(), k.titulo);
+        EXPECT_EQ(linhas.at(2).toArray().at(0).toObject()[u"valor"_s].toString(), k.cabecalho);
+        EXPECT_GT(linhas.size(), 3) << "the data rows follow the header";
 
         // A printer refused (no real one, and no file chosen) prints nothing.
         recusada = true;

@@ -123,7 +123,7 @@ TEST(LoteMedicamento, ListsTheItemsAndRefillsRastreamed) {
     ASSERT_EQ(l->tabela.linhas.size(), r.size());
     for (int i = 0; i < r.size(); ++i) {
         const QVariantList& t = r.at(i);
-        EXPECT_EQ(l->tabela.linhas.at(i),
+        EXPECT_EQ(l->tabela.textos().at(i),
                   (QStringList{t.at(3).toString(), t.at(4).toString(),
                                t.at(8).toDate().toString(u"dd/MM/yy"_s), t.at(1).toString(),
                                t.at(2).toString(), t.at(5).toString(), t.at(6).toString(),

@@ -1,0 +1,270 @@
+#include "reports/planilha.h"
+
+#include "data/decimal.h"
+#include "platform/saidainteira.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QMap>
+#include <algorithm>
+#include <memory>
+#include <xlsxwriter.h>
+
+namespace reports {
+
+namespace {
+
+enum class Tipo { Vazio, Data, DataHora, Inteiro, Real, Decimal, Texto };
+
+Tipo tipoDe(const QVariant& v) {
+    if (!v.isValid() || v.isNull())
+        return Tipo::Vazio;
+    switch (v.metaType().id()) {
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? Tipo::Data : Tipo::Vazio;
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        if (!d.isValid())
+            return Tipo::Vazio;
+        // A timestamp at midnight is a day, as the reports show it.
+        return d.time() == QTime(0, 0) ? Tipo::Data : Tipo::DataHora;
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return Tipo::Inteiro;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Tipo::Real;
+    default:
+        break;
+    }
+    if (v.metaType().id() == qMetaTypeId<data::Decimal>())
+        return Tipo::Decimal;
+    return Tipo::Texto;
+}
+
+QDateTime dataHora(const QVariant& v) {
+    return v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+}
+
+/// The value as a Brazilian spreadsheet reads it.
+QString textoBr(const QVariant& v) {
+    switch (tipoDe(v)) {
+    case Tipo::Vazio:
+        return {};
+    case Tipo::Data:
+        return dataHora(v).toString(QStringLiteral("dd/MM/yyyy"));
+    case Tipo::DataHora:
+        return dataHora(v).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    case Tipo::Inteiro:
+        return v.toString();
+    case Tipo::Real:
+        return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
+    case Tipo::Decimal:
+        return v.value<data::Decimal>().toString().replace(u'.', u',');
+    case Tipo::Texto:
+        break;
+    }
+    return v.toString();
+}
+
+QString campoBr(const QString& valor) {
+    if (!valor.contains(u';') && !valor.contains(u'"') && !valor.contains(u'\n') &&
+        !valor.contains(u'\r'))
+        return valor;
+    QString v = valor;
+    v.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return u'"' + v + u'"';
+}
+
+QByteArray linhaBr(const QStringList& valores) {
+    QStringList campos;
+    for (const QString& v : valores)
+        campos << campoBr(v);
+    return campos.join(u';').toUtf8() + "\r\n";
+}
+
+// Excel's limits on a sheet's name and on a cell's text.
+constexpr int kMaxNomeFolha = 31;
+constexpr int kMaxTexto = 32767;
+
+QByteArray nomeFolha(const QString& nome) {
+    QString n = nome;
+    for (const QChar c : QStringLiteral("[]:*?/\\"))
+        n.remove(c);
+    n = n.trimmed().left(kMaxNomeFolha);
+    return (n.isEmpty() ? QStringLiteral("Planilha") : n).toUtf8();
+}
+
+/// Column width in characters: the widest text, within what still reads.
+double largura(int caracteres) {
+    return std::clamp(caracteres + 2, 8, 60);
+}
+
+struct FechaLivro {
+    void operator()(lxw_workbook* livro) const {
+        if (livro)
+            workbook_close(livro);
+    }
+};
+
+[[noreturn]] void falha(const QString& arquivo, lxw_error erro) {
+    throw platform::FileError(QStringLiteral("Não foi possível gravar %1: %2")
+                                  .arg(arquivo, QString::fromUtf8(lxw_strerror(erro)))
+                                  .toStdString());
+}
+
+} // namespace
+
+TabelaPlanilha planilhaDeLinhas(const QString& titulo, const QStringList& colunas,
+                                const QList<QVariantList>& linhas) {
+    return {titulo, {}, titulo, colunas, static_cast<int>(linhas.size()), [&linhas](int r, int c) {
+                return linhas.at(r).value(c);
+            }};
+}
+
+QString textoPeriodo(const QDate& inicio, const QDate& fim) {
+    const QString formato = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("%1 a %2").arg(inicio.toString(formato), fim.toString(formato));
+}
+
+QByteArray textoCsvBr(const TabelaPlanilha& tabela) {
+    // The BOM is how a spreadsheet tells UTF-8 from the machine's code page.
+    QByteArray texto = "\xEF\xBB\xBF" + linhaBr(tabela.colunas);
+    for (int r = 0; r < tabela.linhas; ++r) {
+        QStringList valores;
+        for (int c = 0; c < tabela.colunas.size(); ++c)
+            valores << textoBr(tabela.valor(r, c));
+        texto += linhaBr(valores);
+    }
+    return texto;
+}
+
+void gravaCsvBr(const TabelaPlanilha& tabela, const QString& arquivo) {
+    platform::gravaArquivoInteiro(arquivo, textoCsvBr(tabela));
+}
+
+void gravaXlsx(const TabelaPlanilha& tabela, const QString& arquivo) {
+    platform::SaidaInteira saida(arquivo);
+    const QByteArray temporario = QFile::encodeName(saida.caminhoTemporario());
+    lxw_workbook_options opcoes{};
+    // Each row goes to disk as it is written: memory stays flat.
+    opcoes.constant_memory = LXW_TRUE;
+    opcoes.use_zip64 = LXW_TRUE;
+    std::unique_ptr<lxw_workbook, FechaLivro> livro(
+        workbook_new_opt(temporario.constData(), &opcoes));
+    if (!livro)
+        falha(arquivo, LXW_ERROR_MEMORY_MALLOC_FAILED);
+
+    const QByteArray titulo = tabela.titulo.toUtf8();
+    const QByteArray periodo = tabela.periodo.toUtf8();
+    QByteArray empresa = "TORVENIX";
+    lxw_doc_properties propriedades{};
+    propriedades.title = const_cast<char*>(titulo.constData());
+    propriedades.subject = const_cast<char*>(periodo.constData());
+    propriedades.company = empresa.data();
+    workbook_set_properties(livro.get(), &propriedades);
+
+    lxw_worksheet* folha = workbook_add_worksheet(livro.get(), nomeFolha(tabela.folha).constData());
+    if (!folha)
+        falha(arquivo, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    lxw_format* negrito = workbook_add_format(livro.get());
+    format_set_bold(negrito);
+    lxw_format* data = workbook_add_format(livro.get());
+    format_set_num_format(data, "dd/mm/yyyy");
+    lxw_format* dataHoraFormato = workbook_add_format(livro.get());
+    format_set_num_format(dataHoraFormato, "dd/mm/yyyy hh:mm:ss");
+    // A decimal keeps its places: 2.50 shows as 2.50.
+    QMap<int, lxw_format*> casas;
+    const auto formatoCasas = [&](int escala) {
+        if (escala <= 0)
+            return static_cast<lxw_format*>(nullptr);
+        if (!casas.contains(escala)) {
+            lxw_format* f = workbook_add_format(livro.get());
+            format_set_num_format(f, ("0." + QByteArray(escala, '0')).constData());
+            casas.insert(escala, f);
+        }
+        return casas.value(escala);
+    };
+
+    lxw_error erro = LXW_NO_ERROR;
+    const auto confere = [&](lxw_error e) {
+        if (e != LXW_NO_ERROR && erro == LXW_NO_ERROR)
+            erro = e;
+    };
+    QList<int> larguras(tabela.colunas.size(), 0);
+    const auto texto = [&](lxw_row_t r, int c, const QString& valor, lxw_format* formato) {
+        if (valor.isEmpty())
+            return;
+        const QString cabe = valor.left(kMaxTexto);
+        confere(worksheet_write_string(folha, r, static_cast<lxw_col_t>(c),
+                                       cabe.toUtf8().constData(), formato));
+        larguras[c] = std::max(larguras[c], static_cast<int>(cabe.size()));
+    };
+
+    lxw_row_t linha = 0;
+    if (!tabela.titulo.isEmpty())
+        confere(worksheet_write_string(folha, linha++, 0, titulo.constData(), negrito));
+    if (!tabela.periodo.isEmpty())
+        confere(worksheet_write_string(folha, linha++, 0, periodo.constData(), nullptr));
+    if (linha > 0)
+        ++linha; // a blank row sets the header apart
+    for (int c = 0; c < tabela.colunas.size(); ++c)
+        texto(linha, c, tabela.colunas.at(c), negrito);
+    worksheet_freeze_panes(folha, linha + 1, 0);
+    ++linha;
+
+    for (int r = 0; r < tabela.linhas; ++r, ++linha) {
+        for (int c = 0; c < tabela.colunas.size(); ++c) {
+            const QVariant v = tabela.valor(r, c);
+            const auto coluna = static_cast<lxw_col_t>(c);
+            switch (tipoDe(v)) {
+            case Tipo::Vazio:
+                break;
+            case Tipo::Data:
+            case Tipo::DataHora: {
+                const QDateTime d = dataHora(v);
+                const bool soData = tipoDe(v) == Tipo::Data;
+                lxw_datetime dt{d.date().year(),   d.date().month(),
+                                d.date().day(),    d.time().hour(),
+                                d.time().minute(), static_cast<double>(d.time().second())};
+                confere(worksheet_write_datetime(folha, linha, coluna, &dt,
+                                                 soData ? data : dataHoraFormato));
+                larguras[c] = std::max(larguras[c], soData ? 10 : 19);
+                break;
+            }
+            case Tipo::Inteiro:
+            case Tipo::Real:
+                confere(worksheet_write_number(folha, linha, coluna, v.toDouble(), nullptr));
+                larguras[c] = std::max(larguras[c], static_cast<int>(v.toString().size()));
+                break;
+            case Tipo::Decimal: {
+                const auto d = v.value<data::Decimal>();
+                confere(worksheet_write_number(folha, linha, coluna, d.toDouble(),
+                                               formatoCasas(d.scale)));
+                larguras[c] = std::max(larguras[c], static_cast<int>(d.toString().size()));
+                break;
+            }
+            case Tipo::Texto:
+                texto(linha, c, v.toString(), nullptr);
+                break;
+            }
+        }
+    }
+    for (int c = 0; c < tabela.colunas.size(); ++c)
+        worksheet_set_column(folha, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                             largura(larguras.at(c)), nullptr);
+    if (erro != LXW_NO_ERROR)
+        falha(arquivo, erro);
+    // Closing writes the file; it frees the workbook whatever happens.
+    erro = workbook_close(livro.release());
+    if (erro != LXW_NO_ERROR)
+        falha(arquivo, erro);
+    saida.commit();
+}
+
+} // namespace reports

@@ -1,0 +1,227 @@
+#include "data/decimal.h"
+#include "fixtures/sementes.h"
+#include "reports/planilha.h"
+#include "programa.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <tuple>
+#include <gtest/gtest.h>
+
+// Tables as spreadsheets, read back by a real reader: the cells keep their
+// types, and the Brazilian CSV opens in columns.
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using testing_support::Saida;
+
+QStringList marco(const char* tipo, const QStringList& mais) {
+    return QStringList{QStringLiteral("report"), QString::fromLatin1(tipo),
+                       QStringLiteral("--from"), QStringLiteral("01/03/24"),
+                       QStringLiteral("--to"),   QStringLiteral("31/03/24"),
+                       QStringLiteral("--user"), QStringLiteral("ana")} +
+           mais;
+}
+
+/// The first sheet's rows.
+QJsonArray linhas(const QJsonObject& planilha) {
+    return planilha[u"folhas"].toArray().at(0).toObject()[u"linhas"].toArray();
+}
+
+/// The cell of the first data row under the header cell named `coluna`.
+QJsonObject celula(const QJsonArray& rows, int cabecalho, const QString& coluna) {
+    const QJsonArray nomes = rows.at(cabecalho).toArray();
+    for (qsizetype c = 0; c < nomes.size(); ++c)
+        if (nomes.at(c).toObject()[u"valor"].toString() == coluna)
+            return rows.at(cabecalho + 1).toArray().at(c).toObject();
+    ADD_FAILURE() << "no column " << coluna.toStdString();
+    return {};
+}
+
+struct Celula {
+    const char* coluna;
+    const char* tipo;
+    QJsonValue valor;
+    const char* formato = "General";
+};
+
+struct CasoRelatorio {
+    const char* tipo;
+    const char* titulo;
+    std::vector<Celula> celulas;
+};
+
+class Planilhas : public testing::Test {
+protected:
+    void SetUp() override {
+        fixtures::TorvenixFolder::runSql(pasta.sharedDatabase(), testing_support::semente());
+    }
+    Saida roda(const QStringList& args) const {
+        return testing_support::rodaPrograma(pasta.root(), args, {}, QStringLiteral("abc"));
+    }
+    QString arquivo(const char* nome) const {
+        return pasta.root() + u'/' + QString::fromLatin1(nome);
+    }
+    fixtures::TorvenixFolder pasta;
+};
+
+} // namespace
+
+TEST_F(Planilhas, ReportWorkTablesBecomeSheetsWithTypedCells) {
+    const CasoRelatorio casos[] = {
+        {"1",
+         "Fitoterapia - Entregas (Todas)",
+         {{"NUMERO", "numero", 101},
+          {"DATA", "data", QStringLiteral("2024-03-05 00:00:00"), "dd/mm/yyyy"},
+          {"NOMECLIENTE", "texto", QStringLiteral("Maria")}}},
+        {"3",
+         "Quantidade de Pedidos por unidade de saúde",
+         {{"UNIDADEDESAUDE", "texto", QStringLiteral("UBS Centro")},
+          {"QDEPEDIDOS", "numero", 1},
+          {"DATAINICIAL", "data", QStringLiteral("2024-03-01 00:00:00"), "dd/mm/yyyy"}}},
+    };
+    for (const CasoRelatorio& caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        const QString xlsx = arquivo("saida.xlsx");
+        const Saida s = roda(marco(caso.tipo, {QStringLiteral("--xlsx"), xlsx}));
+        ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+        const QJsonObject planilha = fixtures::lePlanilha(xlsx);
+        const QJsonArray rows = linhas(planilha);
+
+        // The title and the period on top and in the file's properties.
+        if (caso.titulo) {
+            EXPECT_EQ(planilha[u"titulo"].toString(), QString::fromUtf8(caso.titulo));
+            EXPECT_EQ(rows.at(0).toArray().at(0).toObject()[u"valor"].toString(),
+                      QString::fromUtf8(caso.titulo));
+        }
+        EXPECT_EQ(planilha[u"assunto"].toString(), QStringLiteral("01/03/2024 a 31/03/2024"));
+        EXPECT_EQ(rows.at(1).toArray().at(0).toObject()[u"valor"].toString(),
+                  QStringLiteral("01/03/2024 a 31/03/2024"));
+        // The header: bold, kept in view.
+        const QJsonObject primeiro = rows.at(3).toArray().at(0).toObject();
+        EXPECT_TRUE(primeiro[u"negrito"].toBool());
+        EXPECT_EQ(planilha[u"folhas"].toArray().at(0).toObject()[u"congelada"].toString(),
+                  QStringLiteral("A5"));
+
+        for (const Celula& esperada : caso.celulas) {
+            SCOPED_TRACE(esperada.coluna);
+            const QJsonObject c = celula(rows, 3, QString::fromLatin1(esperada.coluna));
+            EXPECT_EQ(c[u"tipo"].toString(), QString::fromLatin1(esperada.tipo));
+            EXPECT_EQ(c[u"valor"], esperada.valor);
+            EXPECT_EQ(c[u"formato"].toString(), QString::fromLatin1(esperada.formato));
+        }
+    }
+}
+
+TEST(Planilha, EachTypeAsASpreadsheetReadsIt) {
+    const QList<QVariantList> valores = {
+        {QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)),
+         QVariant::fromValue(data::Decimal::fromString(u"1234.50"_s)), 2.25, 7,
+         u"Xarope; \"guaco\""_s, QVariant()},
+        // A timestamp at midnight is a day; empty values stay empty.
+        {QDateTime(QDate(2023, 12, 31), QTime(0, 0)), QVariant(QDate()), QVariant(), -0.5,
+         qlonglong(-3), QString(), QString()}};
+    const QStringList colunas = {u"DIA"_s, u"MOMENTO"_s, u"VALOR"_s, u"REAL"_s,
+                                 u"QDE"_s, u"TEXTO"_s,   u"NADA"_s};
+    const reports::TabelaPlanilha tabela = reports::planilhaDeLinhas(u"Teste"_s, colunas, valores);
+
+    EXPECT_EQ(
+        reports::textoCsvBr(tabela),
+        QByteArray("\xEF\xBB\xBF"
+                   "DIA;MOMENTO;VALOR;REAL;QDE;TEXTO;NADA\r\n"
+                   "05/03/2024;05/03/2024 14:30:15;1234,50;2,25;7;\"Xarope; \"\"guaco\"\"\";\r\n"
+                   "31/12/2023;;;-0,5;-3;;\r\n"));
+
+    QTemporaryDir pasta;
+    const QString xlsx = pasta.filePath(u"tipos.xlsx"_s);
+    reports::gravaXlsx(tabela, xlsx);
+    const QJsonArray rows = linhas(fixtures::lePlanilha(xlsx));
+    const QJsonArray primeira = rows.at(3).toArray();
+    const auto tipoValorFormato = [](const QJsonValue& c) {
+        const QJsonObject o = c.toObject();
+        return std::tuple(o[u"tipo"].toString(), o[u"valor"], o[u"formato"].toString());
+    };
+    EXPECT_EQ(tipoValorFormato(primeira.at(0)),
+              std::tuple(u"data"_s, QJsonValue(u"2024-03-05 00:00:00"_s), u"dd/mm/yyyy"_s));
+    EXPECT_EQ(
+        tipoValorFormato(primeira.at(1)),
+        std::tuple(u"data"_s, QJsonValue(u"2024-03-05 14:30:15"_s), u"dd/mm/yyyy hh:mm:ss"_s));
+    // A decimal keeps its places.
+    EXPECT_EQ(tipoValorFormato(primeira.at(2)),
+              std::tuple(u"numero"_s, QJsonValue(1234.5), u"0.00"_s));
+    EXPECT_EQ(tipoValorFormato(primeira.at(4)),
+              std::tuple(u"numero"_s, QJsonValue(7), u"General"_s));
+    EXPECT_EQ(tipoValorFormato(primeira.at(5)),
+              std::tuple(u"texto"_s, QJsonValue(u"Xarope; \"guaco\""_s), u"General"_s));
+    EXPECT_TRUE(primeira.at(6).isNull());
+    EXPECT_EQ(tipoValorFormato(rows.at(4).toArray().at(0)),
+              std::tuple(u"data"_s, QJsonValue(u"2023-12-31 00:00:00"_s), u"dd/mm/yyyy"_s));
+    EXPECT_TRUE(rows.at(4).toArray().at(1).isNull());
+}
+
+TEST_F(Planilhas, BrazilianCsvOpensInColumnsWithFullDates) {
+    const QString br = arquivo("pedidos.csv");
+    const QString csv = arquivo("simples.csv");
+    const Saida s =
+        roda(marco("3", {QStringLiteral("--csv-br"), br, QStringLiteral("--csv"), csv}));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    const QJsonObject lido = fixtures::lePlanilha(br);
+    EXPECT_TRUE(lido[u"bom"].toBool());
+    const QJsonArray rows = lido[u"linhas"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonArray cabecalho = rows.at(0).toArray();
+    const QJsonArray linha = rows.at(1).toArray();
+    ASSERT_EQ(linha.size(), cabecalho.size()) << "one field per column";
+    QMap<QString, QString> valores;
+    for (qsizetype c = 0; c < cabecalho.size(); ++c)
+        valores.insert(cabecalho.at(c).toString(), linha.at(c).toString());
+    EXPECT_EQ(valores.value(QStringLiteral("QDEPEDIDOS")), QStringLiteral("1"));
+    EXPECT_EQ(valores.value(QStringLiteral("DATAINICIAL")), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(valores.value(QStringLiteral("UNIDADEDESAUDE")), QStringLiteral("UBS Centro"));
+
+    // --csv keeps its form.
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray simples = f.readAll();
+    EXPECT_TRUE(simples.startsWith("CODIGO,UNIDADEDESAUDE,")) << simples.constData();
+    EXPECT_TRUE(simples.contains(",01/03/24,31/03/24,")) << simples.constData();
+}
+
+TEST_F(Planilhas, AMedicationLotTracedToASheetAndABrazilianCsv) {
+    fixtures::TorvenixFolder::runSql(pasta.sharedDatabase(), testing_support::kMedicamento);
+    const QString xlsx = arquivo("lote.xlsx");
+    const QString br = arquivo("lote.csv");
+    const Saida s = roda({QStringLiteral("trace-medication"), QStringLiteral("01.12.1"),
+                          QStringLiteral("--user"), QStringLiteral("ana"), QStringLiteral("--xlsx"),
+                          xlsx, QStringLiteral("--csv-br"), br});
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.isEmpty()) << "the listing went to its files";
+
+    const QJsonObject planilha = fixtures::lePlanilha(xlsx);
+    const QJsonArray rows = linhas(planilha);
+    // A title and no period: the header follows a blank row.
+    EXPECT_EQ(rows.at(2).toArray().at(0).toObject()[u"valor"].toString(), QStringLiteral("NOME"));
+    EXPECT_EQ(planilha[u"folhas"].toArray().at(0).toObject()[u"congelada"].toString(),
+              QStringLiteral("A4"));
+    EXPECT_EQ(celula(rows, 2, QStringLiteral("DATAPEDIDO"))[u"valor"].toString(),
+              QStringLiteral("2024-05-02 00:00:00"));
+    EXPECT_EQ(celula(rows, 2, QStringLiteral("DATAPEDIDO"))[u"tipo"].toString(),
+              QStringLiteral("data"));
+    EXPECT_EQ(celula(rows, 2, QStringLiteral("QUANTIDADE"))[u"valor"], QJsonValue(3));
+    EXPECT_EQ(celula(rows, 2, QStringLiteral("NPEDIDO"))[u"tipo"].toString(),
+              QStringLiteral("texto"))
+        << "an order number keeps its text, as RASTREAMED holds it";
+    // The widest unit name fits its column.
+    const QJsonObject larguras =
+        planilha[u"folhas"].toArray().at(0).toObject()[u"larguras"].toObject();
+    EXPECT_GE(larguras[u"A"].toDouble(),
+              QStringLiteral("Unidade Básica de Saúde Jardim América").size());
+
+    const QJsonArray csv = fixtures::lePlanilha(br)[u"linhas"].toArray();
+    ASSERT_EQ(csv.size(), 4);
+    EXPECT_EQ(csv.at(1).toArray(),
+              (QJsonArray{u"UBS Centro"_s, u"João Souza"_s, u"02/05/2024"_s, u"01"_s, u"30002"_s,
+                          u"Xarope de guaco"_s, u"01.12.1"_s, u"3"_s}));
+}
