@@ -28,6 +28,10 @@ struct Contexto {
     std::function<void(const std::exception&)> registraErro;
     /// Things worth a line in the log but not a dialog.
     std::function<void(const QString&)> registraLog;
+    /// The modules' connections stay attached between uses, as a run of the
+    /// command line wants: each new attachment opens the database again and
+    /// reloads its metadata.
+    bool manteConexoes = false;
 };
 
 /// A transaction that writes shared tables: it reserves them, so writers on

@@ -20,6 +20,9 @@ QString SqlConnection::param(const QString& name) const {
 }
 
 void SqlConnection::setParam(const QString& name, const QString& value) {
+    // A kept attachment no one uses follows the new parameters.
+    if (m_users == 0 && param(name) != value)
+        m_attachment.reset();
     for (auto& [key, current] : m_params) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) {
             current = value;
