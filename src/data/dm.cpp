@@ -132,6 +132,8 @@ TDM::TDM(Contexto& c)
                         ctx.settings);
     sqlcon1.setResolver(resolvedorDeConexao(ctx));
     sqlcon1.keepConnection = ctx.manteConexoes;
+    if (ctx.manteConexoes)
+        sqlcon1.compartilhaAnexos(&ctx.anexos);
 
     for (Dataset* ds : {&cdsPedidos, &cdsPediform, &cdsCompedid, &DadosGer, &LivroSC, &sqlLivroSC,
                         &RelEntr, &Formulas, &ProdAno, &RastreaMed})

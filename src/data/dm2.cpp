@@ -48,6 +48,8 @@ TDM2::TDM2(Contexto& c)
                         ctx.settings);
     SQLConnection1.setResolver(resolvedorDeConexao(ctx));
     SQLConnection1.keepConnection = ctx.manteConexoes;
+    if (ctx.manteConexoes)
+        SQLConnection1.compartilhaAnexos(&ctx.anexos);
 
     for (Dataset* ds : {&Periodo, &QdePedUS, &QdeMedUS, &Config, &ProdAno})
         ds->afterPost = salvaNaHora;

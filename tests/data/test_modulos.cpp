@@ -113,6 +113,16 @@ TEST(Inicio, KeptConnectionsStayAttachedAndFollowANewPath) {
     c.setParam(QStringLiteral("DataBase"),
                QStringLiteral("127.0.0.1:C:\\torvenix\\interfac01\\torvenix.bd"));
     EXPECT_TRUE(c.connected());
+
+    // One attachment per database for the run: the shared database's, first
+    // made for DM2's designed Periodo, serves DM as well.
+    m.DM->Usuarios.open();
+    m.DM->Usuarios.close();
+    QStringList bancos;
+    for (const auto& [chave, anexo] : t.ctx.anexos.porBanco)
+        bancos << anexo->database();
+    EXPECT_EQ(bancos.count(t.folder.sharedDatabase()), 1) << bancos.join(u' ').toStdString();
+    EXPECT_EQ(bancos.count(t.folder.stationDatabase(QStringLiteral("01"))), 1);
 }
 
 TEST(Inicio, AnyOtherFailureOfTheLoadingPeriodIsLoggedWithItsSqlcode) {
