@@ -406,6 +406,7 @@ int roda(const QStringList& args, const FabricaGraficos& graficos) {
     DialogosLinhaDeComando dialogos;
     dialogos.resposta = a.opcoes.contains(QStringLiteral("--yes"));
     data::Contexto ctx;
+    ctx.manteConexoes = true;
     ctx.dialogs = &dialogos;
     ctx.registraErro = [&dialogos](const std::exception& e) {
         dialogos.registraErro(QString::fromUtf8(e.what()));

@@ -2,6 +2,7 @@
 
 #include "config/configuracao.h"
 #include "data/firebird.h"
+#include "data/sqlconnection.h"
 #include "platform/construcaounica.h"
 #include "platform/dialogs.h"
 #include "platform/pathmapper.h"
@@ -28,6 +29,12 @@ struct Contexto {
     std::function<void(const std::exception&)> registraErro;
     /// Things worth a line in the log but not a dialog.
     std::function<void(const QString&)> registraLog;
+    /// The modules' connections stay attached between uses, as a run of the
+    /// command line wants, and share one attachment per database: each new
+    /// attachment opens the database again, reloads its metadata and looks
+    /// for its character sets' libraries again.
+    bool manteConexoes = false;
+    AnexosCompartilhados anexos;
 };
 
 /// A transaction that writes shared tables: it reserves them, so writers on

@@ -36,21 +36,31 @@ void Dataset::fetch(fb::Transaction* external) {
         own.emplace(m_connection, options);
     fb::Statement stmt(external ? *external : own->tra(), m_sql);
     auto cursor = stmt.open(m_params);
-    m_fields = cursor->columnNames();
-    m_required.assign(static_cast<size_t>(m_fields.size()), false);
-    for (int i = 0; i < m_fields.size(); ++i)
-        m_required[static_cast<size_t>(i)] = !cursor->nullable(i);
-    m_rows.clear();
-    m_deleted.clear();
-    while (cursor->next()) {
-        Row row;
-        row.values = cursor->row();
-        row.original = row.values;
-        m_rows.push_back(std::move(row));
-    }
+    std::vector<bool> nullable;
+    for (int i = 0; i < cursor->columnNames().size(); ++i)
+        nullable.push_back(cursor->nullable(i));
+    setColumns(cursor->columnNames(), nullable);
+    while (cursor->next())
+        appendFetched(cursor->row());
     cursor.reset();
     if (own)
         own->commit();
+}
+
+void Dataset::setColumns(QStringList names, const std::vector<bool>& nullable) {
+    m_fields = std::move(names);
+    m_required.assign(nullable.size(), false);
+    for (size_t i = 0; i < nullable.size(); ++i)
+        m_required[i] = !nullable[i];
+    m_rows.clear();
+    m_deleted.clear();
+}
+
+void Dataset::appendFetched(QVariantList values) {
+    Row row;
+    row.values = std::move(values);
+    row.original = row.values;
+    m_rows.push_back(std::move(row));
 }
 
 void Dataset::open() {
@@ -58,11 +68,25 @@ void Dataset::open() {
 }
 
 void Dataset::openIn(fb::Transaction* tra) {
+    openBy([&] { fetch(tra); });
+}
+
+void Dataset::openWithRows(fb::Transaction& tra, std::vector<QVariantList> rows) {
+    openBy([&] {
+        const fb::Statement stmt(tra, m_sql);
+        setColumns(stmt.columnNames(), stmt.nullableColumns());
+        m_rows.reserve(rows.size());
+        for (QVariantList& values : rows)
+            appendFetched(std::move(values));
+    });
+}
+
+void Dataset::openBy(const std::function<void()>& load) {
     if (active())
         return;
     m_use = std::make_unique<SqlConnection::Use>(m_connection);
     try {
-        fetch(tra);
+        load();
     } catch (...) {
         m_use.reset();
         throw;

@@ -53,6 +53,10 @@ public:
     /// shows exactly the rows it wrote before another workstation can
     /// replace them.
     void openIn(fb::Transaction* tra);
+    /// Opens over `rows` the caller has just written in `tra`, each as the
+    /// command text would read it back (int for INTEGER, QDate, QString):
+    /// the statement is prepared for its columns, not run.
+    void openWithRows(fb::Transaction& tra, std::vector<QVariantList> rows);
     void close();
     bool active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -119,6 +123,10 @@ private:
     void scrolled();
     void setPosition(int row);
     void fetch(fb::Transaction* external = nullptr);
+    /// Opens with the rows `load` puts in place.
+    void openBy(const std::function<void()>& load);
+    void setColumns(QStringList names, const std::vector<bool>& nullable);
+    void appendFetched(QVariantList values);
     void checkRequired(const Row& row) const;
     void applyRow(fb::Transaction& tra, const Row& row);
     void applyDelete(fb::Transaction& tra, const QVariantList& original);

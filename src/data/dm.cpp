@@ -131,6 +131,9 @@ TDM::TDM(Contexto& c)
     parametrosDeProjeto(sqlcon1, QStringLiteral("127.0.0.1:c:\\torvenix\\Dados\\torvenix.bd"),
                         ctx.settings);
     sqlcon1.setResolver(resolvedorDeConexao(ctx));
+    sqlcon1.keepConnection = ctx.manteConexoes;
+    if (ctx.manteConexoes)
+        sqlcon1.compartilhaAnexos(&ctx.anexos);
 
     for (Dataset* ds : {&cdsPedidos, &cdsPediform, &cdsCompedid, &DadosGer, &LivroSC, &sqlLivroSC,
                         &RelEntr, &Formulas, &ProdAno, &RastreaMed})

@@ -47,6 +47,9 @@ TDM2::TDM2(Contexto& c)
                         QStringLiteral("\\\\127.0.0.1\\TORVENIX\\Dados\\torvenix.bd"),
                         ctx.settings);
     SQLConnection1.setResolver(resolvedorDeConexao(ctx));
+    SQLConnection1.keepConnection = ctx.manteConexoes;
+    if (ctx.manteConexoes)
+        SQLConnection1.compartilhaAnexos(&ctx.anexos);
 
     for (Dataset* ds : {&Periodo, &QdePedUS, &QdeMedUS, &Config, &ProdAno})
         ds->afterPost = salvaNaHora;

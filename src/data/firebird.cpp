@@ -426,6 +426,28 @@ int Statement::parameterCount() const {
     return static_cast<int>(m_described.size());
 }
 
+QStringList Statement::columnNames() const {
+    return guarded([&] {
+        ThrowStatusWrapper st(m_status.get());
+        QStringList names;
+        const unsigned count = m_outMeta->getCount(&st);
+        for (unsigned i = 0; i < count; ++i)
+            names.append(QString::fromUtf8(m_outMeta->getAlias(&st, i)));
+        return names;
+    });
+}
+
+std::vector<bool> Statement::nullableColumns() const {
+    return guarded([&] {
+        ThrowStatusWrapper st(m_status.get());
+        std::vector<bool> nullable;
+        const unsigned count = m_outMeta->getCount(&st);
+        for (unsigned i = 0; i < count; ++i)
+            nullable.push_back(m_outMeta->isNullable(&st, i));
+        return nullable;
+    });
+}
+
 namespace {
 
 // The message type a value travels in; Firebird converts it to the column's.

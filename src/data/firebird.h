@@ -143,6 +143,9 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     int parameterCount() const;
+    /// The columns a query returns, named and with their nullability, without running it.
+    QStringList columnNames() const;
+    std::vector<bool> nullableColumns() const;
     /// Runs a statement without result set; returns the rows affected.
     qint64 execute(const QVariantList& params = {});
     /// Runs a query; the cursor lives until destroyed or the statement is.

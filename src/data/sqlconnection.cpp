@@ -20,6 +20,9 @@ QString SqlConnection::param(const QString& name) const {
 }
 
 void SqlConnection::setParam(const QString& name, const QString& value) {
+    // A kept attachment no one uses follows the new parameters.
+    if (m_users == 0 && param(name) != value)
+        m_attachment.reset();
     for (auto& [key, current] : m_params) {
         if (key.compare(name, Qt::CaseInsensitive) == 0) {
             current = value;
@@ -53,7 +56,18 @@ void SqlConnection::acquire() {
     if (!m_attachment) {
         const fb::AttachParams p = resolve();
         try {
-            m_attachment = std::make_unique<fb::Attachment>(p);
+            if (m_compartilhados) {
+                // The engine takes a user name in any case as the same user.
+                std::shared_ptr<fb::Attachment>& a =
+                    m_compartilhados
+                        ->porBanco[p.database + u'\n' + p.user.toUpper() + u'\n' + p.password +
+                                   u'\n' + p.role + u'\n' + QString::number(p.dialect)];
+                if (!a)
+                    a = std::make_shared<fb::Attachment>(p);
+                m_attachment = a;
+            } else {
+                m_attachment = std::make_unique<fb::Attachment>(p);
+            }
         } catch (const fb::Error& e) {
             // Name the database, never the credentials.
             throw fb::Error(QStringLiteral("Não foi possível abrir o banco de dados %1 (%2): %3")

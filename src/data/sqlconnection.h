@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,13 @@ namespace data {
 
 class Dataset;
 class SqlQuery;
+
+/// Attachments the connections of a run share, one per database and
+/// credentials: the engine opens each database once, and loads its
+/// character sets once.
+struct AnexosCompartilhados {
+    std::map<QString, std::shared_ptr<fb::Attachment>> porBanco;
+};
 
 /// A named database connection that opens on first use and closes when its
 /// last open dataset closes. Its parameters are the name=value pairs the
@@ -37,6 +45,8 @@ public:
     QStringList paramNames() const;
 
     bool keepConnection = false;
+    /// Attaches through `anexos` (kept there until it goes) instead of on its own.
+    void compartilhaAnexos(AnexosCompartilhados* anexos) { m_compartilhados = anexos; }
     bool loginPrompt = false;
 
     void setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
@@ -97,7 +107,8 @@ private:
     QString m_name;
     std::vector<std::pair<QString, QString>> m_params;
     Resolver m_resolver;
-    std::unique_ptr<fb::Attachment> m_attachment;
+    std::shared_ptr<fb::Attachment> m_attachment;
+    AnexosCompartilhados* m_compartilhados = nullptr;
     int m_users = 0;
     std::vector<Dataset*> m_datasets;
     std::vector<SqlQuery*> m_queries;

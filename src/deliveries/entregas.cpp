@@ -146,18 +146,19 @@ QString numeroDoPedido(const QString& estacao, qint64 npedido) {
     return estacao + QLatin1Char('.') + n;
 }
 
-/// Writes the lines of one build through one prepared INSERT.
+/// Writes the lines of one build through one prepared INSERT; keeps them in
+/// `linhas`, when given, as RELENTR gives them back.
 class GravadorLinhas {
 public:
     GravadorLinhas(data::fb::Transaction& tra, const QString& loja, const QString& codLivro,
                    int numeroInicial, const QString& local, bool todasAsUnidades,
-                   bool& falhouAoGravar)
+                   bool& falhouAoGravar, std::vector<QVariantList>* linhas)
         : m_insert(tra, QStringLiteral("insert into RELENTR (") + listas::RelEntr +
                             QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           m_loja(loja), m_codLivro(corta(codLivro, kCodLivro)), m_numero(numeroInicial),
           m_lote(local.isEmpty() ? QStringLiteral("(Locais de entrega: Todos)")
                                  : QStringLiteral("(Entregar ") + local + QLatin1Char(')')),
-          m_todasAsUnidades(todasAsUnidades), m_falhou(falhouAoGravar) {}
+          m_todasAsUnidades(todasAsUnidades), m_falhou(falhouAoGravar), m_linhas(linhas) {}
 
     void grava(const PedidoLido& p, const QString& estacao, int npedido, const QString& nomeCliente,
                const QString& prescricoes) {
@@ -169,17 +170,32 @@ public:
                                p.crm + QLatin1Char('/') + p.uf + QLatin1Char(')');
         const QString endereco = m_todasAsUnidades ? QStringLiteral("Relação de Entregas")
                                                    : QStringLiteral("Para: ") + p.nome;
+        QVariantList valores{m_loja,
+                             m_codLivro,
+                             m_numero,
+                             p.data, // never null: the period bounds it
+                             corta(nomeCliente, kTexto80),
+                             corta(endereco, kTexto80),
+                             corta(p.fone, kTexto80),
+                             corta(prescricoes, kPrescricoes),
+                             corta(medico, kTexto80),
+                             corta(crm, kCrm),
+                             corta(numeroDoPedido(estacao, npedido), kNPedido),
+                             QStringLiteral("S"),
+                             QStringLiteral(" "),
+                             corta(m_lote, kLote)};
         try {
-            m_insert.execute({m_loja, m_codLivro, m_numero, p.data, corta(nomeCliente, kTexto80),
-                              corta(endereco, kTexto80), corta(p.fone, kTexto80),
-                              corta(prescricoes, kPrescricoes), corta(medico, kTexto80),
-                              corta(crm, kCrm), corta(numeroDoPedido(estacao, npedido), kNPedido),
-                              QStringLiteral("S"), QStringLiteral(" "), corta(m_lote, kLote)});
+            m_insert.execute(valores);
         } catch (const data::fb::Error&) {
             m_falhou = true;
             throw;
         }
         ++m_gravadas;
+        if (m_linhas) {
+            // Written, so it fits the INTEGER column, which reads back as int.
+            valores[2] = static_cast<int>(m_numero);
+            m_linhas->push_back(std::move(valores));
+        }
     }
 
     int gravadas() const { return m_gravadas; }
@@ -192,6 +208,7 @@ private:
     QString m_lote;
     bool m_todasAsUnidades;
     bool& m_falhou;
+    std::vector<QVariantList>* m_linhas;
     int m_gravadas = 0;
 };
 
@@ -463,8 +480,9 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
                 falhouAoGravar = true;
                 throw;
             }
+            std::vector<QVariantList> linhas;
             GravadorLinhas gravador(tra, loja, livro.codigo, livro.numeroInicial, local, todas,
-                                    falhouAoGravar);
+                                    falhouAoGravar, abreParaRelatorio ? &linhas : nullptr);
             Caminhada caminhada(
                 amb.progresso, r.pedidos,
                 ctx.cfg.SoEnderCompleto.startsWith(QLatin1Char('S'), Qt::CaseInsensitive));
@@ -482,13 +500,15 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
             }
             r.linhasGravadas = gravador.gravadas();
             if (abreParaRelatorio) {
-                // Read back before the reservation ends: once committed, another
-                // workstation of the company may replace the lines before they print.
+                // The report gets the lines just written, before the reservation ends:
+                // once committed, another workstation of the company may replace them
+                // before they print. This company's lines are these alone, in NUMERO's
+                // order, so they are not selected back.
                 dm.RelEntr.setCommandText(
                     QStringLiteral("Select ") + listas::RelEntr +
                         QStringLiteral(" from RELENTR where LOJA = ? order by NUMERO"),
                     {loja});
-                dm.RelEntr.openIn(&tra.tra());
+                dm.RelEntr.openWithRows(tra.tra(), std::move(linhas));
             }
             tra.commit();
             r.situacao = Situacao::Montada;

@@ -314,9 +314,10 @@ TEST_F(FirebirdTest, OneStatementRunWithRowsOfChangingShapesStoresEachRowExactly
         ASSERT_TRUE(c->next());
         EXPECT_EQ(c->value(0), l[1]) << "row " << l[0].toInt();
         EXPECT_EQ(c->value(1).isNull(), l[4].isNull()) << "row " << l[0].toInt();
-        if (!l[4].isNull())
+        if (!l[4].isNull()) {
             EXPECT_EQ(c->value(1).value<Decimal>().toString(), l[4].toString())
                 << "row " << l[0].toInt();
+        }
         EXPECT_EQ(c->value(2), l[3]) << "row " << l[0].toInt();
     }
     EXPECT_FALSE(c->next());

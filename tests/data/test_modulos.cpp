@@ -90,6 +90,41 @@ TEST(Inicio, EachConnectionIsOnTheRightDatabaseAfterEachStep) {
               t.folder.stationDatabase(QStringLiteral("01")));
 }
 
+TEST(Inicio, KeptConnectionsStayAttachedAndFollowANewPath) {
+    TestContext t;
+    t.ctx.manteConexoes = true;
+    program::Modulos m;
+    ASSERT_TRUE(program::criaModulos(t.ctx, m));
+    program::configuraConexoes(t.ctx, m);
+    data::SqlConnection& c = m.DM2->SQLConnection1;
+
+    m.DM2->Periodo.open();
+    m.DM2->Periodo.close();
+    EXPECT_EQ(c.attachedDatabase(), t.folder.interfacDatabase()) << "detached after its last use";
+
+    // A new path without a close: the idle attachment is dropped, not reused.
+    c.setParam(QStringLiteral("DataBase"),
+               QStringLiteral("127.0.0.1:C:\\torvenix\\interfac01\\torvenix.bd"));
+    EXPECT_FALSE(c.connected());
+    m.DM2->Periodo.open();
+    EXPECT_EQ(c.attachedDatabase(), t.folder.stationDatabase(QStringLiteral("01")));
+    // The same value again keeps it.
+    m.DM2->Periodo.close();
+    c.setParam(QStringLiteral("DataBase"),
+               QStringLiteral("127.0.0.1:C:\\torvenix\\interfac01\\torvenix.bd"));
+    EXPECT_TRUE(c.connected());
+
+    // One attachment per database for the run: the shared database's, first
+    // made for DM2's designed Periodo, serves DM as well.
+    m.DM->Usuarios.open();
+    m.DM->Usuarios.close();
+    QStringList bancos;
+    for (const auto& [chave, anexo] : t.ctx.anexos.porBanco)
+        bancos << anexo->database();
+    EXPECT_EQ(bancos.count(t.folder.sharedDatabase()), 1) << bancos.join(u' ').toStdString();
+    EXPECT_EQ(bancos.count(t.folder.stationDatabase(QStringLiteral("01"))), 1);
+}
+
 TEST(Inicio, AnyOtherFailureOfTheLoadingPeriodIsLoggedWithItsSqlcode) {
     TestContext t;
     ASSERT_TRUE(QFile::remove(t.folder.sharedDatabase()));

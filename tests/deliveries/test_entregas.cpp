@@ -87,6 +87,33 @@ struct Entregas : TestContext {
                         QStringLiteral(" from RELENTR order by LOJA, NUMERO"));
     }
 
+    /// The report's dataset holds what reading this company's lines back
+    /// gives: the same columns, rows, values and value types.
+    void confereConjuntoDoRelatorio() {
+        const data::Dataset& ds = m.DM->RelEntr;
+        ASSERT_TRUE(ds.active());
+        data::fb::TransactionOptions opcoes;
+        opcoes.readOnly = true;
+        data::SqlConnection::Transaction tra(m.DM->sqlcon1, opcoes);
+        data::fb::Statement st(tra, ds.commandText());
+        auto c = st.open({kCnpj});
+        EXPECT_EQ(ds.fieldNames(), c->columnNames());
+        int linha = 0;
+        for (; c->next(); ++linha) {
+            ASSERT_LT(linha, ds.recordCount());
+            for (int i = 0; i < c->columnCount(); ++i) {
+                const QVariant lido = c->value(i);
+                const QVariant guardado = ds.value(linha, i);
+                const std::string onde =
+                    "line " + std::to_string(linha) + ", " + c->columnNames().at(i).toStdString();
+                EXPECT_EQ(guardado, lido) << onde;
+                EXPECT_EQ(guardado.metaType(), lido.metaType()) << onde;
+                EXPECT_EQ(guardado.isNull(), lido.isNull()) << onde;
+            }
+        }
+        EXPECT_EQ(linha, ds.recordCount());
+    }
+
     /// One column of this company's lines, in the order of NUMERO.
     std::vector<std::string> coluna(const char* nome) {
         return consulta(QStringLiteral("select ") + QString::fromLatin1(nome) +
@@ -168,6 +195,7 @@ TEST(Entregas, PhytotherapyWritesOneLinePerItemInDateOrderAndPrintsIt) {
     EXPECT_EQ(t.relatorios.linhasNaImpressao.size(), 3) << "the report reads the reopened lines";
     EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();
     EXPECT_FALSE(t.m.DM->cdsPedidos.active());
+    t.confereConjuntoDoRelatorio();
 }
 
 TEST(Entregas, OneUnitListsOnlyItsOrdersUnderItsName) {
@@ -290,6 +318,7 @@ TEST(Entregas, HomeopathyDescribesEachHomFormulaInStoredOrder) {
                       "30 ml   Qde: 1 un",
                       "4 01.0003 UBS Centro | , Gotas 30 ml   Qde: 1 un"}));
     EXPECT_EQ(t.progresso.posicoes, (QList<int>{1, 2, 3}));
+    t.confereConjuntoDoRelatorio();
 }
 
 TEST(Entregas, OrderNumberPatientAndCouncilColumns) {
@@ -318,6 +347,7 @@ TEST(Entregas, OrderNumberPatientAndCouncilColumns) {
               (Linhas{"01.0042 | UBS Centro | 1234 | Dra. Ana Lima (CRM: 1234/)",
                       "01.12345 | UBS Centro | 1234 | Dra. Ana Lima (CRM: 1234/M)",
                       "AB.0007 | Jo | 12345678 / | Dra. Ana Lima (CRM: 12345678/MG)"}));
+    t.confereConjuntoDoRelatorio();
 }
 
 TEST(Entregas, BookCodeAndFirstNumberComeFromThisCompanysGeneralData) {
