@@ -10,22 +10,6 @@ namespace cli {
 
 namespace {
 
-QString campo(const QString& valor) {
-    if (!valor.contains(QLatin1Char(',')) && !valor.contains(QLatin1Char('"')) &&
-        !valor.contains(QLatin1Char('\n')) && !valor.contains(QLatin1Char('\r')))
-        return valor;
-    QString v = valor;
-    v.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
-}
-
-QByteArray linhaCsv(const QStringList& valores) {
-    QStringList campos;
-    for (const QString& v : valores)
-        campos << campo(v);
-    return campos.join(QLatin1Char(',')).toUtf8() + "\r\n";
-}
-
 /// Runs `f` on the dataset open; an open one keeps its position, a closed
 /// one is closed again.
 template <typename F> void comDatasetAberto(data::Dataset& ds, F f) {
@@ -53,9 +37,9 @@ template <typename F> void comDatasetAberto(data::Dataset& ds, F f) {
 } // namespace
 
 QByteArray textoCsv(const QStringList& cabecalho, const QList<QStringList>& linhas) {
-    QByteArray texto = linhaCsv(cabecalho);
+    QByteArray texto = reports::linhaCsv(cabecalho, u',');
     for (const QStringList& l : linhas)
-        texto += linhaCsv(l);
+        texto += reports::linhaCsv(l, u',');
     return texto;
 }
 

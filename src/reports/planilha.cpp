@@ -72,22 +72,6 @@ QString textoBr(const QVariant& v) {
     return v.toString();
 }
 
-QString campoBr(const QString& valor) {
-    if (!valor.contains(u';') && !valor.contains(u'"') && !valor.contains(u'\n') &&
-        !valor.contains(u'\r'))
-        return valor;
-    QString v = valor;
-    v.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return u'"' + v + u'"';
-}
-
-QByteArray linhaBr(const QStringList& valores) {
-    QStringList campos;
-    for (const QString& v : valores)
-        campos << campoBr(v);
-    return campos.join(u';').toUtf8() + "\r\n";
-}
-
 // Excel's limits on a sheet's name and on a cell's text.
 constexpr int kMaxNomeFolha = 31;
 constexpr int kMaxTexto = 32767;
@@ -127,6 +111,21 @@ TabelaPlanilha planilhaDeLinhas(const QString& titulo, const QStringList& coluna
             }};
 }
 
+QByteArray linhaCsv(const QStringList& valores, QChar separador) {
+    QStringList campos;
+    for (const QString& valor : valores) {
+        if (!valor.contains(separador) && !valor.contains(u'"') && !valor.contains(u'\n') &&
+            !valor.contains(u'\r')) {
+            campos << valor;
+            continue;
+        }
+        QString v = valor;
+        v.replace(QLatin1String("\""), QLatin1String("\"\""));
+        campos << u'"' + v + u'"';
+    }
+    return campos.join(separador).toUtf8() + "\r\n";
+}
+
 QString textoPeriodo(const QDate& inicio, const QDate& fim) {
     const QString formato = QStringLiteral("dd/MM/yyyy");
     return QStringLiteral("%1 a %2").arg(inicio.toString(formato), fim.toString(formato));
@@ -134,12 +133,12 @@ QString textoPeriodo(const QDate& inicio, const QDate& fim) {
 
 QByteArray textoCsvBr(const TabelaPlanilha& tabela) {
     // The BOM is how a spreadsheet tells UTF-8 from the machine's code page.
-    QByteArray texto = "\xEF\xBB\xBF" + linhaBr(tabela.colunas);
+    QByteArray texto = "\xEF\xBB\xBF" + linhaCsv(tabela.colunas, u';');
     for (int r = 0; r < tabela.linhas; ++r) {
         QStringList valores;
         for (int c = 0; c < tabela.colunas.size(); ++c)
             valores << textoBr(tabela.valor(r, c));
-        texto += linhaBr(valores);
+        texto += linhaCsv(valores, u';');
     }
     return texto;
 }

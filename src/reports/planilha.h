@@ -41,6 +41,10 @@ QByteArray textoCsvBr(const TabelaPlanilha& tabela);
 /// Writes textoCsvBr() whole or not at all.
 void gravaCsvBr(const TabelaPlanilha& tabela, const QString& arquivo);
 
+/// One CSV line in UTF-8, ending in CR LF: a field holding the separator, a
+/// quote or a line break is quoted as RFC 4180 says.
+QByteArray linhaCsv(const QStringList& valores, QChar separador);
+
 /// "dd/MM/yyyy a dd/MM/yyyy".
 QString textoPeriodo(const QDate& inicio, const QDate& fim);
 
