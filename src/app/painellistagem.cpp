@@ -146,13 +146,9 @@ void PainelListagem::salva() {
 }
 
 void PainelListagem::exporta() {
-    QString caminho =
-        QFileDialog::getSaveFileName(m_memo->window(), u"Exportar planilha"_s,
-                                     nomeDeArquivo(m_titulo) + u".xlsx"_s, u"Planilha (*.xlsx)"_s);
+    const QString caminho = perguntaArquivoPlanilha(m_memo->window(), nomeDeArquivo(m_titulo));
     if (caminho.isEmpty())
         return;
-    if (QFileInfo(caminho).suffix().isEmpty())
-        caminho += u".xlsx"_s;
     reports::gravaXlsx(reports::planilhaDeLinhas(m_titulo, m_tabela.colunas, m_tabela.linhas),
                        caminho);
 }

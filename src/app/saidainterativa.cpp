@@ -98,14 +98,9 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
         QAction* exportar = barra->addAction(QStringLiteral("Exportar planilha"));
         exportar->setObjectName(QStringLiteral("ExportarPlanilha"));
         QObject::connect(exportar, &QAction::triggered, &dialog, [this, &dialog, &report] {
-            QString caminho = QFileDialog::getSaveFileName(
-                &dialog, QStringLiteral("Exportar planilha"), report.name + QStringLiteral(".xlsx"),
-                QStringLiteral("Planilha (*.xlsx)"));
-            if (caminho.isEmpty())
-                return;
-            if (QFileInfo(caminho).suffix().isEmpty())
-                caminho += QStringLiteral(".xlsx");
-            exportaPlanilha(caminho);
+            if (const QString caminho = perguntaArquivoPlanilha(&dialog, report.name);
+                !caminho.isEmpty())
+                exportaPlanilha(caminho);
         });
     }
     dialog.exec();
@@ -190,6 +185,15 @@ void printPages(const reports::RenderedReport& report, QPrinter& printer,
                     return;
                 }
     painter.end();
+}
+
+QString perguntaArquivoPlanilha(QWidget* pai, const QString& nome) {
+    QString caminho = QFileDialog::getSaveFileName(pai, QStringLiteral("Exportar planilha"),
+                                                   nome + QStringLiteral(".xlsx"),
+                                                   QStringLiteral("Planilha (*.xlsx)"));
+    if (!caminho.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
+        caminho += QStringLiteral(".xlsx");
+    return caminho;
 }
 
 } // namespace app
