@@ -36,10 +36,7 @@ void Dataset::fetch(fb::Transaction* external) {
         own.emplace(m_connection, options);
     fb::Statement stmt(external ? *external : own->tra(), m_sql);
     auto cursor = stmt.open(m_params);
-    std::vector<bool> nullable;
-    for (int i = 0; i < cursor->columnNames().size(); ++i)
-        nullable.push_back(cursor->nullable(i));
-    setColumns(cursor->columnNames(), nullable);
+    setColumns(stmt.columnNames(), stmt.nullableColumns());
     while (cursor->next())
         appendFetched(cursor->row());
     cursor.reset();

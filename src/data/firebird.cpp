@@ -736,10 +736,10 @@ Cursor::Cursor(Statement& stmt, Ref<IResultSet> rs) : m_stmt(stmt), m_rs(std::mo
     ThrowStatusWrapper st(stmt.m_status.get());
     IMessageMetadata* meta = stmt.m_outMeta.get();
     m_buffer.resize(meta->getMessageLength(&st));
+    m_names = stmt.columnNames();
+    m_nullable = stmt.nullableColumns();
     const unsigned count = meta->getCount(&st);
     for (unsigned i = 0; i < count; ++i) {
-        m_names.append(QString::fromUtf8(meta->getAlias(&st, i)));
-        m_nullable.push_back(meta->isNullable(&st, i));
         Column c;
         c.offset = meta->getOffset(&st, i);
         c.nullOffset = meta->getNullOffset(&st, i);
