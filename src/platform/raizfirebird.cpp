@@ -1,11 +1,14 @@
 #include "platform/raizfirebird.h"
 
+#include "platform/buscaicu.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace platform {
 
 QString usaRaizFirebird(const QString& pastaDoExecutavel) {
+    encurtaBuscaIcu();
     if (!qEnvironmentVariableIsEmpty("FIREBIRD"))
         return qEnvironmentVariable("FIREBIRD");
     // Before QCoreApplication exists: the executable's folder from /proc.

@@ -1,3 +1,4 @@
+#include "platform/buscaicu.h"
 #include "platform/cp1252.h"
 #include "platform/localidade.h"
 #include "platform/pathmapper.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,4 +226,60 @@ TEST(Localidade, BrazilianWhateverTheSessionSays) {
     EXPECT_EQ(QDate(2025, 8, 1).toString(platform::formatoDataCurta()), QStringLiteral("01/08/25"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sim"));
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimir"));
+}
+
+namespace {
+
+/// The path of the ICU common library this process has loaded (through Qt).
+std::string icuCarregada() {
+    std::string caminho;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* dado) {
+            const std::string nome = info->dlpi_name ? info->dlpi_name : "";
+            if (nome.find("/libicuuc.so.") == std::string::npos)
+                return 0;
+            *static_cast<std::string*>(dado) = nome;
+            return 1;
+        },
+        &caminho);
+    return caminho;
+}
+
+} // namespace
+
+// The engine asks for ICU by bare versioned names; they must resolve as before
+// (the loaded version found, others missing) while every other name is left
+// to the loader.
+TEST(BuscaIcu, BareIcuNamesResolveInTheLoadedIcusFolderAndOthersAreUntouched) {
+    platform::encurtaBuscaIcu();
+    const std::string carregada = icuCarregada();
+    ASSERT_FALSE(carregada.empty()) << "Qt should have loaded ICU";
+    const std::string pasta = carregada.substr(0, carregada.rfind('/') + 1);
+    // The name the engine's search ends on: libicuuc.so.<major>.
+    std::string versao = carregada.substr(carregada.find("libicuuc.so."));
+    versao = versao.substr(0, versao.find('.', std::string("libicuuc.so.").size()));
+
+    struct Caso {
+        const char* nome;
+        std::string arquivo;
+        bool abre;
+    } casos[] = {
+        {"o programa", "", true},
+        {"uma biblioteca do sistema", "libm.so.6", true},
+        {"a ICU carregada, pelo nome", versao, true},
+        {"uma versão que não existe", "libicuuc.so.4_19", false},
+        {"a parte i18n de uma versão que não existe", "libicui18n.so.419", false},
+    };
+    for (const Caso& c : casos) {
+        dlerror();
+        void* h = dlopen(c.arquivo.empty() ? nullptr : c.arquivo.c_str(), RTLD_NOW);
+        const char* erro = dlerror();
+        EXPECT_EQ(h != nullptr, c.abre) << c.nome << ": " << (erro ? erro : "");
+        if (!c.abre && erro != nullptr) {
+            EXPECT_NE(std::string(erro).find(pasta + c.arquivo), std::string::npos)
+                << c.nome << ": looked for outside " << pasta << ": " << erro;
+        }
+        if (h != nullptr)
+            dlclose(h);
+    }
 }
