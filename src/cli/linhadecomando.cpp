@@ -228,7 +228,8 @@ void uso(QTextStream& s) {
          "        vírgula decimal e datas dd/mm/aaaa; planilha .xlsx\n"
          "--png só nos tipos com gráfico; um arquivo que já existe precisa ser um arquivo comum\n"
          "saída: 0 concluído, 1 interrompido com uma mensagem, 2 uso, 3 login recusado,\n"
-         "       4 erro de banco de dados ou de arquivo\n";
+         "       4 erro de banco de dados ou de arquivo,\n"
+         "       128 + o sinal quando parado por SIGTERM, SIGINT ou SIGHUP (143, 130, 129)\n";
     s.flush();
 }
 
