@@ -521,6 +521,13 @@ private:
             if (item.anchorBottom) {
                 p.rect.translate(0, growth);
                 p.line.translate(0, growth);
+            } else if (item.stretch) {
+                // A shading behind a row covers every line of it.
+                p.rect.setBottom(p.rect.bottom() + growth);
+                if (p.line.y2() >= p.line.y1())
+                    p.line.setP2(p.line.p2() + QPointF(0, growth));
+                else
+                    p.line.setP1(p.line.p1() + QPointF(0, growth));
             }
             out.append(p);
         }

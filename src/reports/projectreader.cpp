@@ -274,8 +274,10 @@ private:
         const QString anchor = a.text(u"anchor", QStringLiteral("top"));
         if (anchor == QLatin1String("bottom"))
             item.anchorBottom = true;
+        else if (anchor == QLatin1String("stretch"))
+            item.stretch = true;
         else if (anchor != QLatin1String("top"))
-            fail(QStringLiteral("anchor=\"%1\": use top ou bottom").arg(anchor));
+            fail(QStringLiteral("anchor=\"%1\": use top, bottom ou stretch").arg(anchor));
     }
 
     ItemDef readText() {

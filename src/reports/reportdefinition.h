@@ -44,6 +44,7 @@ struct ItemDef {
     QColor fill; ///< Rect: invalid for none
     double penWidth = 0.2;
     bool anchorBottom = false; ///< moves down with the band when a text grows
+    bool stretch = false;      ///< its bottom moves down with the band, its top stays
     QList<Token> tokens;
     int sourceLine = 0;
 };

@@ -325,17 +325,23 @@ TEST(Layout, LongTextWrapsAndPushesTheRest) {
     MemorySource src({QStringLiteral("T")}, {{longText}, {QStringLiteral("curta")}});
     const RenderedReport r = render(QStringLiteral(R"(
 <Report name="R" connection="C">
-  <Detail height="6"><Text x="0" y="0" w="60" h="6" wrap="true">$F{T}</Text>
+  <Detail height="6"><Rect x="0" y="1" w="60" h="4" fill="#EEEEEE" border="0" anchor="stretch"/>
+    <Text x="0" y="0" w="60" h="6" wrap="true">$F{T}</Text>
     <Line x1="0" y1="6" x2="60" y2="6" anchor="bottom"/></Detail>
 </Report>)"),
                                     src);
     const QList<reports::PlacedItem> items = r.page(0).items;
-    ASSERT_EQ(items.size(), 4);
-    const reports::PlacedItem& wrapped = items[0];
+    ASSERT_EQ(items.size(), 6);
+    const reports::PlacedItem& shading = items[0];
+    const reports::PlacedItem& wrapped = items[1];
     EXPECT_GT(wrapped.lines.size(), 3);
     EXPECT_EQ(wrapped.lines.join(u' '), longText) << "no word lost in the wrap";
-    EXPECT_NEAR(items[1].line.y1(), wrapped.rect.bottom(), 0.01) << "the rule moved down";
-    EXPECT_NEAR(items[2].rect.top(), wrapped.rect.bottom(), 0.01) << "the next row starts below";
+    EXPECT_NEAR(items[2].line.y1(), wrapped.rect.bottom(), 0.01) << "the rule moved down";
+    EXPECT_NEAR(shading.rect.top(), wrapped.rect.top() + 1, 0.01) << "the shading keeps its top";
+    EXPECT_NEAR(shading.rect.bottom(), wrapped.rect.bottom() - 1, 0.01)
+        << "the shading grew with the band, under every line";
+    EXPECT_NEAR(items[3].rect.height(), 4, 0.01) << "a short row's shading keeps its height";
+    EXPECT_NEAR(items[4].rect.top(), wrapped.rect.bottom(), 0.01) << "the next row starts below";
 }
 
 TEST(Layout, ABandTallerThanThePageIsPlacedOnce) {
