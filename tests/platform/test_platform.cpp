@@ -282,4 +282,5 @@ TEST(BuscaIcu, BareIcuNamesResolveInTheLoadedIcusFolderAndOthersAreUntouched) {
         if (h != nullptr)
             dlclose(h);
     }
+    dlerror(); // frees the last message, which the loader keeps until asked again
 }
