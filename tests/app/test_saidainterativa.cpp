@@ -1,7 +1,7 @@
 #include "app/outputoptionsdialog.h"
 #include "app/saidainterativa.h"
-#include "cli/csv.h"
 #include "reports/fonttable.h"
+#include "reports/planilha.h"
 #include "../reports/programfixture.h"
 #include "../reports/reporttesting.h"
 #include "fixtures/leplanilha.h"
@@ -82,8 +82,8 @@ TEST(Interactive, PreviewExportsTheWorkTableToASheet) {
     Interativo p;
     QTemporaryDir pasta;
     p.saida.exportaPlanilha = [&](const QString& arquivo) {
-        cli::gravaXlsx(p.m.DM2->QdePedUS, QStringLiteral("Pedidos por unidade"),
-                       QStringLiteral("01/01/2024 a 31/12/2024"), arquivo);
+        reports::gravaXlsx(p.m.DM2->QdePedUS, QStringLiteral("Pedidos por unidade"),
+                           QStringLiteral("01/01/2024 a 31/12/2024"), arquivo);
     };
     whenModal<app::OutputOptionsDialog>([&](app::OutputOptionsDialog* d) {
         d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
