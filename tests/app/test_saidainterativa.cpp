@@ -106,12 +106,8 @@ TEST(Interactive, PreviewExportsTheWorkTableToASheet) {
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
     EXPECT_TRUE(naBarra);
 
-    const QJsonArray linhas =
-        fixtures::lePlanilha(pasta.filePath(QStringLiteral("pedidos.xlsx")))[u"folhas"]
-            .toArray()
-            .at(0)
-            .toObject()[u"linhas"]
-            .toArray();
+    const QJsonArray linhas = fixtures::linhasDaPlanilha(
+        fixtures::lePlanilha(pasta.filePath(QStringLiteral("pedidos.xlsx"))));
     ASSERT_EQ(linhas.size(), 6) << "title, period, a blank row, the header and two units";
     const QJsonArray cabecalho = linhas.at(3).toArray();
     QMap<QString, double> pedidos;
