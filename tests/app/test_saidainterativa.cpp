@@ -129,6 +129,19 @@ TEST(Interactive, PreviewExportsTheWorkTableToASheet) {
     EXPECT_FALSE(p.m.DM2->QdePedUS.active()) << "the work table is left closed, as it was";
 }
 
+TEST(Interactive, TheSheetsDialogProposesTheTitleAsAFileName) {
+    // A chart's title holds dates and a colon; cancelling gives no path.
+    QString proposto;
+    whenModal<QFileDialog>([&](QFileDialog* f) {
+        proposto = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        f->reject();
+    });
+    EXPECT_EQ(app::perguntaArquivoPlanilha(
+                  nullptr, QStringLiteral("Pedidos de 01/03/24 a 31/03/24: 048 \\ \"*?<>|")),
+              QString());
+    EXPECT_EQ(proposto, QStringLiteral("Pedidos de 01-03-24 a 31-03-24- 048 - ------.xlsx"));
+}
+
 TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
     Interativo p;
     const QString path = p.out.filePath(QStringLiteral("escolhido"));
