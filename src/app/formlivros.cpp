@@ -1,6 +1,7 @@
 #include "app/formlivros.h"
 
 #include "app/componentes.h"
+#include "app/saidainterativa.h"
 #include "data/conexoes.h"
 #include "data/listascampos.h"
 #include "platform/useraccount.h"
@@ -49,6 +50,12 @@ TFormLivros::TFormLivros(data::Contexto& ctx, program::Modulos& modulos, QWidget
         Painel_Grafico_08, qobject_cast<QChartView*>(DBChart8), PopupMenu2, *m_modulos.DM2, m_ctx,
         pedido());
     m_saidaMemo = std::make_unique<charts::SaidaMemo>(Memo1, FecharMemo1);
+    const auto arquivoPlanilha = [this](const QString& nome) {
+        return perguntaArquivoPlanilha(this, nome);
+    };
+    m_paineis->arquivoPlanilha = arquivoPlanilha;
+    m_painel07->arquivoPlanilha = arquivoPlanilha;
+    m_painel08->arquivoPlanilha = arquivoPlanilha;
 
     m_rastreamento = new PainelRastreamentoControle(
         {PainelRastreamento, Memo1, BitBtn23, FecharMemo1, Memo2, PopupMenu1, PopupMenu3}, m_ctx,
@@ -69,19 +76,24 @@ TFormLivros::~TFormLivros() {
 
 void TFormLivros::habilitaConstrucoes(bool habilitado) {
     if (!habilitado) {
-        // Every control that starts a build; each gets back its own state after.
+        // Every control that starts a build, and the exports that read what
+        // a build fills; each gets back its own state after.
         std::vector<QWidget*> controles{mm1,
                                         BotDesfPrep,
                                         ComboBox3,
                                         m_painel07->Button7,
+                                        m_painel07->Exportar07,
                                         m_painel08->Button8,
+                                        m_painel08->Exportar08,
                                         m_painel08->BitBtn18,
                                         m_painel08->BitBtn19,
                                         m_painel08->BitBtn21,
                                         m_painel08->BitBtn22,
                                         m_rastreamento->BitBtn13};
-        for (int n = 1; n <= 6; ++n)
+        for (int n = 1; n <= 6; ++n) {
             controles.push_back(m_paineis->painel(n).ok);
+            controles.push_back(m_paineis->painel(n).exportar);
+        }
         m_desabilitados.clear();
         for (QWidget* w : controles)
             m_desabilitados.emplace_back(w, w->testAttribute(Qt::WA_Disabled));

@@ -4,7 +4,6 @@
 #include "app/formlivros.h"
 #include "app/saidainterativa.h"
 #include "program/startup.h"
-#include "cli/csv.h"
 #include "cli/linhadecomando.h"
 #include "charts/gravagrafico.h"
 #include "data/firebird.h"
@@ -151,10 +150,10 @@ int main(int argc, char* argv[]) {
         if (!tipo)
             return;
         const requests::Pedido& p = form.pedido();
-        cli::gravaXlsx(requests::tabelaDeTrabalho(tipo->tabela, *modulos.DM, *modulos.DM2),
-                       QString::fromUtf8(tipo->legenda),
-                       reports::textoPeriodo(p.DataInicialRel.date(), p.DataFinalRel.date()),
-                       arquivo);
+        reports::gravaXlsx(requests::tabelaDeTrabalho(tipo->tabela, *modulos.DM, *modulos.DM2),
+                           QString::fromUtf8(tipo->legenda),
+                           reports::textoPeriodo(p.DataInicialRel.date(), p.DataFinalRel.date()),
+                           arquivo);
     };
     form.configurarImpressora = [&saidaRelatorios, &form] { saidaRelatorios.printerSetup(&form); };
     program::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);

@@ -29,13 +29,6 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai) {
     return b;
 }
 
-/// The title as a file name: no folder separators or characters Windows refuses.
-QString nomeDeArquivo(QString titulo) {
-    for (const QChar c : u"/\\:*?\"<>|"_s)
-        titulo.replace(c, u'-');
-    return titulo;
-}
-
 } // namespace
 
 PainelListagem::PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
@@ -146,7 +139,7 @@ void PainelListagem::salva() {
 }
 
 void PainelListagem::exporta() {
-    const QString caminho = perguntaArquivoPlanilha(m_memo->window(), nomeDeArquivo(m_titulo));
+    const QString caminho = perguntaArquivoPlanilha(m_memo->window(), m_titulo);
     if (caminho.isEmpty())
         return;
     reports::gravaXlsx(reports::planilhaDeLinhas(m_titulo, m_tabela.colunas, m_tabela.linhas),

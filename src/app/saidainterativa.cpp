@@ -187,9 +187,15 @@ void printPages(const reports::RenderedReport& report, QPrinter& printer,
     painter.end();
 }
 
+QString nomeDeArquivo(QString titulo) {
+    for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
+        titulo.replace(c, u'-');
+    return titulo;
+}
+
 QString perguntaArquivoPlanilha(QWidget* pai, const QString& nome) {
     QString caminho = QFileDialog::getSaveFileName(pai, QStringLiteral("Exportar planilha"),
-                                                   nome + QStringLiteral(".xlsx"),
+                                                   nomeDeArquivo(nome) + QStringLiteral(".xlsx"),
                                                    QStringLiteral("Planilha (*.xlsx)"));
     if (!caminho.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
         caminho += QStringLiteral(".xlsx");

@@ -60,8 +60,12 @@ void printPages(const reports::RenderedReport& report, QPrinter& printer,
 /// paper's corner (the layout carries its own margins).
 void preparePrinter(const reports::RenderedReport& report, QPrinter& printer);
 
-/// "Exportar planilha"'s file dialog, proposing `nome`.xlsx; the path chosen,
-/// ".xlsx" added when it has no ending, or empty when cancelled.
+/// A title as a file name: no folder separators or characters Windows refuses.
+QString nomeDeArquivo(QString titulo);
+
+/// "Exportar planilha"'s file dialog, proposing `nome`.xlsx (see
+/// nomeDeArquivo()); the path chosen, ".xlsx" added when it has no ending,
+/// or empty when cancelled.
 QString perguntaArquivoPlanilha(QWidget* pai, const QString& nome);
 
 } // namespace app

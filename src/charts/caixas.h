@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 
@@ -21,5 +23,15 @@ protected:
 /// refused with a message when used, never cut down silently ("1,5" must not
 /// become 15).
 CaixaAutoSelecao* caixaDeQuantidade(QWidget* pai, const char* nome, const QString& texto);
+
+/// Breaks a bar's label into two lines of about the same width, centred in
+/// the bar's height: for a bar too full for it on one line.
+void emDuasLinhas(QLabel* rotulo, int alturaDaBarra);
+/// Puts a label broken by emDuasLinhas() back on one line, its top at `topo`.
+void emUmaLinha(QLabel* rotulo, int topo);
+
+/// Opens the list of `lista` as wide as its longest item, also when the list
+/// is narrower than its names, and keeps it so as the items change.
+void listaInteira(QComboBox* lista);
 
 } // namespace charts

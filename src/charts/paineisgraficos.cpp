@@ -27,30 +27,34 @@ struct Definicao {
     const char* inferior;
     const char* superior;
     const char* ok;
+    const char* exportar;
     const char* imprimir;
     const char* fechar;
 };
 
 const Definicao kPaineis[6] = {
     {"DBChart4", "Series1", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit1", "Edit2", "Button1",
-     "BitBtn2", "BitBtn1"},
+     "Exportar01", "BitBtn2", "BitBtn1"},
     {"DBChart1", "PieSeries1", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit3", "Edit4", "Button2",
-     "BitBtn4", "BitBtn3"},
+     "Exportar02", "BitBtn4", "BitBtn3"},
     {"DBChart2", "PieSeries2", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit5", "Edit6", "Button3",
-     "BitBtn6", "BitBtn5"},
+     "Exportar03", "BitBtn6", "BitBtn5"},
     {"DBChart3", "PieSeries3", false, "ESPECIALIDADE", "QDEPEDIDOS", "Edit7", "Edit8", "Button4",
-     "BitBtn8", "BitBtn7"},
+     "Exportar04", "BitBtn8", "BitBtn7"},
     {"DBChart5", "PieSeries4", true, "UNIDADEDESAUDE", "QDEDOMEDICAMENTO", "Edit9", "Edit10",
-     "Button5", "BitBtn10", "BitBtn9"},
+     "Button5", "Exportar05", "BitBtn10", "BitBtn9"},
     {"DBChart6", "PieSeries5", true, "MEDICAMENTO", "QDEDOMEDICAMENTO", "Edit11", "Edit12",
-     "Button6", "BitBtn12", "BitBtn11"},
+     "Button6", "Exportar06", "BitBtn12", "BitBtn11"},
 };
 
+constexpr int kAlturaDaBarra = 40;
+
 /// Where the top bar's controls sit, per panel (left, top; the range boxes
-/// and buttons have fixed sizes).
+/// and buttons have fixed sizes). "Exportar planilha" goes before "Imprimir"
+/// on panels 1 to 4, at the bar's left on 5 and 6, whose right end is full.
 struct Barra {
     QString legenda;
-    QPoint legendaEm, inferiorEm, eEm, superiorEm, okEm, imprimirEm, fecharEm;
+    QPoint legendaEm, inferiorEm, eEm, superiorEm, okEm, exportarEm, imprimirEm, fecharEm;
     int larguraCaixa;
     QSize imprimirTam, fecharTam;
 };
@@ -64,6 +68,7 @@ Barra barraDoPainel(int n) {
                 {282, 12},
                 {293, 8},
                 {347, 6},
+                {434, 5},
                 {563, 5},
                 {728, 5},
                 46,
@@ -76,6 +81,7 @@ Barra barraDoPainel(int n) {
                 {314, 12},
                 {325, 8},
                 {379, 6},
+                {434, 5},
                 {563, 5},
                 {728, 5},
                 46,
@@ -88,6 +94,7 @@ Barra barraDoPainel(int n) {
                 {583, 12},
                 {594, 8},
                 {642, 6},
+                {282, 5},
                 {704, 5},
                 {800, 5},
                 40,
@@ -99,6 +106,7 @@ Barra barraDoPainel(int n) {
             {548, 12},
             {559, 8},
             {607, 6},
+            {282, 5},
             {704, 5},
             {800, 5},
             40,
@@ -142,8 +150,6 @@ QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const Q
     return b;
 }
 
-constexpr int kAlturaDaBarra = 40;
-
 } // namespace
 
 PaineisGraficos::PaineisGraficos(const std::array<QFrame*, 6>& paineis, QComboBox* comboBox3,
@@ -164,13 +170,24 @@ void PaineisGraficos::criaPainel(int n) {
     Painel& p = m_paineis[static_cast<size_t>(n - 1)];
     QFrame* f = p.frame;
 
+    const QPoint exportarEm = b.exportarEm;
     if (n == 5) {
         const QLabel* medicamento = rotulo(f, QStringLiteral("Medicamento"), {8, 12});
-        m_comboBox3->setGeometry(depoisDe(medicamento, 77), 9, 345, 21);
+        // It ends where "Exportar planilha" needs the room, narrower than
+        // its names (and than its label leaves it, in a wider font); its
+        // list opens as wide as the longest name.
+        const int esquerda = depoisDe(medicamento, 77);
+        m_comboBox3->setGeometry(esquerda, 9, 274 - esquerda, 21);
+        listaInteira(m_comboBox3);
         connect(m_comboBox3, &QComboBox::activated, this, [this] { ComboBox3Change(); });
+        p.exportar = botaoExportar(f, d.exportar, exportarEm);
+    } else if (n == 6) {
+        p.exportar = botaoExportar(f, d.exportar, exportarEm);
     }
     // The legend keeps its size; the boxes and "Ok" make room after it.
     QLabel* legenda = rotulo(f, b.legenda, b.legendaEm);
+    if (p.exportar)
+        legenda->move(depoisDe(p.exportar, b.legendaEm.x()), b.legendaEm.y());
     // Its closing blanks take no room.
     legenda->resize(QFontMetrics(legenda->font()).horizontalAdvance(b.legenda.trimmed()) + 1,
                     legenda->height());
@@ -184,13 +201,26 @@ void PaineisGraficos::criaPainel(int n) {
     p.superior = caixa(d.superior, QStringLiteral("10000"));
     const int largura =
         std::max(b.larguraCaixa, larguraParaMostrar(p.superior, QStringLiteral("10000")));
-    p.inferior->setGeometry(depoisDe(legenda, b.inferiorEm.x()), 8, largura, 21);
     QLabel* e = rotulo(f, QStringLiteral("e"), b.eEm);
-    e->move(depoisDe(p.inferior, b.eEm.x()), b.eEm.y());
-    p.superior->setGeometry(depoisDe(e, b.superiorEm.x()), 8, largura, 21);
-    p.ok = botao(f, d.ok, QStringLiteral("Ok"),
-                 QRect(QPoint(depoisDe(p.superior, b.okEm.x(), 8), b.okEm.y()), QSize(38, 25)),
+    p.ok = botao(f, d.ok, QStringLiteral("Ok"), QRect(b.okEm, QSize(38, 25)),
                  QStringLiteral("color: navy; font-weight: bold; font-size: 12px;"));
+    if (!p.exportar)
+        p.exportar = botaoExportar(f, d.exportar, exportarEm);
+    const auto dispoe = [&] {
+        p.inferior->setGeometry(depoisDe(legenda, b.inferiorEm.x()), 8, largura, 21);
+        e->move(depoisDe(p.inferior, b.eEm.x()), b.eEm.y());
+        p.superior->setGeometry(depoisDe(e, b.superiorEm.x()), 8, largura, 21);
+        p.ok->move(depoisDe(p.superior, b.okEm.x(), 8), b.okEm.y());
+        if (n <= 4)
+            p.exportar->move(depoisDe(p.ok, exportarEm.x(), 8), exportarEm.y());
+    };
+    dispoe();
+    // A legend that runs too long in this font for the export to fit before
+    // "Imprimir" goes on two lines.
+    if (n <= 4 && p.exportar->geometry().right() + 5 >= b.imprimirEm.x()) {
+        emDuasLinhas(legenda, kAlturaDaBarra);
+        dispoe();
+    }
     p.imprimir =
         botao(f, d.imprimir, QStringLiteral("Imprimir"), QRect(b.imprimirEm, b.imprimirTam),
               QStringLiteral("color: navy; font-weight: bold; font-size: 15px;"));
@@ -200,13 +230,15 @@ void PaineisGraficos::criaPainel(int n) {
         QWidget::setTabOrder(m_comboBox3, p.inferior);
     QWidget::setTabOrder(p.inferior, p.superior);
     QWidget::setTabOrder(p.superior, p.ok);
+    QWidget::setTabOrder(p.ok, p.exportar);
+    QWidget::setTabOrder(p.exportar, p.imprimir);
 
     connect(p.ok, &QPushButton::clicked, this, [this, n] { aplicaFaixa(n); });
+    connect(p.exportar, &QPushButton::clicked, this, [this, n] { exporta(n); });
     connect(p.imprimir, &QPushButton::clicked, this, [this, n] { imprimir(n); });
     connect(p.fechar, &QPushButton::clicked, this, [this, n] { fecha(n); });
 
-    data::Dataset& ds = d.qdeMedUS ? m_dm2.QdeMedUS : m_dm2.QdePedUS;
-    p.grafico = std::make_unique<GraficoPizza>(ds.model(), QString::fromLatin1(d.rotulo),
+    p.grafico = std::make_unique<GraficoPizza>(tabela(n).model(), QString::fromLatin1(d.rotulo),
                                                QString::fromLatin1(d.valor), f);
     p.grafico->view->setObjectName(QString::fromLatin1(d.grafico));
     p.grafico->serie->setObjectName(QString::fromLatin1(d.serie));
@@ -244,6 +276,11 @@ void PaineisGraficos::aplicaFaixa(int painel) {
     });
 }
 
+void PaineisGraficos::exporta(int painel) {
+    exportaGrafico(m_ctx, arquivoPlanilha, tabela(painel), this->painel(painel).grafico->titulo(),
+                   m_pedido);
+}
+
 void PaineisGraficos::imprimir(int painel) {
     if (QPrinter* destino = impressoraDoPainel(impressora, m_impressoraPadrao))
         imprime(painel, *destino);
@@ -259,7 +296,7 @@ void PaineisGraficos::imprime(int painel, QPrinter& destino) {
 }
 
 void PaineisGraficos::fecha(int painel) {
-    (kPaineis[painel - 1].qdeMedUS ? m_dm2.QdeMedUS : m_dm2.QdePedUS).close();
+    tabela(painel).close();
     this->painel(painel).frame->hide();
 }
 
@@ -268,6 +305,10 @@ void PaineisGraficos::redimensiona(int painel) {
     const QRect r = p.frame->rect();
     p.grafico->posiciona(
         QRect(0, kAlturaDaBarra, r.width(), std::max(0, r.height() - kAlturaDaBarra)));
+}
+
+data::Dataset& PaineisGraficos::tabela(int painel) const {
+    return kPaineis[painel - 1].qdeMedUS ? m_dm2.QdeMedUS : m_dm2.QdePedUS;
 }
 
 int PaineisGraficos::painelDoFrame(const QObject* o) const {

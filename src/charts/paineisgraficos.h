@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/exportacao.h"
 #include "charts/graficopizza.h"
 #include "data/contexto.h"
 #include "data/dm2.h"
@@ -20,9 +21,9 @@ class QPrinter;
 namespace charts {
 
 /// The chart panels Painel_Grafico_01 to 06 of the main window: each one's
-/// top bar (quantity range, "Imprimir", "Fechar") and its pie, bound to
-/// DM2.QdePedUS (panels 1 to 4) or DM2.QdeMedUS (5 and 6), so whatever
-/// reopens a dataset redraws every chart that reads it.
+/// top bar (quantity range, "Exportar planilha", "Imprimir", "Fechar") and
+/// its pie, bound to DM2.QdePedUS (panels 1 to 4) or DM2.QdeMedUS (5 and 6),
+/// so whatever reopens a dataset redraws every chart that reads it.
 class PaineisGraficos : public QObject, public statistics::SaidaGraficos {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ public:
     /// set-up), or nothing when the user declined; without one, the system's
     /// default printer.
     std::function<QPrinter*()> impressora;
+    /// The file "Exportar planilha" writes, asked of the user.
+    PerguntaArquivo arquivoPlanilha;
 
     std::pair<QString, QString> faixa(int painel) const override;
     QString medicamento() const override;
@@ -46,6 +49,9 @@ public:
     /// within the limit, the lower first, is refused with a message and the
     /// chart stays as it was. Nothing happens while a build runs.
     void aplicaFaixa(int painel);
+    /// "Exportar planilha": the panel's table as its chart shows it, as an
+    /// .xlsx (see exportaGrafico()).
+    void exporta(int painel);
     /// Prints the panel's chart, scaled to the page.
     void imprime(int painel, QPrinter& impressora);
     /// Closes the panel's dataset (emptying the charts that share it) and hides the panel.
@@ -57,6 +63,7 @@ public:
         QLineEdit* inferior = nullptr;
         QLineEdit* superior = nullptr;
         QPushButton* ok = nullptr;
+        QPushButton* exportar = nullptr;
         QPushButton* imprimir = nullptr;
         QPushButton* fechar = nullptr;
     };
@@ -90,6 +97,7 @@ private:
     void criaPainel(int n);
     void imprimir(int painel);
     void redimensiona(int painel);
+    data::Dataset& tabela(int painel) const;
     int painelDoFrame(const QObject* o) const;
 
     std::array<Painel, 6> m_paineis;

@@ -1,5 +1,6 @@
 #include "charts/painelgrafico07.h"
 
+#include "charts/caixas.h"
 #include "charts/impressora.h"
 #include "statistics/producaoanual.h"
 
@@ -15,6 +16,9 @@ namespace charts {
 namespace {
 
 constexpr int kAlturaDaBarra = 41;
+constexpr int kLarguraDaLista = 224;
+constexpr int kEspaco = 8;
+constexpr int kAntesDaLista = 12;
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& onde,
                    const QString& estilo) {
@@ -52,16 +56,19 @@ PainelGrafico07::PainelGrafico07(QFrame* painel, QChartView* dbChart7, QComboBox
     Label16->adjustSize();
     ComboBox6->setEditable(true);
     ComboBox6->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox6->setGeometry(176, 9, 224, 23);
+    ComboBox6->setGeometry(176, 9, kLarguraDaLista, 23);
+    listaInteira(ComboBox6);
     Button7 = botao(painel, "Button7", QStringLiteral("Refazer gráfico"), {408, 5, 124, 27}, kNavy);
     BitBtn16 = botao(painel, "BitBtn16", kVerMedia, {540, 5, 168, 27}, kNavy);
+    Exportar07 = botaoExportar(painel, "Exportar07", {584, 5});
     BitBtn15 = botao(painel, "BitBtn15", QStringLiteral("Imprimir"), {716, 5, 80, 27},
                      QStringLiteral("color: navy; font-weight: bold; font-size: 15px;"));
     BitBtn14 = botao(painel, "BitBtn14", QStringLiteral("Fechar"), {802, 5, 80, 27},
                      QStringLiteral("color: red; font-weight: bold; font-size: 15px;"));
     QWidget::setTabOrder(ComboBox6, Button7);
     QWidget::setTabOrder(Button7, BitBtn16);
-    QWidget::setTabOrder(BitBtn16, BitBtn15);
+    QWidget::setTabOrder(BitBtn16, Exportar07);
+    QWidget::setTabOrder(Exportar07, BitBtn15);
     QWidget::setTabOrder(BitBtn15, BitBtn14);
 
     grafico = std::make_unique<GraficoBarras>(dm.ProdAno.model(), QStringLiteral("ANO"), DBChart7);
@@ -71,6 +78,7 @@ PainelGrafico07::PainelGrafico07(QFrame* painel, QChartView* dbChart7, QComboBox
 
     connect(Button7, &QPushButton::clicked, this, &PainelGrafico07::Button7Click);
     connect(BitBtn16, &QPushButton::clicked, this, &PainelGrafico07::BitBtn16Click);
+    connect(Exportar07, &QPushButton::clicked, this, &PainelGrafico07::Exportar07Click);
     connect(BitBtn15, &QPushButton::clicked, this, &PainelGrafico07::BitBtn15Click);
     connect(BitBtn14, &QPushButton::clicked, this, &PainelGrafico07::BitBtn14Click);
     // The panel's exit: the focus going from one of its controls to another
@@ -120,6 +128,10 @@ void PainelGrafico07::BitBtn16Click() {
     grafico->defineAtiva(Series3, mostra);
 }
 
+void PainelGrafico07::Exportar07Click() {
+    exportaGrafico(m_ctx, arquivoPlanilha, m_dm.ProdAno, grafico->titulo(), m_pedido);
+}
+
 void PainelGrafico07::BitBtn15Click() {
     if (QPrinter* destino = impressoraDoPainel(impressora, m_impressoraPadrao))
         imprime(*destino);
@@ -154,10 +166,25 @@ void PainelGrafico07::dimensionaGrafico() {
     const QRect r = Painel_Grafico_07->rect();
     DBChart7->setGeometry(0, kAlturaDaBarra, std::max(0, r.width() - 8),
                           std::max(0, r.height() - kAlturaDaBarra));
-    // "Imprimir" and "Fechar" stay at the bar's right end on a wide window.
+    // "Exportar planilha", "Imprimir" and "Fechar" stay at the bar's right
+    // end on a wide window.
     const int direita = std::max(882, r.width() - 10);
     BitBtn14->move(direita - 80, 5);
     BitBtn15->move(direita - 166, 5);
+    Exportar07->move(BitBtn15->x() - kEspaco - Exportar07->width(), 5);
+    // On a narrow one the label goes on two lines, then the specialty list
+    // gives up the width still missing; its list still opens whole.
+    const auto resto = [this] {
+        ComboBox6->move(Label16->geometry().right() + 1 + kAntesDaLista, ComboBox6->y());
+        return Exportar07->x() - kEspaco - BitBtn16->width() - kEspaco - Button7->width() -
+               kEspaco - ComboBox6->x();
+    };
+    emUmaLinha(Label16, 12);
+    if (resto() < kLarguraDaLista)
+        emDuasLinhas(Label16, kAlturaDaBarra);
+    ComboBox6->resize(std::min(kLarguraDaLista, resto()), ComboBox6->height());
+    Button7->move(ComboBox6->geometry().right() + 1 + kEspaco, 5);
+    BitBtn16->move(Button7->geometry().right() + 1 + kEspaco, 5);
 }
 
 bool PainelGrafico07::eventFilter(QObject* watched, QEvent* event) {

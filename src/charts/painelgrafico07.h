@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charts/exportacao.h"
 #include "charts/graficobarras.h"
 #include "data/contexto.h"
 #include "data/dm.h"
@@ -19,8 +20,8 @@ class QPrinter;
 namespace charts {
 
 /// The annual production panel (Painel_Grafico_07): a specialty to redo the
-/// chart with, the monthly means on demand, printing, and the bars of
-/// DM.ProdAno, one per year.
+/// chart with, the monthly means on demand, the table as a sheet, printing,
+/// and the bars of DM.ProdAno, one per year.
 class PainelGrafico07 : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ public:
     /// The printer "Imprimir" prints on, or nothing when the user declined;
     /// without one, the system's default printer.
     std::function<QPrinter*()> impressora;
+    /// The file "Exportar planilha" writes, asked of the user.
+    PerguntaArquivo arquivoPlanilha;
 
     /// Rebuilds PRODANO for the specialty (empty: all) and the period,
     /// titles the chart and shows the panel.
@@ -44,6 +47,8 @@ public:
 
     void Button7Click();
     void BitBtn16Click();
+    /// "Exportar planilha": DM.ProdAno as the chart shows it (see exportaGrafico()).
+    void Exportar07Click();
     void BitBtn15Click();
     void BitBtn14Click();
     void Painel_Grafico_07Exit();
@@ -55,6 +60,7 @@ public:
     QComboBox* ComboBox6;
     QPushButton* Button7;
     QPushButton* BitBtn16;
+    QPushButton* Exportar07;
     QPushButton* BitBtn15;
     QPushButton* BitBtn14;
     QChartView* DBChart7;

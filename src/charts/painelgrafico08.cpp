@@ -95,6 +95,9 @@ void PainelGrafico08::criaBarra() {
     Label17 = rotulo(f, "Label17", QStringLiteral("Quantidades entre  "));
     Label17->move(8, 12);
     Label17->adjustSize();
+    // Its closing blanks take no room: they would run under the box.
+    Label17->resize(QFontMetrics(Label17->font()).horizontalAdvance(Label17->text().trimmed()) + 1,
+                    Label17->height());
     Edit14 = caixaDeQuantidade(f, "Edit14", QStringLiteral("0"));
     Edit14->setGeometry(122, 8, 70, 23);
     Label18 = rotulo(f, "Label18", QStringLiteral("e"));
@@ -106,18 +109,21 @@ void PainelGrafico08::criaBarra() {
     Button8->setGeometry(302, 5, 110, 27);
     BitBtn20 = botao(f, "BitBtn20", kVerMedia);
     BitBtn20->setGeometry(420, 5, 160, 27);
+    Exportar08 = botaoExportar(f, "Exportar08", {588, 5});
     BitBtn17 = botao(f, "BitBtn17", QStringLiteral("Fechar"),
                      QStringLiteral("color: red; font-weight: bold; font-size: 15px;"));
     BitBtn17->setGeometry(800, 5, 82, 27);
     QWidget::setTabOrder(Edit14, Edit15);
     QWidget::setTabOrder(Edit15, Button8);
     QWidget::setTabOrder(Button8, BitBtn20);
-    QWidget::setTabOrder(BitBtn20, BitBtn17);
+    QWidget::setTabOrder(BitBtn20, Exportar08);
+    QWidget::setTabOrder(Exportar08, BitBtn17);
     for (QLineEdit* e : {Edit14, Edit15})
         e->installEventFilter(this);
 
     connect(Button8, &QPushButton::clicked, this, naVez(&PainelGrafico08::Button8Click));
     connect(BitBtn20, &QPushButton::clicked, this, &PainelGrafico08::BitBtn20Click);
+    connect(Exportar08, &QPushButton::clicked, this, &PainelGrafico08::Exportar08Click);
     connect(BitBtn17, &QPushButton::clicked, this, &PainelGrafico08::BitBtn17Click);
 }
 
@@ -268,6 +274,10 @@ void PainelGrafico08::BitBtn20Click() {
     grafico->defineAtiva(Series4, mostra);
 }
 
+void PainelGrafico08::Exportar08Click() {
+    exportaGrafico(m_ctx, arquivoPlanilha, m_dm2.QdeMedUS, grafico->titulo(), m_pedido);
+}
+
 void PainelGrafico08::BitBtn17Click() {
     m_dm2.QdeMedUS.close();
     Painel_Grafico_08->hide();
@@ -332,8 +342,9 @@ void PainelGrafico08::posiciona() {
 void PainelGrafico08::dimensionaGrafico() {
     const QRect r = Painel_Grafico_08->rect();
     DBChart8->setGeometry(0, kAlturaDaBarra, r.width(), std::max(0, r.height() - kAlturaDaBarra));
-    // "Fechar" stays at the bar's right end on a maximised window.
-    BitBtn17->move(std::max(600, r.width() - 92), 5);
+    // "Fechar" stays at the bar's right end on a maximised window, never
+    // over "Exportar planilha" on a small one.
+    BitBtn17->move(std::max(Exportar08->geometry().right() + 9, r.width() - 92), 5);
 }
 
 bool PainelGrafico08::eventFilter(QObject* watched, QEvent* event) {

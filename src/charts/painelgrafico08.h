@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/colunasdomodelo.h"
+#include "charts/exportacao.h"
 #include "charts/graficobarras.h"
 #include "data/contexto.h"
 #include "data/dm2.h"
@@ -24,7 +25,7 @@ namespace charts {
 
 /// The main-medications panel (Painel_Grafico_08): the bars of
 /// DM2.QdeMedUS inside a quantity range ("Recalcular"), the annual averages
-/// on demand, and the review panel Panel1 where a medication's quantity and
+/// on demand, the table as a sheet, and the review panel Panel1 where a medication's quantity and
 /// annual average are corrected before charting again.
 class PainelGrafico08 : public QObject, public statistics::SaidaPrincipais {
     Q_OBJECT
@@ -35,10 +36,15 @@ public:
                     data::Contexto& ctx, const requests::Pedido& pedido, QObject* parent = nullptr);
     ~PainelGrafico08() override;
 
+    /// The file "Exportar planilha" writes, asked of the user.
+    PerguntaArquivo arquivoPlanilha;
+
     void recalcula(const QString& inferior, const QString& superior) override;
 
     void Button8Click();
     void BitBtn20Click();
+    /// "Exportar planilha": DM2.QdeMedUS as the chart shows it (see exportaGrafico()).
+    void Exportar08Click();
     void BitBtn17Click();
     void Editarquantidades1Click();
     void DBGrid1CellClick();
@@ -54,6 +60,7 @@ public:
     QLineEdit* Edit15;
     QPushButton* Button8;
     QPushButton* BitBtn20;
+    QPushButton* Exportar08;
     QPushButton* BitBtn17;
     QChartView* DBChart8;
     QMenu* PopupMenu2;

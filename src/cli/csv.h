@@ -25,11 +25,6 @@ QByteArray textoCsv(const QStringList& cabecalho, const QList<QStringList>& linh
 void escreveCsv(const QStringList& cabecalho, const QList<QStringList>& linhas,
                 const QString& arquivo);
 
-/// Writes the dataset as an .xlsx (see reports::gravaXlsx); the dataset is
-/// left as escreveCsv() leaves it.
-void gravaXlsx(data::Dataset& ds, const QString& titulo, const QString& periodo,
-               const QString& arquivo);
-
 /// The options that write a table, in the order they are written.
 const QStringList& opcoesDeTabela();
 

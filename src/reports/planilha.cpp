@@ -1,6 +1,8 @@
 #include "reports/planilha.h"
 
+#include "data/dataset.h"
 #include "data/decimal.h"
+#include "reports/datasetsource.h"
 #include "platform/saidainteira.h"
 
 #include <QDateTime>
@@ -109,6 +111,28 @@ TabelaPlanilha planilhaDeLinhas(const QString& titulo, const QStringList& coluna
     return {titulo, {}, titulo, colunas, static_cast<int>(linhas.size()), [&linhas](int r, int c) {
                 return linhas.at(r).value(c);
             }};
+}
+
+void comDatasetAberto(data::Dataset& ds, const std::function<void()>& f) {
+    DatasetSource fonte(ds);
+    fonte.begin();
+    try {
+        f();
+    } catch (...) {
+        fonte.finish();
+        throw;
+    }
+    fonte.finish();
+}
+
+TabelaPlanilha planilhaDoDataset(data::Dataset& ds, const QString& titulo, const QString& periodo) {
+    return {titulo,          periodo,          ds.name(),
+            ds.fieldNames(), ds.recordCount(), [&ds](int r, int c) { return ds.value(r, c); }};
+}
+
+void gravaXlsx(data::Dataset& ds, const QString& titulo, const QString& periodo,
+               const QString& arquivo) {
+    comDatasetAberto(ds, [&] { gravaXlsx(planilhaDoDataset(ds, titulo, periodo), arquivo); });
 }
 
 QByteArray linhaCsv(const QStringList& valores, QChar separador) {

@@ -6,6 +6,10 @@
 #include <QVariant>
 #include <functional>
 
+namespace data {
+class Dataset;
+} // namespace data
+
 /// Tables as spreadsheets: a real .xlsx, and CSV in the form Brazilian
 /// spreadsheets open directly.
 namespace reports {
@@ -33,6 +37,19 @@ TabelaPlanilha planilhaDeLinhas(const QString& titulo, const QStringList& coluna
 /// streamed to disk, so memory does not grow with the table. Throws
 /// platform::FileError.
 void gravaXlsx(const TabelaPlanilha& tabela, const QString& arquivo);
+
+/// Runs `f` with the dataset open: an open one is read where it stands and
+/// keeps its row, a closed one is opened and closed again, also when `f` throws.
+void comDatasetAberto(data::Dataset& ds, const std::function<void()>& f);
+
+/// The rows of an open dataset as a table titled `titulo`, the sheet named
+/// after the dataset; it reads the dataset, which must stay open meanwhile.
+TabelaPlanilha planilhaDoDataset(data::Dataset& ds, const QString& titulo, const QString& periodo);
+
+/// Writes the dataset's rows as an .xlsx (see above), the dataset left as
+/// comDatasetAberto() leaves it.
+void gravaXlsx(data::Dataset& ds, const QString& titulo, const QString& periodo,
+               const QString& arquivo);
 
 /// The table as CSV for Brazilian spreadsheets: UTF-8 with a BOM, ';'
 /// between fields, decimal comma, dates dd/mm/yyyy, header of column names.

@@ -527,16 +527,21 @@ TEST(Janela, EveryControlThatStartsABuildIsDisabledWhileOneRuns) {
             {QStringLiteral("BotDesfPrep"), f.BotDesfPrep},
             {QStringLiteral("ComboBox3"), f.ComboBox3},
             {QStringLiteral("Button7"), f.painel07()->Button7},
+            {QStringLiteral("Exportar07"), f.painel07()->Exportar07},
             {QStringLiteral("Button8"), f.painel08()->Button8},
+            {QStringLiteral("Exportar08"), f.painel08()->Exportar08},
             {QStringLiteral("BitBtn18"), f.painel08()->BitBtn18},
             {QStringLiteral("BitBtn19"), f.painel08()->BitBtn19},
             {QStringLiteral("BitBtn21"), f.painel08()->BitBtn21},
             {QStringLiteral("BitBtn22"), f.painel08()->BitBtn22},
             {QStringLiteral("BitBtn13"), f.findChild<QPushButton*>(QStringLiteral("BitBtn13"))},
             {QStringLiteral("mm1"), f.mm1}};
-        for (int n = 1; n <= 6; ++n)
+        for (int n = 1; n <= 6; ++n) {
             controles.emplace_back(QStringLiteral("Ok %1").arg(n),
                                    f.paineisGraficos()->painel(n).ok);
+            controles.emplace_back(QStringLiteral("Exportar %1").arg(n),
+                                   f.paineisGraficos()->painel(n).exportar);
+        }
         for (const char* item : {"Entregas2", "Produoanual1", "Rastreamentodelotes1",
                                  "HomeopMatrizesHomeopticas1", "PreencherPrescritor1"})
             controles.emplace_back(QString::fromLatin1(item), f.acao(QString::fromLatin1(item)));
@@ -556,6 +561,11 @@ TEST(Janela, EveryControlThatStartsABuildIsDisabledWhileOneRuns) {
         const charts::PaineisGraficos::Painel& p1 = f.paineisGraficos()->painel(1);
         p1.frame->show();
         p1.inferior->setText(QStringLiteral("x"));
+        QStringList planilhasPedidas;
+        f.paineisGraficos()->arquivoPlanilha = [&](const QString& nome) {
+            planilhasPedidas << nome;
+            return QString();
+        };
         QStringList durante;
         construtor.durante = [&] {
             EXPECT_TRUE(f.construindo());
@@ -567,6 +577,7 @@ TEST(Janela, EveryControlThatStartsABuildIsDisabledWhileOneRuns) {
             p1.superior->setFocus(Qt::TabFocusReason);
             QTest::keyClick(p1.superior, Qt::Key_Tab); // leaving it would apply the range
             f.BotDesfPrepClick();                      // and no build starts inside another
+            f.paineisGraficos()->exporta(1);           // nor an export, which reads what it fills
         };
 
         f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
@@ -579,6 +590,7 @@ TEST(Janela, EveryControlThatStartsABuildIsDisabledWhileOneRuns) {
 
         EXPECT_EQ(durante, QStringList());
         EXPECT_EQ(construtor.chamadas.size(), 1);
+        EXPECT_EQ(planilhasPedidas, QStringList());
         EXPECT_TRUE(j.dialogs.messages.isEmpty()) << j.dialogs.messages.join(u'|').toStdString();
         EXPECT_FALSE(f.construindo());
         EXPECT_EQ(habilitados(), todos);

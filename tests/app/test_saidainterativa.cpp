@@ -1,7 +1,7 @@
 #include "app/outputoptionsdialog.h"
 #include "app/saidainterativa.h"
-#include "cli/csv.h"
 #include "reports/fonttable.h"
+#include "reports/planilha.h"
 #include "../reports/programfixture.h"
 #include "../reports/reporttesting.h"
 #include "fixtures/leplanilha.h"
@@ -82,8 +82,8 @@ TEST(Interactive, PreviewExportsTheWorkTableToASheet) {
     Interativo p;
     QTemporaryDir pasta;
     p.saida.exportaPlanilha = [&](const QString& arquivo) {
-        cli::gravaXlsx(p.m.DM2->QdePedUS, QStringLiteral("Pedidos por unidade"),
-                       QStringLiteral("01/01/2024 a 31/12/2024"), arquivo);
+        reports::gravaXlsx(p.m.DM2->QdePedUS, QStringLiteral("Pedidos por unidade"),
+                           QStringLiteral("01/01/2024 a 31/12/2024"), arquivo);
     };
     whenModal<app::OutputOptionsDialog>([&](app::OutputOptionsDialog* d) {
         d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
@@ -106,12 +106,8 @@ TEST(Interactive, PreviewExportsTheWorkTableToASheet) {
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
     EXPECT_TRUE(naBarra);
 
-    const QJsonArray linhas =
-        fixtures::lePlanilha(pasta.filePath(QStringLiteral("pedidos.xlsx")))[u"folhas"]
-            .toArray()
-            .at(0)
-            .toObject()[u"linhas"]
-            .toArray();
+    const QJsonArray linhas = fixtures::linhasDaPlanilha(
+        fixtures::lePlanilha(pasta.filePath(QStringLiteral("pedidos.xlsx"))));
     ASSERT_EQ(linhas.size(), 6) << "title, period, a blank row, the header and two units";
     const QJsonArray cabecalho = linhas.at(3).toArray();
     QMap<QString, double> pedidos;
@@ -131,6 +127,19 @@ TEST(Interactive, PreviewExportsTheWorkTableToASheet) {
     EXPECT_EQ(pedidos, (QMap<QString, double>{{QStringLiteral("UBS Norte"), 5},
                                               {QStringLiteral("UBS Centro"), 12}}));
     EXPECT_FALSE(p.m.DM2->QdePedUS.active()) << "the work table is left closed, as it was";
+}
+
+TEST(Interactive, TheSheetsDialogProposesTheTitleAsAFileName) {
+    // A chart's title holds dates and a colon; cancelling gives no path.
+    QString proposto;
+    whenModal<QFileDialog>([&](QFileDialog* f) {
+        proposto = f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        f->reject();
+    });
+    EXPECT_EQ(app::perguntaArquivoPlanilha(
+                  nullptr, QStringLiteral("Pedidos de 01/03/24 a 31/03/24: 048 \\ \"*?<>|")),
+              QString());
+    EXPECT_EQ(proposto, QStringLiteral("Pedidos de 01-03-24 a 31-03-24- 048 - ------.xlsx"));
 }
 
 TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {

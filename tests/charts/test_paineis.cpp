@@ -1,10 +1,14 @@
 #include "charts/gravagrafico.h"
 #include "charts/paineisgraficos.h"
+#include "fixtures/barras.h"
+#include "fixtures/leplanilha.h"
 #include "reports/rm.h"
 #include "statistics/estatisticas.h"
 #include "statistics/montagem.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +16,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -157,8 +163,9 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
     Paineis t;
     struct Caso {
         int painel;
-        const char *grafico, *serie, *legenda, *inferior, *superior, *ok, *imprimir, *fechar;
-        QRect botaoImprimir, botaoFechar;
+        const char *grafico, *serie, *legenda, *inferior, *superior, *ok, *exportar, *imprimir,
+            *fechar;
+        QRect botaoExportar, botaoImprimir, botaoFechar;
     };
     const char* pedidos = "Mostrar somente quantidade de pedidos entre  ";
     const char* medicamentos = "Mostrar somente quantidade de medicamentos entre  ";
@@ -171,8 +178,10 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
          "Edit1",
          "Edit2",
          "Button1",
+         "Exportar01",
          "BitBtn2",
          "BitBtn1",
+         {434, 5, 124, 27},
          {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {2,
@@ -182,8 +191,10 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
          "Edit3",
          "Edit4",
          "Button2",
+         "Exportar02",
          "BitBtn4",
          "BitBtn3",
+         {434, 5, 124, 27},
          {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {3,
@@ -193,8 +204,10 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
          "Edit5",
          "Edit6",
          "Button3",
+         "Exportar03",
          "BitBtn6",
          "BitBtn5",
+         {434, 5, 124, 27},
          {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {4,
@@ -204,8 +217,10 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
          "Edit7",
          "Edit8",
          "Button4",
+         "Exportar04",
          "BitBtn8",
          "BitBtn7",
+         {434, 5, 124, 27},
          {563, 5, 154, 27},
          {728, 5, 154, 27}},
         {5,
@@ -215,8 +230,10 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
          "Edit9",
          "Edit10",
          "Button5",
+         "Exportar05",
          "BitBtn10",
          "BitBtn9",
+         {282, 5, 124, 27},
          {704, 5, 91, 27},
          {800, 5, 82, 27}},
         {6,
@@ -226,8 +243,10 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
          "Edit11",
          "Edit12",
          "Button6",
+         "Exportar06",
          "BitBtn12",
          "BitBtn11",
+         {282, 5, 124, 27},
          {704, 5, 91, 27},
          {800, 5, 82, 27}},
     };
@@ -248,6 +267,17 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
         EXPECT_EQ(t.achado<QPushButton>(c.imprimir)->text(), QStringLiteral("Imprimir"));
         EXPECT_EQ(t.achado<QPushButton>(c.fechar)->geometry(), c.botaoFechar);
         EXPECT_EQ(t.achado<QPushButton>(c.fechar)->text(), QStringLiteral("Fechar"));
+        QPushButton* exportar = t.achado<QPushButton>(c.exportar);
+        EXPECT_EQ(exportar, p.exportar);
+        EXPECT_EQ(exportar->geometry(), c.botaoExportar);
+        EXPECT_EQ(exportar->text(), QStringLiteral("Exportar planilha"));
+        EXPECT_LE(QFontMetrics(exportar->font()).horizontalAdvance(exportar->text()),
+                  exportar->width() - 4);
+        // Tab goes from "Ok" to the export, then to "Imprimir".
+        EXPECT_EQ(p.ok->nextInFocusChain(), exportar);
+        EXPECT_EQ(exportar->nextInFocusChain(), t.achado<QPushButton>(c.imprimir));
+        // Nothing on the bar covers anything else, nor leaves it.
+        confereBarra(t.frames[static_cast<size_t>(c.painel - 1)], 40);
 
         // The legend in a readable size, whole; then the boxes, "e" and "Ok"
         // in a row, none over the next, all before "Imprimir".
@@ -261,9 +291,9 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
         }
         ASSERT_NE(legenda, nullptr);
         ASSERT_NE(e, nullptr);
+        // A legend too long for the bar in this font may take two lines.
         EXPECT_GE(legenda->font().pixelSize(), 12);
-        EXPECT_LE(QFontMetrics(legenda->font()).horizontalAdvance(legenda->text().trimmed()),
-                  legenda->width());
+        confereRotuloInteiro(legenda);
         const QList<const QWidget*> fila{legenda,    p.inferior, e,
                                          p.superior, p.ok,       t.achado<QPushButton>(c.imprimir)};
         for (qsizetype i = 1; i < fila.size(); ++i)
@@ -282,17 +312,35 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
             EXPECT_GE(caixa->font().pixelSize(), 12);
         }
     }
-    // The medication box keeps its place and size unless its label runs
-    // longer there (another font), never covering it.
+    // The medication box keeps its place unless its label runs longer there
+    // (another font), never covering it, and ends before the export. It is
+    // narrower than its names; its list opens wide enough for the longest.
     const QRect combo = t.comboBox3->geometry();
-    EXPECT_EQ(combo.size(), QSize(345, 21));
+    EXPECT_EQ(combo.height(), 21);
     EXPECT_EQ(combo.top(), 9);
     EXPECT_GE(combo.left(), 77);
+    EXPECT_EQ(combo.right(), 273);
     for (const QLabel* l : t.frames[4]->findChildren<QLabel*>()) {
         if (l->text() == QStringLiteral("Medicamento")) {
-            EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width());
+            confereRotuloInteiro(l);
             EXPECT_LT(l->geometry().right(), combo.left());
         }
+    }
+    const QString longo = QStringLiteral("Óleo de copaíba d'Amazônia com própolis e mel 30 ml, "
+                                         "frasco conta-gotas");
+    t.comboBox3->addItem(longo);
+    // Also in a style whose lists open no wider than their box.
+    for (const QString& nome : {QString(), QStringLiteral("Windows")}) {
+        SCOPED_TRACE(nome.toStdString());
+        const std::unique_ptr<QStyle> estilo(nome.isEmpty() ? nullptr
+                                                            : QStyleFactory::create(nome));
+        t.comboBox3->setStyle(estilo.get());
+        t.comboBox3->showPopup();
+        const QAbstractItemView* lista = t.comboBox3->view();
+        EXPECT_TRUE(lista->isVisible());
+        EXPECT_GT(lista->viewport()->width(), QFontMetrics(lista->font()).horizontalAdvance(longo));
+        t.comboBox3->hidePopup();
+        t.comboBox3->setStyle(nullptr);
     }
 
     // The chart follows its panel, 40 pixels shorter, also after a resize
@@ -653,5 +701,183 @@ TEST(Paineis, TheBuildsReportsArePrintedFromTheTableTheyFilled) {
         EXPECT_TRUE(texto.contains(c.titulo)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(c.linha)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("Prefeitura de Olma - Farmácia Olma")));
+    }
+}
+
+TEST(Paineis, ExportarPlanilhaWritesTheRowsTheChartShows) {
+    const QString kPeriodo = QStringLiteral("01/03/2024 a 31/03/2024");
+    const QStringList duasLinhas{QStringLiteral(" Quantidade de pedidos de 01/03/24 a 31/03/24"),
+                                 QStringLiteral("Especialidade:  Clínica   Geral ")};
+    struct Caso {
+        int painel;
+        std::function<void(Paineis&)> monta; ///< fills the table and shows the panel
+        const char *inferior, *superior;
+        QString medicamento; ///< panel 05's choice
+        const char *rotulo, *valor;
+        QString titulo;     ///< the sheet's first row
+        QStringList linhas; ///< rotulo|valor, in the table's order
+    };
+    const auto pedidosPorUnidade = [](Paineis& t) { t.constroiPorUnidade(); };
+    const auto qdeMedUS = [](int painel) {
+        return [painel](Paineis& t) {
+            t.preencheQdeMedUS();
+            t.paineis->mostraPainel(painel, {});
+        };
+    };
+    const Caso casos[] = {
+        {1,
+         pedidosPorUnidade,
+         "5",
+         "9",
+         {},
+         "UNIDADEDESAUDE",
+         "QDEPEDIDOS",
+         QStringLiteral("Quantidade de pedidos por unidade de saúde de 01/03/24 a 31/03/24: 048"),
+         {QStringLiteral("UBS Centro|5"), QStringLiteral("CAPS Esperança|6"),
+          QStringLiteral("UBS São José|7"), QStringLiteral("UBS Vila Nova|9")}},
+        {2,
+         [](Paineis& t) {
+             requests::Ambiente a = t.amb();
+             e::Grafico_QdePedidos_Especialidade(a, *t.paineis, t.ini(), t.fim());
+         },
+         "0",
+         "10000",
+         {},
+         "UNIDADEDESAUDE",
+         "QDEPEDIDOS",
+         QStringLiteral("Quantidade de pedidos por especialidade de 01/03/24 a 31/03/24: 048"),
+         {QStringLiteral("Medicina|48")}},
+        {3,
+         [](Paineis& t) {
+             requests::Ambiente a = t.amb();
+             e::Grafico_QdeMedicamentos_US(a, *t.paineis, QStringLiteral("nas Unid. de Saude"),
+                                           t.ini(), t.fim());
+         },
+         "10",
+         "20",
+         {},
+         "UNIDADEDESAUDE",
+         "QDEPEDIDOS",
+         QStringLiteral("Quantidade de medicamentos por unidade de saúde de 01/03/24 a 31/03/24: "
+                        "096"),
+         {QStringLiteral("UBS Centro|10"), QStringLiteral("CAPS Esperança|12"),
+          QStringLiteral("UBS São José|14"), QStringLiteral("UBS Vila Nova|18")}},
+        {4,
+         [](Paineis& t) {
+             requests::Ambiente a = t.amb();
+             e::Grafico_QdeMedicamentos_Especialidade(a, *t.paineis, t.ini(), t.fim());
+         },
+         "0",
+         "10000",
+         {},
+         "ESPECIALIDADE",
+         "QDEPEDIDOS",
+         QStringLiteral("Quantidade de medicamentos por especialidade de 01/03/24 a 31/03/24: 096"),
+         {QStringLiteral("Medicina|96")}},
+        {5,
+         qdeMedUS(5),
+         "0",
+         "10000",
+         kGuaco,
+         "UNIDADEDESAUDE",
+         "QDEDOMEDICAMENTO",
+         QStringLiteral("\"Guaco xarope\" no período de 01/03/24 a 31/03/24  Qde. total: 12"),
+         {QStringLiteral("UBS Centro|5"), QStringLiteral("UBS Norte|7")}},
+        {6,
+         qdeMedUS(6),
+         "4",
+         "10000",
+         {},
+         "MEDICAMENTO",
+         "QDEDOMEDICAMENTO",
+         QStringLiteral("Quantidade de pedidos de 01/03/24 a 31/03/24 - Especialidade:  Clínica   "
+                        "Geral"),
+         {QStringLiteral("Guaco xarope|5"), QStringLiteral("Guaco xarope|7")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.painel);
+        Paineis t;
+        c.monta(t);
+        const charts::PaineisGraficos::Painel& p = t.paineis->painel(c.painel);
+        p.inferior->setText(QString::fromLatin1(c.inferior));
+        p.superior->setText(QString::fromLatin1(c.superior));
+        if (!c.medicamento.isEmpty())
+            t.comboBox3->setCurrentText(c.medicamento);
+        QTest::mouseClick(p.ok, Qt::LeftButton);
+        if (c.painel == 6)
+            t.paineis->mostraPainel(6, duasLinhas);
+
+        QTemporaryDir pasta;
+        const QString xlsx = pasta.filePath(QStringLiteral("grafico.xlsx"));
+        QStringList propostos;
+        t.paineis->arquivoPlanilha = [&](const QString& nome) {
+            propostos << nome;
+            return xlsx;
+        };
+        QTest::mouseClick(p.exportar, Qt::LeftButton);
+        EXPECT_EQ(s(propostos), s({p.grafico->titulo().constFirst().trimmed()}));
+        EXPECT_TRUE(t.dialogs.silent());
+        EXPECT_EQ(s(t.errors), s({}));
+
+        const QJsonArray linhas = fixtures::linhasDaPlanilha(fixtures::lePlanilha(xlsx));
+        ASSERT_GT(linhas.size(), 4);
+        const QJsonObject titulo = linhas.at(0).toArray().at(0).toObject();
+        EXPECT_EQ(titulo[u"valor"].toString().toStdString(), c.titulo.toStdString());
+        EXPECT_TRUE(titulo[u"negrito"].toBool());
+        EXPECT_EQ(linhas.at(1).toArray().at(0).toObject()[u"valor"].toString(), kPeriodo);
+        EXPECT_TRUE(linhas.at(3).toArray().at(0).toObject()[u"negrito"].toBool());
+        const QStringList colunas{QString::fromLatin1(c.rotulo), QString::fromLatin1(c.valor)};
+        EXPECT_EQ(s(fixtures::colunasDaPlanilha(linhas, 3, colunas)), s(c.linhas));
+        // Quantities are numbers, and the chart shows as many rows.
+        const QJsonArray cabecalho = linhas.at(3).toArray();
+        for (qsizetype i = 0; i < cabecalho.size(); ++i)
+            if (cabecalho.at(i).toObject()[u"valor"].toString() == colunas.at(1))
+                EXPECT_EQ(linhas.at(4).toArray().at(i).toObject()[u"tipo"].toString(),
+                          QStringLiteral("numero"));
+        EXPECT_EQ(p.grafico->linhas(), c.linhas.size());
+    }
+}
+
+TEST(Paineis, AnExportCancelledFailedOrWithoutDataLeavesNoFile) {
+    struct Caso {
+        const char* nome;
+        QString resposta; ///< the dialog's answer, inside a fresh folder; empty: cancelled
+        bool fechaTabela; ///< another panel on the same table was closed
+        bool pergunta;
+        QStringList mensagens;
+        bool erro;
+    };
+    const Caso casos[] = {
+        {"cancelled", QString(), false, true, {}, false},
+        {"a folder that is not there", QStringLiteral("falta/grafico.xlsx"), false, true, {}, true},
+        {"a chart without its table",
+         QStringLiteral("grafico.xlsx"),
+         true,
+         false,
+         {QStringLiteral("O gráfico não tem dados para exportar.")},
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Paineis t;
+        t.constroiPorUnidade();
+        if (c.fechaTabela) {
+            t.paineis->mostraPainel(3, {});
+            QTest::mouseClick(t.achado<QPushButton>("BitBtn5"), Qt::LeftButton);
+        }
+        QTemporaryDir pasta;
+        bool perguntou = false;
+        t.paineis->arquivoPlanilha = [&](const QString&) {
+            perguntou = true;
+            return c.resposta.isEmpty() ? QString() : pasta.filePath(c.resposta);
+        };
+        QTest::mouseClick(t.paineis->painel(1).exportar, Qt::LeftButton);
+        EXPECT_EQ(perguntou, c.pergunta);
+        EXPECT_EQ(s(t.dialogs.messages), s(c.mensagens));
+        ASSERT_EQ(t.errors.size(), c.erro ? 1 : 0);
+        if (c.erro)
+            EXPECT_TRUE(t.errors.constFirst().contains(pasta.filePath(c.resposta)))
+                << t.errors.constFirst().toStdString();
+        EXPECT_EQ(s(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)), s({}));
     }
 }

@@ -25,11 +25,6 @@ QStringList marco(const char* tipo, const QStringList& mais) {
            mais;
 }
 
-/// The first sheet's rows.
-QJsonArray linhas(const QJsonObject& planilha) {
-    return planilha[u"folhas"].toArray().at(0).toObject()[u"linhas"].toArray();
-}
-
 /// The cell of the first data row under the header cell named `coluna`.
 QJsonObject celula(const QJsonArray& rows, int cabecalho, const QString& coluna) {
     const QJsonArray nomes = rows.at(cabecalho).toArray();
@@ -88,7 +83,7 @@ TEST_F(Planilhas, ReportWorkTablesBecomeSheetsWithTypedCells) {
         const Saida s = roda(marco(caso.tipo, {QStringLiteral("--xlsx"), xlsx}));
         ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
         const QJsonObject planilha = fixtures::lePlanilha(xlsx);
-        const QJsonArray rows = linhas(planilha);
+        const QJsonArray rows = fixtures::linhasDaPlanilha(planilha);
 
         // The title and the period on top and in the file's properties.
         if (caso.titulo) {
@@ -137,7 +132,7 @@ TEST(Planilha, EachTypeAsASpreadsheetReadsIt) {
     QTemporaryDir pasta;
     const QString xlsx = pasta.filePath(u"tipos.xlsx"_s);
     reports::gravaXlsx(tabela, xlsx);
-    const QJsonArray rows = linhas(fixtures::lePlanilha(xlsx));
+    const QJsonArray rows = fixtures::linhasDaPlanilha(fixtures::lePlanilha(xlsx));
     const QJsonArray primeira = rows.at(3).toArray();
     const auto tipoValorFormato = [](const QJsonValue& c) {
         const QJsonObject o = c.toObject();
@@ -200,7 +195,7 @@ TEST_F(Planilhas, AMedicationLotTracedToASheetAndABrazilianCsv) {
     EXPECT_TRUE(s.out.isEmpty()) << "the listing went to its files";
 
     const QJsonObject planilha = fixtures::lePlanilha(xlsx);
-    const QJsonArray rows = linhas(planilha);
+    const QJsonArray rows = fixtures::linhasDaPlanilha(planilha);
     // A title and no period: the header follows a blank row.
     EXPECT_EQ(rows.at(2).toArray().at(0).toObject()[u"valor"].toString(), QStringLiteral("NOME"));
     EXPECT_EQ(planilha[u"folhas"].toArray().at(0).toObject()[u"congelada"].toString(),

@@ -2,7 +2,10 @@
 #include "charts/painelgrafico07.h"
 #include "charts/painelgrafico08.h"
 #include "ambientemedicamentos.h"
+#include "fixtures/barras.h"
+#include "fixtures/leplanilha.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QGraphicsSimpleTextItem>
@@ -481,4 +484,94 @@ TEST(PainelGrafico07, AnEmptyChartShowsNoYearOfThePreviousOne) {
     ASSERT_EQ(titulo.size(), 2);
     EXPECT_EQ(titulo[1]->text(), QStringLiteral("Especialidade: Clínica Geral"));
     EXPECT_GE(titulo[1]->y(), titulo[0]->y() + titulo[0]->boundingRect().height());
+}
+
+TEST(PaineisMedicamentos, BarChartBarsHoldTheExportWithoutOverlapAtAnyWidth) {
+    for (const int largura : {900, 1280}) {
+        SCOPED_TRACE(largura);
+        Paineis t(QSize(largura, 600));
+        t.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
+        t.p07->preencheEspecialidades({QString(), QStringLiteral("Clínica Geral"), kPediatria});
+        t.p07->Monta_Producao_Anual(QString(), t.ini(), t.fim());
+        t.p08->recalcula(QStringLiteral("0"), QStringLiteral("1000000"));
+        const struct {
+            QFrame* painel;
+            QPushButton *antes, *exportar, *depois;
+        } barras[] = {{t.painel07, t.p07->BitBtn16, t.p07->Exportar07, t.p07->BitBtn15},
+                      {t.painel08, t.p08->BitBtn20, t.p08->Exportar08, t.p08->BitBtn17}};
+        for (const auto& b : barras) {
+            SCOPED_TRACE(b.painel == t.painel07 ? "07" : "08");
+            EXPECT_EQ(b.exportar->text(), QStringLiteral("Exportar planilha"));
+            EXPECT_EQ(b.exportar->size(), QSize(124, 27));
+            EXPECT_EQ(b.antes->nextInFocusChain(), b.exportar);
+            EXPECT_EQ(b.exportar->nextInFocusChain(), b.depois);
+            confereBarra(b.painel, 41);
+        }
+        // The specialty list shows its names whole: its label goes on two
+        // lines on a small window.
+        EXPECT_GE(t.p07->ComboBox6->width(), t.p07->ComboBox6->sizeHint().width());
+        const QLabel* rotulo = t.p07->Label16;
+        EXPECT_EQ(rotulo->wordWrap(), largura == 900);
+        confereRotuloInteiro(rotulo);
+    }
+}
+
+TEST(PaineisMedicamentos, ExportarPlanilhaWritesTheBarsRows) {
+    struct Caso {
+        const char* nome;
+        std::function<QPushButton*(Paineis&)> monta; ///< shows the panel; its export
+        QStringList colunas;
+        QString titulo, periodo;
+        QStringList linhas;
+    };
+    const Caso casos[] = {
+        {"07 for one specialty",
+         [](Paineis& t) {
+             t.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
+             t.p07->Monta_Producao_Anual(kPediatria, t.ini(), t.fim());
+             return t.p07->Exportar07;
+         },
+         {QStringLiteral("ANO"), QStringLiteral("TOTALANO")},
+         QStringLiteral("Produção Anual de Medicamentos da Farmácia Olma - Especialidade: "
+                        "Pediatria d'Ávila"),
+         QStringLiteral("01/01/2022 a 31/12/2024"),
+         {QStringLiteral("2023|642")}},
+        {"08 within its range",
+         [](Paineis& t) {
+             t.p08->recalcula(QStringLiteral("1000"), QStringLiteral("5100"));
+             return t.p08->Exportar08;
+         },
+         {QStringLiteral("MEDICAMENTO"), QStringLiteral("QDEDOMEDICAMENTO")},
+         QStringLiteral("Medicamentos produzidos no período de 01/01/23 a 31/12/23   Qde total: "
+                        "16570"),
+         QStringLiteral("01/01/2023 a 31/12/2023"),
+         {QStringLiteral("Óleo de copaíba d'Amazônia 30 ml|5005"),
+          QStringLiteral("Boldo chá 30 g|4100"), QStringLiteral("Calêndula pomada 30 g|3350"),
+          QStringLiteral("Camomila chá 30 g|2875"), QStringLiteral("Melissa tintura 100 ml|1240")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Paineis t;
+        QPushButton* exportar = c.monta(t);
+        QTemporaryDir pasta;
+        const QString xlsx = pasta.filePath(QStringLiteral("barras.xlsx"));
+        QStringList propostos;
+        const auto pergunta = [&](const QString& nome) {
+            propostos << nome;
+            return xlsx;
+        };
+        t.p07->arquivoPlanilha = pergunta;
+        t.p08->arquivoPlanilha = pergunta;
+        exportar->click();
+        EXPECT_EQ(propostos.size(), 1);
+        EXPECT_TRUE(t.dialogs.silent());
+        EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'|').toStdString();
+
+        const QJsonArray linhas = fixtures::linhasDaPlanilha(fixtures::lePlanilha(xlsx));
+        ASSERT_GT(linhas.size(), 4);
+        EXPECT_EQ(linhas.at(0).toArray().at(0).toObject()[u"valor"].toString().toStdString(),
+                  c.titulo.toStdString());
+        EXPECT_EQ(linhas.at(1).toArray().at(0).toObject()[u"valor"].toString(), c.periodo);
+        EXPECT_EQ(fixtures::colunasDaPlanilha(linhas, 3, c.colunas), c.linhas);
+    }
 }

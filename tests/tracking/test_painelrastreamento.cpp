@@ -369,8 +369,7 @@ TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
         });
         k.painel->exportar->click();
         const QJsonObject planilha = fixtures::lePlanilha(base + u"-planilha.xlsx"_s);
-        const QJsonArray linhas =
-            planilha[u"folhas"_s].toArray().at(0).toObject()[u"linhas"_s].toArray();
+        const QJsonArray linhas = fixtures::linhasDaPlanilha(planilha);
         EXPECT_EQ(planilha[u"titulo"_s].toString(), k.titulo);
         EXPECT_EQ(linhas.at(2).toArray().at(0).toObject()[u"valor"_s].toString(), k.cabecalho);
         EXPECT_GT(linhas.size(), 3) << "the data rows follow the header";

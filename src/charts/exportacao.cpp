@@ -1,0 +1,56 @@
+#include "charts/exportacao.h"
+
+#include "data/dataset.h"
+#include "reports/planilha.h"
+
+namespace charts {
+
+namespace {
+
+QString tituloDaPlanilha(const QStringList& linhas) {
+    QStringList partes;
+    for (const QString& l : linhas)
+        if (!l.trimmed().isEmpty())
+            partes << l.trimmed();
+    return partes.join(QStringLiteral(" - "));
+}
+
+} // namespace
+
+QPushButton* botaoExportar(QWidget* pai, const char* nome, const QPoint& onde) {
+    auto* b = new QPushButton(QStringLiteral("Exportar planilha"), pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setGeometry(QRect(onde, QSize(124, 27)));
+    b->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; font-size: 12px;"));
+    return b;
+}
+
+void exportaGrafico(data::Contexto& ctx, const PerguntaArquivo& pergunta, data::Dataset& ds,
+                    const QStringList& titulo, const requests::Pedido& pedido) {
+    // The button is disabled during a build; a click queued before it was not.
+    if (ctx.construcao.emCurso() || !pergunta)
+        return;
+    // A closed table would be read again from the database: not what the
+    // chart, empty, shows.
+    if (!ds.active()) {
+        ctx.dialogs->showMessage(QStringLiteral("O gráfico não tem dados para exportar."));
+        return;
+    }
+    const QString nome = titulo.isEmpty() ? ds.name() : titulo.constFirst().trimmed();
+    const QString arquivo = pergunta(nome);
+    if (arquivo.isEmpty())
+        return;
+    const QDate inicio = pedido.DataInicialRel.date();
+    const QDate fim = pedido.DataFinalRel.date();
+    const QString periodo =
+        inicio.isValid() && fim.isValid() ? reports::textoPeriodo(inicio, fim) : QString();
+    try {
+        reports::gravaXlsx(ds, tituloDaPlanilha(titulo), periodo, arquivo);
+    } catch (const std::exception& e) {
+        if (!ctx.registraErro)
+            throw;
+        ctx.registraErro(e);
+    }
+}
+
+} // namespace charts
