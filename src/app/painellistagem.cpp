@@ -1,6 +1,7 @@
 #include "app/painellistagem.h"
 
 #include "app/saidainterativa.h"
+#include "charts/caixas.h"
 #include "charts/impressora.h"
 #include "platform/saidainteira.h"
 #include "reports/pageoutput.h"
@@ -25,7 +26,7 @@ constexpr int kAlturaDaBarra = 40;
 QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai) {
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(nome);
-    b->setStyleSheet(u"color: navy; font-weight: bold; font-size: 15px;"_s);
+    charts::estiloDeBotao(b, u"navy"_s, 15);
     return b;
 }
 

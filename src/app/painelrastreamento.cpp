@@ -1,6 +1,7 @@
 #include "app/painelrastreamento.h"
 
 #include "app/componentes.h"
+#include "charts/caixas.h"
 #include "platform/dialogs.h"
 #include "requests/periodo.h"
 #include "tracking/rastreamento.h"
@@ -25,7 +26,7 @@ QFont fonteListagem() {
 
 void botaoFechar(QPushButton* b) {
     b->setText(u"Fechar"_s);
-    b->setStyleSheet(u"color: red; font-weight: bold; font-size: 15px;"_s);
+    charts::estiloDeBotao(b, u"red"_s, 15);
     b->resize(90, 30);
 }
 

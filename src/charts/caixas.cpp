@@ -12,6 +12,22 @@ void CaixaAutoSelecao::focusInEvent(QFocusEvent* event) {
         selectAll();
 }
 
+void estiloDeBotao(QPushButton* botao, const QString& cor, int pixels) {
+    botao->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; font-weight: bold; "
+                       "font-size: %2px; } QPushButton:disabled { color: #8c8c8c; }")
+            .arg(cor)
+            .arg(pixels));
+}
+
+QPushButton* botaoDaBarra(QWidget* pai, const char* nome, const QString& texto, const QString& cor,
+                          int pixels) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    estiloDeBotao(b, cor, pixels);
+    return b;
+}
+
 CaixaAutoSelecao* caixaDeQuantidade(QWidget* pai, const char* nome, const QString& texto) {
     auto* e = new CaixaAutoSelecao(texto, pai);
     e->setObjectName(QString::fromLatin1(nome));

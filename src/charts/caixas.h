@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QString>
 
 namespace charts {
@@ -29,6 +30,13 @@ CaixaAutoSelecao* caixaDeQuantidade(QWidget* pai, const char* nome, const QStrin
 void emDuasLinhas(QLabel* rotulo, int alturaDaBarra);
 /// Puts a label broken by emDuasLinhas() back on one line, its top at `topo`.
 void emUmaLinha(QLabel* rotulo, int topo);
+
+/// Gives a bar's button bold `cor` text of `pixels` pixels, grey while it is
+/// disabled (during a build), so that it does not look as if it could be pressed.
+void estiloDeBotao(QPushButton* botao, const QString& cor, int pixels);
+/// A bar's button named `nome`, in estiloDeBotao's style.
+QPushButton* botaoDaBarra(QWidget* pai, const char* nome, const QString& texto, const QString& cor,
+                          int pixels);
 
 /// Opens the list of `lista` as wide as its longest item, also when the list
 /// is narrower than its names, and keeps it so as the items change.

@@ -1,5 +1,6 @@
 #include "charts/exportacao.h"
 
+#include "charts/caixas.h"
 #include "data/dataset.h"
 #include "reports/planilha.h"
 
@@ -18,10 +19,9 @@ QString tituloDaPlanilha(const QStringList& linhas) {
 } // namespace
 
 QPushButton* botaoExportar(QWidget* pai, const char* nome, const QPoint& onde) {
-    auto* b = new QPushButton(QStringLiteral("Exportar planilha"), pai);
-    b->setObjectName(QString::fromLatin1(nome));
+    QPushButton* b =
+        botaoDaBarra(pai, nome, QStringLiteral("Exportar planilha"), QStringLiteral("navy"), 12);
     b->setGeometry(QRect(onde, QSize(124, 27)));
-    b->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; font-size: 12px;"));
     return b;
 }
 

@@ -142,11 +142,9 @@ int depoisDe(const QWidget* anterior, int lugar, int folga = 4) {
 }
 
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& onde,
-                   const QString& estilo) {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
+                   const char* cor, int pixels) {
+    QPushButton* b = botaoDaBarra(pai, nome, texto, QString::fromLatin1(cor), pixels);
     b->setGeometry(onde);
-    b->setStyleSheet(estilo);
     return b;
 }
 
@@ -202,8 +200,7 @@ void PaineisGraficos::criaPainel(int n) {
     const int largura =
         std::max(b.larguraCaixa, larguraParaMostrar(p.superior, QStringLiteral("10000")));
     QLabel* e = rotulo(f, QStringLiteral("e"), b.eEm);
-    p.ok = botao(f, d.ok, QStringLiteral("Ok"), QRect(b.okEm, QSize(38, 25)),
-                 QStringLiteral("color: navy; font-weight: bold; font-size: 12px;"));
+    p.ok = botao(f, d.ok, QStringLiteral("Ok"), QRect(b.okEm, QSize(38, 25)), "navy", 12);
     if (!p.exportar)
         p.exportar = botaoExportar(f, d.exportar, exportarEm);
     const auto dispoe = [&] {
@@ -221,11 +218,10 @@ void PaineisGraficos::criaPainel(int n) {
         emDuasLinhas(legenda, kAlturaDaBarra);
         dispoe();
     }
-    p.imprimir =
-        botao(f, d.imprimir, QStringLiteral("Imprimir"), QRect(b.imprimirEm, b.imprimirTam),
-              QStringLiteral("color: navy; font-weight: bold; font-size: 15px;"));
-    p.fechar = botao(f, d.fechar, QStringLiteral("Fechar"), QRect(b.fecharEm, b.fecharTam),
-                     QStringLiteral("color: red; font-weight: bold; font-size: 15px;"));
+    p.imprimir = botao(f, d.imprimir, QStringLiteral("Imprimir"),
+                       QRect(b.imprimirEm, b.imprimirTam), "navy", 15);
+    p.fechar =
+        botao(f, d.fechar, QStringLiteral("Fechar"), QRect(b.fecharEm, b.fecharTam), "red", 15);
     if (n == 5)
         QWidget::setTabOrder(m_comboBox3, p.inferior);
     QWidget::setTabOrder(p.inferior, p.superior);

@@ -16,14 +16,9 @@ namespace {
 
 constexpr int kAlturaDaBarra = 41;
 const QString kVerMedia = QStringLiteral("Ver média anual");
-const QString kNavy = QStringLiteral("color: navy; font-weight: bold; font-size: 13px;");
-
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto,
-                   const QString& estilo = kNavy) {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setStyleSheet(estilo);
-    return b;
+QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const char* cor = "navy",
+                   int pixels = 13) {
+    return botaoDaBarra(pai, nome, texto, QString::fromLatin1(cor), pixels);
 }
 
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto) {
@@ -110,8 +105,7 @@ void PainelGrafico08::criaBarra() {
     BitBtn20 = botao(f, "BitBtn20", kVerMedia);
     BitBtn20->setGeometry(420, 5, 160, 27);
     Exportar08 = botaoExportar(f, "Exportar08", {588, 5});
-    BitBtn17 = botao(f, "BitBtn17", QStringLiteral("Fechar"),
-                     QStringLiteral("color: red; font-weight: bold; font-size: 15px;"));
+    BitBtn17 = botao(f, "BitBtn17", QStringLiteral("Fechar"), "red", 15);
     BitBtn17->setGeometry(800, 5, 82, 27);
     QWidget::setTabOrder(Edit14, Edit15);
     QWidget::setTabOrder(Edit15, Button8);

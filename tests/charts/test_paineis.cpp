@@ -350,6 +350,41 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
     EXPECT_EQ(t.paineis->painel(1).grafico->view->geometry(), QRect(0, 40, 700, 460));
 }
 
+// During a build the bar's buttons are disabled; their coloured text must
+// turn grey then, or they look as if they could still be pressed.
+TEST(Paineis, ADisabledBarButtonIsGreyedOut) {
+    Paineis t;
+    const charts::PaineisGraficos::Painel& p = t.paineis->painel(1);
+    t.frames[0]->show();
+    const auto conta = [](QPushButton* b, QColor cor) {
+        const QImage imagem = b->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < imagem.height(); ++y)
+            for (int x = 0; x < imagem.width(); ++x) {
+                const QColor c = imagem.pixelColor(x, y);
+                n += std::abs(c.red() - cor.red()) + std::abs(c.green() - cor.green()) +
+                         std::abs(c.blue() - cor.blue()) <
+                     40;
+            }
+        return n;
+    };
+    struct Caso {
+        QPushButton* botao;
+        QColor cor;
+    } casos[] = {{p.ok, QColor(0, 0, 128)},
+                 {p.exportar, QColor(0, 0, 128)},
+                 {p.imprimir, QColor(0, 0, 128)},
+                 {p.fechar, QColor(255, 0, 0)}};
+    for (const Caso& c : casos) {
+        c.botao->setEnabled(true);
+        EXPECT_GT(conta(c.botao, c.cor), 0) << c.botao->objectName().toStdString();
+        c.botao->setEnabled(false);
+        EXPECT_EQ(conta(c.botao, c.cor), 0) << c.botao->objectName().toStdString();
+        EXPECT_GT(conta(c.botao, QColor(0x8c, 0x8c, 0x8c)), 0)
+            << c.botao->objectName().toStdString();
+    }
+}
+
 TEST(Paineis, Panel01ShowsTheBuildAndItsRangeKeepsTheTitle) {
     Paineis t;
     t.constroiPorUnidade();
@@ -830,10 +865,12 @@ TEST(Paineis, ExportarPlanilhaWritesTheRowsTheChartShows) {
         EXPECT_EQ(s(fixtures::colunasDaPlanilha(linhas, 3, colunas)), s(c.linhas));
         // Quantities are numbers, and the chart shows as many rows.
         const QJsonArray cabecalho = linhas.at(3).toArray();
-        for (qsizetype i = 0; i < cabecalho.size(); ++i)
-            if (cabecalho.at(i).toObject()[u"valor"].toString() == colunas.at(1))
+        for (qsizetype i = 0; i < cabecalho.size(); ++i) {
+            if (cabecalho.at(i).toObject()[u"valor"].toString() == colunas.at(1)) {
                 EXPECT_EQ(linhas.at(4).toArray().at(i).toObject()[u"tipo"].toString(),
                           QStringLiteral("numero"));
+            }
+        }
         EXPECT_EQ(p.grafico->linhas(), c.linhas.size());
     }
 }
@@ -875,9 +912,10 @@ TEST(Paineis, AnExportCancelledFailedOrWithoutDataLeavesNoFile) {
         EXPECT_EQ(perguntou, c.pergunta);
         EXPECT_EQ(s(t.dialogs.messages), s(c.mensagens));
         ASSERT_EQ(t.errors.size(), c.erro ? 1 : 0);
-        if (c.erro)
+        if (c.erro) {
             EXPECT_TRUE(t.errors.constFirst().contains(pasta.filePath(c.resposta)))
                 << t.errors.constFirst().toStdString();
+        }
         EXPECT_EQ(s(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)), s({}));
     }
 }
