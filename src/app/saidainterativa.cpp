@@ -188,6 +188,8 @@ void printPages(const reports::RenderedReport& report, QPrinter& printer,
 }
 
 QString nomeDeArquivo(QString titulo) {
+    // "…31/10/26: 682" reads "…31-10-26 - 682".
+    titulo.replace(QStringLiteral(": "), QStringLiteral(" - "));
     for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
         titulo.replace(c, u'-');
     return titulo;

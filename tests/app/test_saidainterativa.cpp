@@ -139,7 +139,7 @@ TEST(Interactive, TheSheetsDialogProposesTheTitleAsAFileName) {
     EXPECT_EQ(app::perguntaArquivoPlanilha(
                   nullptr, QStringLiteral("Pedidos de 01/03/24 a 31/03/24: 048 \\ \"*?<>|")),
               QString());
-    EXPECT_EQ(proposto, QStringLiteral("Pedidos de 01-03-24 a 31-03-24- 048 - ------.xlsx"));
+    EXPECT_EQ(proposto, QStringLiteral("Pedidos de 01-03-24 a 31-03-24 - 048 - ------.xlsx"));
 }
 
 TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
