@@ -20,11 +20,13 @@ void estiloDeBotao(QPushButton* botao, const QString& cor, int pixels) {
             .arg(pixels));
 }
 
-QPushButton* botaoDaBarra(QWidget* pai, const char* nome, const QString& texto, const QString& cor,
-                          int pixels) {
+QPushButton* botaoDaBarra(QWidget* pai, const char* nome, const QString& texto, const char* cor,
+                          int pixels, const QRect& onde) {
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(QString::fromLatin1(nome));
-    estiloDeBotao(b, cor, pixels);
+    estiloDeBotao(b, QString::fromLatin1(cor), pixels);
+    if (onde.isValid())
+        b->setGeometry(onde);
     return b;
 }
 

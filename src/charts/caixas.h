@@ -34,9 +34,9 @@ void emUmaLinha(QLabel* rotulo, int topo);
 /// Gives a bar's button bold `cor` text of `pixels` pixels, grey while it is
 /// disabled (during a build), so that it does not look as if it could be pressed.
 void estiloDeBotao(QPushButton* botao, const QString& cor, int pixels);
-/// A bar's button named `nome`, in estiloDeBotao's style.
-QPushButton* botaoDaBarra(QWidget* pai, const char* nome, const QString& texto, const QString& cor,
-                          int pixels);
+/// A bar's button named `nome`, in estiloDeBotao's style, at `onde` when given.
+QPushButton* botaoDaBarra(QWidget* pai, const char* nome, const QString& texto, const char* cor,
+                          int pixels, const QRect& onde = QRect());
 
 /// Opens the list of `lista` as wide as its longest item, also when the list
 /// is narrower than its names, and keeps it so as the items change.

@@ -19,10 +19,8 @@ QString tituloDaPlanilha(const QStringList& linhas) {
 } // namespace
 
 QPushButton* botaoExportar(QWidget* pai, const char* nome, const QPoint& onde) {
-    QPushButton* b =
-        botaoDaBarra(pai, nome, QStringLiteral("Exportar planilha"), QStringLiteral("navy"), 12);
-    b->setGeometry(QRect(onde, QSize(124, 27)));
-    return b;
+    return botaoDaBarra(pai, nome, QStringLiteral("Exportar planilha"), "navy", 12,
+                        QRect(onde, QSize(124, 27)));
 }
 
 void exportaGrafico(data::Contexto& ctx, const PerguntaArquivo& pergunta, data::Dataset& ds,

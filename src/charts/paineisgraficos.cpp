@@ -141,13 +141,6 @@ int depoisDe(const QWidget* anterior, int lugar, int folga = 4) {
     return std::max(lugar, anterior->geometry().right() + 1 + folga);
 }
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& onde,
-                   const char* cor, int pixels) {
-    QPushButton* b = botaoDaBarra(pai, nome, texto, QString::fromLatin1(cor), pixels);
-    b->setGeometry(onde);
-    return b;
-}
-
 } // namespace
 
 PaineisGraficos::PaineisGraficos(const std::array<QFrame*, 6>& paineis, QComboBox* comboBox3,
@@ -200,7 +193,7 @@ void PaineisGraficos::criaPainel(int n) {
     const int largura =
         std::max(b.larguraCaixa, larguraParaMostrar(p.superior, QStringLiteral("10000")));
     QLabel* e = rotulo(f, QStringLiteral("e"), b.eEm);
-    p.ok = botao(f, d.ok, QStringLiteral("Ok"), QRect(b.okEm, QSize(38, 25)), "navy", 12);
+    p.ok = botaoDaBarra(f, d.ok, QStringLiteral("Ok"), "navy", 12, QRect(b.okEm, QSize(38, 25)));
     if (!p.exportar)
         p.exportar = botaoExportar(f, d.exportar, exportarEm);
     const auto dispoe = [&] {
@@ -218,10 +211,10 @@ void PaineisGraficos::criaPainel(int n) {
         emDuasLinhas(legenda, kAlturaDaBarra);
         dispoe();
     }
-    p.imprimir = botao(f, d.imprimir, QStringLiteral("Imprimir"),
-                       QRect(b.imprimirEm, b.imprimirTam), "navy", 15);
-    p.fechar =
-        botao(f, d.fechar, QStringLiteral("Fechar"), QRect(b.fecharEm, b.fecharTam), "red", 15);
+    p.imprimir = botaoDaBarra(f, d.imprimir, QStringLiteral("Imprimir"), "navy", 15,
+                              QRect(b.imprimirEm, b.imprimirTam));
+    p.fechar = botaoDaBarra(f, d.fechar, QStringLiteral("Fechar"), "red", 15,
+                            QRect(b.fecharEm, b.fecharTam));
     if (n == 5)
         QWidget::setTabOrder(m_comboBox3, p.inferior);
     QWidget::setTabOrder(p.inferior, p.superior);

@@ -20,13 +20,6 @@ constexpr int kLarguraDaLista = 224;
 constexpr int kEspaco = 8;
 constexpr int kAntesDaLista = 12;
 
-QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const QRect& onde,
-                   const char* cor = "navy", int pixels = 13) {
-    QPushButton* b = botaoDaBarra(pai, nome, texto, QString::fromLatin1(cor), pixels);
-    b->setGeometry(onde);
-    return b;
-}
-
 const QString kVerMedia = QStringLiteral("Ver média mensal");
 
 /// The yearly totals in red and, beside them when switched on, the monthly means in green.
@@ -55,11 +48,14 @@ PainelGrafico07::PainelGrafico07(QFrame* painel, QChartView* dbChart7, QComboBox
     ComboBox6->setInsertPolicy(QComboBox::NoInsert);
     ComboBox6->setGeometry(176, 9, kLarguraDaLista, 23);
     listaInteira(ComboBox6);
-    Button7 = botao(painel, "Button7", QStringLiteral("Refazer gráfico"), {408, 5, 124, 27});
-    BitBtn16 = botao(painel, "BitBtn16", kVerMedia, {540, 5, 168, 27});
+    Button7 = botaoDaBarra(painel, "Button7", QStringLiteral("Refazer gráfico"), "navy", 13,
+                           {408, 5, 124, 27});
+    BitBtn16 = botaoDaBarra(painel, "BitBtn16", kVerMedia, "navy", 13, {540, 5, 168, 27});
     Exportar07 = botaoExportar(painel, "Exportar07", {584, 5});
-    BitBtn15 = botao(painel, "BitBtn15", QStringLiteral("Imprimir"), {716, 5, 80, 27}, "navy", 15);
-    BitBtn14 = botao(painel, "BitBtn14", QStringLiteral("Fechar"), {802, 5, 80, 27}, "red", 15);
+    BitBtn15 =
+        botaoDaBarra(painel, "BitBtn15", QStringLiteral("Imprimir"), "navy", 15, {716, 5, 80, 27});
+    BitBtn14 =
+        botaoDaBarra(painel, "BitBtn14", QStringLiteral("Fechar"), "red", 15, {802, 5, 80, 27});
     QWidget::setTabOrder(ComboBox6, Button7);
     QWidget::setTabOrder(Button7, BitBtn16);
     QWidget::setTabOrder(BitBtn16, Exportar07);

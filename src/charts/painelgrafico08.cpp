@@ -18,7 +18,7 @@ constexpr int kAlturaDaBarra = 41;
 const QString kVerMedia = QStringLiteral("Ver média anual");
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const char* cor = "navy",
                    int pixels = 13) {
-    return botaoDaBarra(pai, nome, texto, QString::fromLatin1(cor), pixels);
+    return botaoDaBarra(pai, nome, texto, cor, pixels);
 }
 
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -52,15 +53,7 @@ void encurtaBuscaIcu() {
 // only a bare ICU name is changed, into a path in the loaded ICU's folder.
 extern "C" void* dlopen(const char* arquivo, int modo) {
     if (arquivo != nullptr && g_pastaIcu[0] != '\0' && std::strchr(arquivo, '/') == nullptr &&
-        nomeDeBibliotecaIcu(arquivo)) {
-        std::array<char, 1024> caminho{};
-        const size_t pasta = std::strlen(g_pastaIcu.data());
-        const size_t nome = std::strlen(arquivo);
-        if (pasta + nome < caminho.size()) {
-            std::memcpy(caminho.data(), g_pastaIcu.data(), pasta);
-            std::memcpy(caminho.data() + pasta, arquivo, nome + 1);
-            return dlopenDoSistema()(caminho.data(), modo);
-        }
-    }
+        nomeDeBibliotecaIcu(arquivo))
+        return dlopenDoSistema()((g_pastaIcu.data() + std::string(arquivo)).c_str(), modo);
     return dlopenDoSistema()(arquivo, modo);
 }
