@@ -71,11 +71,7 @@ PainelGrafico08::PainelGrafico08(QFrame* painel, QChartView* dbChart8, QMenu* po
     }
 
     m_dm2.painelRevisaoVisivel = [this] { return !Panel1->isHidden(); };
-    m_dm2.mostraQuantidades = [this](const QString& quantidade, const QString& media) {
-        Edit16->setText(quantidade);
-        Edit17->setText(media);
-        acompanhaDataset();
-    };
+    m_dm2.mostraQuantidades = [this](const QString&, const QString&) { acompanhaDataset(); };
     painel->installEventFilter(this);
     dimensionaGrafico();
 }
@@ -210,7 +206,7 @@ void PainelGrafico08::criaRevisao() {
                 data::Dataset& ds = m_dm2.QdeMedUS;
                 if (atual.isValid() && ds.active() && atual.row() != ds.recNo())
                     ds.moveTo(atual.row());
-                DBText1->setText(medicamentoAtual());
+                mostraLinhaAtual();
             });
     connect(m_grade, &QAbstractItemModel::modelReset, this, [this, larguras] {
         larguras();
@@ -230,7 +226,19 @@ void PainelGrafico08::acompanhaDataset() {
         DBGrid1->selectionModel()->setCurrentIndex(m_grade->index(ds.recNo(), 0),
                                                    QItemSelectionModel::ClearAndSelect |
                                                        QItemSelectionModel::Rows);
+    mostraLinhaAtual();
+}
+
+void PainelGrafico08::mostraLinhaAtual() {
+    // Name and boxes always show one row: a correction typed for a row that
+    // then left the grid (or a re-read moved it) must not reach the next one.
     DBText1->setText(medicamentoAtual());
+    const data::Dataset& ds = m_dm2.QdeMedUS;
+    const bool temLinha = ds.active() && !ds.isEmpty();
+    Edit16->setText(temLinha ? ds.fieldByName(QStringLiteral("QDEDOMEDICAMENTO")).toString()
+                             : QString());
+    Edit17->setText(temLinha ? ds.fieldByName(QStringLiteral("QDETOTMEDICAMENTOS")).toString()
+                             : QString());
 }
 
 QString PainelGrafico08::medicamentoAtual() const {
@@ -287,19 +295,21 @@ void PainelGrafico08::Editarquantidades1Click() {
 }
 
 void PainelGrafico08::DBGrid1CellClick() {
-    const data::Dataset& ds = m_dm2.QdeMedUS;
-    if (!ds.active() || ds.isEmpty())
-        return;
-    Edit16->setText(ds.fieldByName(QStringLiteral("QDEDOMEDICAMENTO")).toString());
-    Edit17->setText(ds.fieldByName(QStringLiteral("QDETOTMEDICAMENTOS")).toString());
+    mostraLinhaAtual();
 }
 
 void PainelGrafico08::BitBtn19Click() {
-    // Both columns are INTEGER: a fraction or a text is refused, naming its box.
+    // The row named on screen, or none: never the row the dataset happens to be on.
+    const QString medicamento = DBText1->text();
+    if (medicamento.isEmpty() || medicamento != medicamentoAtual())
+        return;
+    // Both columns are INTEGER: a fraction, a negative or a text is refused, naming its box.
     const auto le = [this](QLineEdit* caixa, const QString& campo) {
         const std::optional<int> n = statistics::leInteiro(caixa->text(), *m_ctx.dialogs, campo);
-        if (!n)
+        if (!n) {
             caixa->setFocus();
+            caixa->selectAll();
+        }
         return n;
     };
     const std::optional<int> quantidade = le(Edit16, QStringLiteral("Quantidade"));
@@ -308,7 +318,7 @@ void PainelGrafico08::BitBtn19Click() {
     const std::optional<int> media = le(Edit17, QStringLiteral("Média Anual"));
     if (!media)
         return;
-    statistics::alteraQuantidades(m_dm2, medicamentoAtual(), *quantidade, *media);
+    statistics::alteraQuantidades(m_dm2, medicamento, *quantidade, *media);
 }
 
 void PainelGrafico08::BitBtn18Click() {

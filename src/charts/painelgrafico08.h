@@ -92,6 +92,8 @@ private:
     void posiciona();
     void dimensionaGrafico();
     void acompanhaDataset();
+    /// The current row's name and values in the label and the two boxes.
+    void mostraLinhaAtual();
     /// A button's handler, run as a build: not while another one runs.
     std::function<void()> naVez(void (PainelGrafico08::*acao)());
     QString medicamentoAtual() const;

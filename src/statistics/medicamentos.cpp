@@ -212,6 +212,13 @@ std::optional<int> leInteiro(const QString& texto, platform::Dialogs& dialogos,
             campo + QStringLiteral(" inválida: \"%1\". Digite um número inteiro.").arg(texto));
         return std::nullopt;
     }
+    if (n < 0) {
+        dialogos.showMessage(campo + QStringLiteral(" fora do limite: \"%1\". Digite um número de "
+                                                    "0 a %2.")
+                                         .arg(texto)
+                                         .arg(std::numeric_limits<qint32>::max()));
+        return std::nullopt;
+    }
     return n;
 }
 

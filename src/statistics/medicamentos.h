@@ -91,8 +91,8 @@ qint64 dividePar(qint64 n, qint64 d);
 /// the one day whose orders it holds.
 qint64 mediaAnual(qint64 soma, const QDate& ini, const QDate& fim);
 
-/// A whole number typed in a box (it goes into INTEGER columns); anything
-/// else is refused with a message naming the field (a feminine noun, as
+/// A whole number of at least 0 typed in a box (it goes into INTEGER columns
+/// of quantities); anything else is refused with a message naming the field (a feminine noun, as
 /// "Quantidade" and "Média Anual" are) and the text, and gives nothing.
 std::optional<int> leInteiro(const QString& texto, platform::Dialogs& dialogos,
                              const QString& campo = QStringLiteral("Quantidade"));

@@ -381,7 +381,9 @@ TEST(Medicamentos, ReviewActionsBindTheirValues) {
         QString texto;
         std::optional<int> valor;
     } entradas[] = {{QStringLiteral("42"), 42},
-                    {QStringLiteral(" -7 "), -7},
+                    {QStringLiteral(" 7 "), 7},
+                    {QStringLiteral("0"), 0},
+                    {QStringLiteral("-7"), std::nullopt},
                     {QStringLiteral(""), std::nullopt},
                     {QStringLiteral("4,5"), std::nullopt},
                     {QStringLiteral("1e3"), std::nullopt},

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -240,6 +241,10 @@ TEST(PainelGrafico08, TheReviewRefusesWhatItsIntegerColumnsCannotHoldNamingTheBo
         {"12 un", "3", "Quantidade inválida: \"12 un\". Digite um número inteiro.", "Edit16"},
         {"3000000000", "3", "Quantidade inválida: \"3000000000\". Digite um número inteiro.",
          "Edit16"},
+        {"-5", "3", "Quantidade fora do limite: \"-5\". Digite um número de 0 a 2147483647.",
+         "Edit16"},
+        {"12", "-1", "Média Anual fora do limite: \"-1\". Digite um número de 0 a 2147483647.",
+         "Edit17"},
         {"4250", "4262", nullptr, "BitBtn19"},
     };
     for (const auto& c : casos) {
@@ -283,6 +288,61 @@ TEST(PainelGrafico08, TheReviewRefusesWhatItsIntegerColumnsCannotHoldNamingTheBo
                       ? "4300 | " + std::string(c.media)
                       : "12 | 4300");
     }
+}
+
+TEST(PainelGrafico08, AfterTheRowChangesTheBoxesHoldItAndAlterarWritesOnlyTheNamedRow) {
+    Paineis t;
+    charts::PainelGrafico08& p = *t.p08;
+    p.recalcula(QStringLiteral("5000"), QStringLiteral("1000000"));
+    p.Editarquantidades1->trigger();
+    const auto tabela = [&t] {
+        return t.qdeMedUS(QStringLiteral("MEDICAMENTO, QDEDOMEDICAMENTO, QDETOTMEDICAMENTOS"));
+    };
+    // The label and both boxes show the grid's current row.
+    const auto mostraALinhaAtual = [&p] {
+        const QModelIndex i = p.DBGrid1->currentIndex();
+        ASSERT_TRUE(i.isValid());
+        EXPECT_EQ(p.DBText1->text(), i.siblingAtColumn(0).data().toString());
+        EXPECT_EQ(p.Edit16->text(), i.siblingAtColumn(1).data().toString());
+        EXPECT_EQ(p.Edit17->text(), i.siblingAtColumn(2).data().toString());
+    };
+
+    // A quantity that takes the medication out of the range: its row leaves the grid.
+    t.linhaDaGrade(QStringLiteral("Espinheira santa chá 50 g"));
+    p.Edit16->setText(QStringLiteral("100"));
+    p.Edit17->setText(QStringLiteral("7000"));
+    QTest::mouseClick(p.BitBtn19, Qt::LeftButton);
+    EXPECT_EQ(p.DBGrid1->model()->rowCount(), 4);
+    EXPECT_EQ(p.DBText1->text(), QStringLiteral("Alcachofra cápsulas 250 mg"));
+    mostraALinhaAtual();
+    const Linhas corrigida = tabela();
+    EXPECT_EQ(corrigida.at(2), "Espinheira santa chá 50 g | 100 | 7000");
+    EXPECT_EQ(corrigida.at(3), "Alcachofra cápsulas 250 mg | 5220 | 5234");
+    // A second "Alterar" (the boxes untouched) writes the next row's own values back.
+    QTest::mouseClick(p.BitBtn19, Qt::LeftButton);
+    EXPECT_EQ(tabela(), corrigida);
+
+    // Whatever moves the current row, what was typed for the former one goes nowhere.
+    const struct {
+        const char* nome;
+        std::function<void()> muda;
+    } mudancas[] = {
+        {"Mostrar todos", [&p] { p.BitBtn21->click(); }},
+        {"a click", [&t] { t.linhaDaGrade(QStringLiteral("Camomila chá 30 g")); }},
+        {"Mostrar somente os mais significativos", [&p] { p.BitBtn22->click(); }},
+    };
+    for (const auto& m : mudancas) {
+        SCOPED_TRACE(m.nome);
+        // Typed, then left unsaved when the row changes.
+        p.Edit16->setText(QStringLiteral("1"));
+        p.Edit17->setText(QStringLiteral("1"));
+        m.muda();
+        mostraALinhaAtual();
+        QTest::mouseClick(p.BitBtn19, Qt::LeftButton);
+        EXPECT_EQ(tabela(), corrigida);
+        mostraALinhaAtual();
+    }
+    EXPECT_TRUE(t.dialogs.messages.isEmpty());
 }
 
 TEST(PainelGrafico08, ReviewShowsEveryMedicationOrOnlyTheRange) {
