@@ -72,10 +72,15 @@ void PainelListagem::posiciona() {
     barra->setGeometry(0, area.height(), area.width(), kAlturaDaBarra);
 }
 
+void PainelListagem::mostra(const tracking::Listagem& l) {
+    mostra(l.titulo, l.linhas, l.tabela, l.cabecalhoColunas);
+}
+
 void PainelListagem::mostra(const QString& titulo, const QStringList& linhas,
-                            const tracking::Tabela& tabela) {
+                            const tracking::Tabela& tabela, const QStringList& cabecalhoColunas) {
     m_titulo = titulo;
     m_linhas = linhas;
+    m_cabecalhoColunas = cabecalhoColunas;
     m_tabela = tabela;
     exportar->setEnabled(!tabela.colunas.isEmpty());
     m_memo->clear();
@@ -113,7 +118,8 @@ void PainelListagem::imprime() {
     QPrinter* destino = charts::impressoraDoPainel(m_impressora, m_impressoraPadrao);
     if (!destino)
         return;
-    const reports::RenderedReport paginas = reports::layoutTextListing(m_titulo, m_linhas);
+    const reports::RenderedReport paginas =
+        reports::layoutTextListing(m_titulo, m_linhas, m_cabecalhoColunas);
     destino->setDocName(m_titulo);
     preparePrinter(paginas, *destino);
     printPages(paginas, *destino);
@@ -136,7 +142,8 @@ void PainelListagem::salva() {
     if (comoTexto)
         platform::gravaArquivoInteiro(caminho, (m_linhas.join(u'\n') + u'\n').toUtf8());
     else
-        reports::writePdf(reports::layoutTextListing(m_titulo, m_linhas), caminho);
+        reports::writePdf(reports::layoutTextListing(m_titulo, m_linhas, m_cabecalhoColunas),
+                          caminho);
 }
 
 void PainelListagem::exporta() {

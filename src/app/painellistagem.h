@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tracking/listagens.h"
+#include "tracking/rastreamento.h"
 
 #include <QFrame>
 #include <QObject>
@@ -29,9 +29,12 @@ public:
     ~PainelListagem() override;
 
     /// The lines in the memo, over the whole panel, with the bar; `tabela`
-    /// is their data, for "Exportar planilha".
+    /// is their data, for "Exportar planilha"; `cabecalhoColunas` is printed
+    /// at the top of every page.
     void mostra(const QString& titulo, const QStringList& linhas,
-                const tracking::Tabela& tabela = {});
+                const tracking::Tabela& tabela = {}, const QStringList& cabecalhoColunas = {});
+    /// A listing of the traces, with its table and its column heading.
+    void mostra(const tracking::Listagem& l);
 
     /// The lines on the printer, on as many pages as they take.
     void imprime();
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<QPrinter> m_impressoraPadrao;
     QString m_titulo;
     QStringList m_linhas;
+    QStringList m_cabecalhoColunas;
     tracking::Tabela m_tabela;
 };
 

@@ -28,7 +28,8 @@ int entregaListagem(const std::optional<tracking::Listagem>& listagem,
     const std::pair<QString, std::function<void(const QString&)>> saidas[] = {
         {kPdf,
          [&](const QString& arquivo) {
-             reports::writePdf(reports::layoutTextListing(listagem->titulo, listagem->linhas),
+             reports::writePdf(reports::layoutTextListing(listagem->titulo, listagem->linhas,
+                                                          listagem->cabecalhoColunas),
                                arquivo);
          }},
         {QStringLiteral("--csv"),

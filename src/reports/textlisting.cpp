@@ -51,7 +51,8 @@ QString visible(const QString& line) {
 
 } // namespace
 
-RenderedReport layoutTextListing(const QString& name, const QStringList& lines) {
+RenderedReport layoutTextListing(const QString& name, const QStringList& lines,
+                                 const QStringList& heading) {
     // Measured on a report of no pages, then given its pages.
     RenderedReport r;
 
@@ -83,11 +84,16 @@ RenderedReport layoutTextListing(const QString& name, const QStringList& lines) 
     const double room = page.height() - 2 * kMargin - kFooter;
     const qsizetype perPage = std::max<qsizetype>(1, static_cast<qsizetype>(room / lineHeight));
 
+    // A heading that leaves no room for the lines is not repeated.
+    const QStringList repeated = heading.size() < perPage ? heading : QStringList();
     QList<RenderedPage> pages;
-    for (qsizetype first = 0; first < lines.size() || first == 0; first += perPage) {
+    for (qsizetype first = 0; first < lines.size() || first == 0;) {
         PlacedItem text;
         text.kind = PlacedItem::Kind::Text;
-        text.lines = lines.mid(first, perPage);
+        const QStringList top = first == 0 ? QStringList() : repeated;
+        const qsizetype taken = perPage - top.size();
+        text.lines = top + lines.mid(first, taken);
+        first += taken;
         text.font = 0;
         text.align = Qt::AlignLeft | Qt::AlignTop;
         text.lineHeight = lineHeight;

@@ -99,7 +99,9 @@ Listagem Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const QStr
         f.entregas = entregas.value(chave(codigoFormula(f.pedido)));
     return {u"Rastreamento do lote de matéria prima "_s + lote,
             listagemMateriaPrima(lote, Fornecedor, formulas, formatoData),
-            tabelaMateriaPrima(lote, Fornecedor, formulas)};
+            tabelaMateriaPrima(lote, Fornecedor, formulas),
+            true,
+            {}};
 }
 
 std::optional<Listagem> Lista_Lote_Medicamento(data::TDM& dm, const QString& Lote,
@@ -160,8 +162,17 @@ std::optional<Listagem> Lista_Lote_Medicamento(data::TDM& dm, const QString& Lot
              quantidade.isEmpty() ? QVariant() : QVariant(quantidade.toLongLong()), codigo});
     }
     tra.commit();
-    return Listagem{u"Rastreamento do lote de medicamento "_s + Lote,
-                    listagemMedicamento(Lote, medicamento, itens), tabelaMedicamento(itens)};
+    Listagem l{u"Rastreamento do lote de medicamento "_s + Lote,
+               listagemMedicamento(Lote, medicamento, itens),
+               tabelaMedicamento(itens),
+               !itens.isEmpty(),
+               {}};
+    l.cabecalhoColunas = l.linhas.mid(3, 2);
+    return l;
+}
+
+QString loteNaoEncontrado(const QString& lote) {
+    return u"Lote "_s + lote + u" não encontrado."_s;
 }
 
 Listagem listaMatrizesHomeopaticas(data::TDM& dm, const QDate& emissao) {
@@ -216,7 +227,10 @@ Listagem listaMatrizesHomeopaticas(data::TDM& dm, const QDate& emissao) {
         grava.execute({linha, m.codigo});
     }
     tra.commit();
-    return {u"Matrizes homeopáticas"_s, linhas, tabelaMatrizes(matrizes)};
+    Listagem l{u"Matrizes homeopáticas"_s, linhas, tabelaMatrizes(matrizes), true, {}};
+    // The rule above the column names, the names and the rule under them.
+    l.cabecalhoColunas = linhas.mid(3, 3);
+    return l;
 }
 
 std::optional<Listagem> rastreiaLoteMateriaPrima(data::TDM& dm, const QString& lote,

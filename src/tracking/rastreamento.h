@@ -33,7 +33,16 @@ struct Listagem {
     QString titulo; ///< names the printed or saved listing
     QStringList linhas;
     Tabela tabela;
+    /// False when nothing carries the lot asked for: the listing then holds
+    /// its heading only, and the user is told loteNaoEncontrado().
+    bool encontrado = true;
+    /// The column heading's lines, printed again at the top of every page.
+    QStringList cabecalhoColunas;
 };
+
+/// "Lote X não encontrado.": said by both fronts when no order item carries
+/// the medication lot X.
+QString loteNaoEncontrado(const QString& lote);
 
 /// The formulas compounded with the lot of that supplier and the health
 /// units that received them.

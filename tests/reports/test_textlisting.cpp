@@ -75,3 +75,29 @@ TEST(TextListing, EveryLineOnceInOrderWithPageNumbers) {
     // Nothing to list still gives a page to print.
     EXPECT_EQ(reports::layoutTextListing(QStringLiteral("L"), {}).pageCount(), 1);
 }
+
+TEST(TextListing, TheColumnHeadingStartsEveryFurtherPage) {
+    QStringList l{QStringLiteral("TITULO"), QStringLiteral("---"), QStringLiteral("| A | B |"),
+                  QStringLiteral("|---|---|")};
+    l << linhas(300, 135);
+    const QStringList cabecalho = l.mid(1, 3);
+    const RenderedReport r = reports::layoutTextListing(QStringLiteral("L"), l, cabecalho);
+    ASSERT_GT(r.pageCount(), 2);
+    QStringList semCabecalho;
+    for (int p = 0; p < r.pageCount(); ++p) {
+        SCOPED_TRACE(p);
+        QStringList texto = r.pageText(p).at(0).split(QLatin1Char('\n'));
+        if (p > 0) {
+            EXPECT_EQ(texto.mid(0, 3), cabecalho);
+            texto = texto.mid(3);
+        }
+        semCabecalho << texto;
+    }
+    // Every line still once, in order, and pages no fuller than without a heading.
+    EXPECT_EQ(semCabecalho, l);
+    EXPECT_EQ(r.page(1).items.at(0).lines.size(), r.page(0).items.at(0).lines.size());
+
+    // A heading as tall as the page is not repeated: the lines still get printed.
+    const RenderedReport alto = reports::layoutTextListing(QStringLiteral("L"), l, linhas(500, 10));
+    EXPECT_EQ(alto.pageCount(), reports::layoutTextListing(QStringLiteral("L"), l).pageCount());
+}
