@@ -406,7 +406,7 @@ void TFormLivros::closeEvent(QCloseEvent* event) {
 void TFormLivros::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (m_painelLogin.cancelavel()) {
-            BotCancSenha->click();
+            m_painelLogin.Esc();
             return;
         }
         if (PainelPeriodo5->isVisible()) {

@@ -1,4 +1,5 @@
 #include "program/construtoresprograma.h"
+#include "app/caixamensagem.h"
 #include "app/encerramento.h"
 #include "app/errorreporter.h"
 #include "app/formlivros.h"
@@ -22,20 +23,6 @@
 
 namespace {
 
-// The log sits in the program folder, where the pharmacy looks for it; an
-// installed program's folder is not writable, so then the user's state folder.
-QString arquivoDeLog(const QString& pastaPrograma) {
-    const QString nome = QStringLiteral("torvenix-relatorios.log");
-    if (QFileInfo(pastaPrograma).isWritable())
-        return QDir(pastaPrograma).filePath(nome);
-    QString estado = qEnvironmentVariable("XDG_STATE_HOME");
-    if (estado.isEmpty())
-        estado = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString pasta = estado + QStringLiteral("/torvenix-relatorios");
-    QDir().mkpath(pasta);
-    return QDir(pasta).filePath(nome);
-}
-
 // Once a termination signal came the program is ending: no more questions.
 class MessageBoxDialogs : public platform::Dialogs {
 public:
@@ -46,8 +33,8 @@ public:
 
     void showMessage(const QString& text) override {
         if (!platform::sinais::recebido())
-            QMessageBox::information(nullptr, QStringLiteral("Relatórios Farmácia Olma"),
-                                     linhas(text));
+            app::caixaDeMensagem(QMessageBox::Information,
+                                 QStringLiteral("Relatórios Farmácia Olma"), linhas(text));
     }
     void warning(const QString& caption, const QString& text) override {
         if (!platform::sinais::recebido())
@@ -55,8 +42,9 @@ public:
     }
     bool askYesNo(const QString& text) override {
         return !platform::sinais::recebido() &&
-               QMessageBox::question(nullptr, QStringLiteral("Relatórios Farmácia Olma"),
-                                     linhas(text)) == QMessageBox::Yes;
+               app::caixaDeMensagem(QMessageBox::Question,
+                                    QStringLiteral("Relatórios Farmácia Olma"), linhas(text),
+                                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
 };
 
@@ -122,7 +110,10 @@ int main(int argc, char* argv[]) {
     };
     try {
         const QString folder = platform::programFolder();
-        app::ErrorLog::setFile(arquivoDeLog(folder));
+        // The log sits in the program folder, where the pharmacy looks for it.
+        ctx.pastaDeEstado = platform::pastaDeEstado(folder);
+        app::ErrorLog::setFile(
+            QDir(ctx.pastaDeEstado).filePath(QStringLiteral("torvenix-relatorios.log")));
         ctx.settings = platform::ProgramSettings::load(folder);
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder);

@@ -4,6 +4,7 @@
 #include "charts/caixas.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QProxyStyle>
 
 namespace app {
@@ -21,10 +22,24 @@ public:
     }
 };
 
+// A password cannot be read back to be mended: a click selects all of it,
+// so what is typed next replaces it instead of being added to it.
+class CaixaDeSenha : public charts::CaixaAutoSelecao {
+public:
+    using CaixaAutoSelecao::CaixaAutoSelecao;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        CaixaAutoSelecao::mousePressEvent(event);
+        selectAll();
+    }
+    void mouseMoveEvent(QMouseEvent*) override {}
+};
+
 } // namespace
 
 PainelLoginControle::PainelLoginControle(data::TDM& dm, data::TDM2& dm2, QMainWindow& janela)
-    : m_login(dm, dm2), m_janela(janela) {}
+    : m_login(dm, dm2), m_ctx(dm.ctx), m_janela(janela) {}
 
 void PainelLoginControle::cria(QWidget* cliente, QMenuBar* mm1) {
     m_mm1 = mm1;
@@ -42,7 +57,7 @@ void PainelLoginControle::cria(QWidget* cliente, QMenuBar* mm1) {
     Label217 = app::cria<QLabel>("Label217", PainelLogin);
     Label217->setText(QStringLiteral("Senha"));
     Label217->setGeometry(16, 74, 60, 22);
-    EditSenhaU = app::cria<charts::CaixaAutoSelecao>("EditSenhaU", PainelLogin);
+    EditSenhaU = app::cria<CaixaDeSenha>("EditSenhaU", PainelLogin);
     EditSenhaU->setEchoMode(QLineEdit::Password);
     auto* estilo = new CerquilhaStyle;
     estilo->setParent(EditSenhaU);
@@ -71,6 +86,18 @@ void PainelLoginControle::mostra() {
     if (EditNome->isEnabled() && EditNome->isVisible())
         EditNome->setFocus();
     m_cancelaLogin = true;
+    m_recusado = false;
+}
+
+void PainelLoginControle::Esc() {
+    // After a refusal the first Esc closes its message; a second one, pressed
+    // on the same impulse, must not end the program unasked.
+    if (m_recusado && m_ctx.dialogs &&
+        !m_ctx.dialogs->askYesNo(QStringLiteral("Deseja sair do programa?"))) {
+        EditSenhaU->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    BotCancSenha->click();
 }
 
 bool PainelLoginControle::cancelavel() const {
@@ -110,9 +137,11 @@ void PainelLoginControle::Verifica_Login() {
     m_verificando = false;
     switch (r) {
     case program::ResultadoLogin::FocoNome:
+        m_recusado = true;
         EditNome->setFocus();
         return;
     case program::ResultadoLogin::FocoSenha:
+        m_recusado = true;
         EditSenhaU->setFocus();
         return;
     case program::ResultadoLogin::Admitido:

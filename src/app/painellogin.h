@@ -26,6 +26,8 @@ public:
     void mostra();
     /// Escape cancels the login while the panel waits for it.
     bool cancelavel() const;
+    /// Escape on the panel: "Cancela", asked first once a login was refused.
+    void Esc();
 
     void EditNomeExit();
     void EditSenhaUExit();
@@ -47,10 +49,12 @@ protected:
 
 private:
     program::Login m_login;
+    data::Contexto& m_ctx;
     QMainWindow& m_janela;
     QMenuBar* m_mm1 = nullptr;
     bool m_verificando = false;
     bool m_cancelaLogin = false;
+    bool m_recusado = false; ///< a login was refused since the panel was shown
 };
 
 } // namespace app

@@ -3,12 +3,14 @@
 #include "app/componentes.h"
 #include "charts/caixas.h"
 #include "platform/dialogs.h"
+#include "platform/pathmapper.h"
 #include "requests/periodo.h"
 #include "tracking/rastreamento.h"
 #include "utilities/correcoes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShortcut>
 
 namespace app {
 
@@ -87,29 +89,51 @@ PainelRastreamentoControle::PainelRastreamentoControle(const WidgetsRastreamento
 
 void PainelRastreamentoControle::criaPainel() {
     QFrame* p = PainelRastreamento;
+    // One panel serves both traces: its title says which one is asked for.
+    TituloRastreamento = barraTitulo("TituloRastreamento", QString(), p);
+    TituloRastreamento->setGeometry(1, 1, 559, 26);
     Panel2 = cria<QLabel>("Panel2", p);
     Panel2->setText(u"Informe o lote a ser rastreado"_s);
     Panel2->setAlignment(Qt::AlignCenter);
-    Panel2->setStyleSheet(u"background-color: navy; color: white; font-family: Arial; "
+    Panel2->setStyleSheet(u"background-color: #dde3f0; color: navy; font-family: Arial; "
                           "font-weight: bold; padding: 3px;"_s);
-    Panel2->setGeometry(1, 1, 559, 26);
+    Panel2->setGeometry(1, 27, 559, 24);
 
     Label15 = cria<QLabel>("Label15", p);
     Label15->setText(u"Lote"_s);
-    Label15->setGeometry(40, 58, 300, 22);
+    Label15->setGeometry(40, 60, 300, 22);
     Edit13 = cria<QLineEdit>("Edit13", p);
-    Edit13->setGeometry(40, 82, 481, 28);
+    Edit13->setGeometry(40, 84, 481, 28);
     Edit13->installEventFilter(this);
     ComboBox5 = cria<QComboBox>("ComboBox5", p);
     ComboBox5->setEditable(true);
     ComboBox5->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox5->setGeometry(40, 82, 481, 28);
+    ComboBox5->setGeometry(40, 84, 481, 28);
+    ComboBox5->installEventFilter(this);
     ComboBox5->hide();
 
     BitBtn13 = cria<QPushButton>("BitBtn13", p);
     BitBtn13->setText(u"OK"_s);
-    BitBtn13->setGeometry(220, 150, 121, 34);
+    BitBtn13->setGeometry(150, 150, 121, 34);
     connect(BitBtn13, &QPushButton::clicked, this, &PainelRastreamentoControle::BitBtn13Click);
+    CancelarRastreamento = cria<QPushButton>("CancelarRastreamento", p);
+    CancelarRastreamento->setText(u"Cancelar"_s);
+    CancelarRastreamento->setGeometry(290, 150, 121, 34);
+    connect(CancelarRastreamento, &QPushButton::clicked, this,
+            &PainelRastreamentoControle::fechaPainel);
+    QWidget::setTabOrder(Edit13, ComboBox5);
+    QWidget::setTabOrder(ComboBox5, BitBtn13);
+    QWidget::setTabOrder(BitBtn13, CancelarRastreamento);
+    // Esc leaves this panel only, not the request panel that may lie under it.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), p);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, &PainelRastreamentoControle::fechaPainel);
+}
+
+void PainelRastreamentoControle::fechaPainel() {
+    PainelRastreamento->hide();
+    Edit13->show();
+    ComboBox5->hide();
 }
 
 void PainelRastreamentoControle::conectaMenus(QAction* Rastreamentodelotes1,
@@ -129,9 +153,10 @@ void PainelRastreamentoControle::conectaMenus(QAction* Rastreamentodelotes1,
 }
 
 bool PainelRastreamentoControle::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit13 && event->type() == QEvent::KeyPress) {
+    if ((watched == Edit13 || watched == ComboBox5) && event->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(event)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            // In the supplier list too: "Tecle <enter> para continuar..." says so.
             QChar key(13);
             Edit13KeyPress(key);
             return key.isNull();
@@ -145,8 +170,13 @@ void PainelRastreamentoControle::abrePainel(int tag) {
     // supplier choice left.
     Edit13->show();
     ComboBox5->hide();
+    // The last lot traced is not a start for the next one: typed after it,
+    // a new lot would make a lot that does not exist.
+    Edit13->clear();
     Label15->setText(u"Lote"_s);
     Panel2->setText(u"Informe o lote a ser rastreado"_s);
+    TituloRastreamento->setText(tag == 1 ? u"Rastrear lote de matéria-prima"_s
+                                         : u"Rastrear lote de medicamento"_s);
     Tag = tag;
     PainelRastreamento->setGeometry(144, 80, 561, 225);
     PainelRastreamento->show();
@@ -224,7 +254,7 @@ void PainelRastreamentoControle::Lista_Lote_Materia_Prima(const QString& Fornece
     ComboBox5->hide();
     const tracking::Listagem l =
         tracking::Lista_Lote_Materia_Prima(*m_m.DM, Edit13->text(), Fornecedor);
-    listagemMemo1->mostra(l.titulo, l.linhas, l.tabela);
+    listagemMemo1->mostra(l);
 }
 
 void PainelRastreamentoControle::Lista_Lote_Medicamento(const QString& Lote) {
@@ -234,7 +264,9 @@ void PainelRastreamentoControle::Lista_Lote_Medicamento(const QString& Lote) {
         return;
     }
     PainelRastreamento->hide();
-    listagemMemo1->mostra(l->titulo, l->linhas, l->tabela);
+    listagemMemo1->mostra(*l);
+    if (!l->encontrado)
+        m_ctx.dialogs->showMessage(tracking::loteNaoEncontrado(Lote));
 }
 
 void PainelRastreamentoControle::Fecharrelatrio1Click() {
@@ -257,7 +289,7 @@ void PainelRastreamentoControle::HomeopMatrizesHomeopticas1Click() {
         return;
     requests::Inicia_Periodo(*m_m.DM2);
     const tracking::Listagem l = tracking::listaMatrizesHomeopaticas(*m_m.DM);
-    listagemMemo2->mostra(l.titulo, l.linhas, l.tabela);
+    listagemMemo2->mostra(l);
 }
 
 void PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click() {
@@ -265,21 +297,37 @@ void PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click() {
 }
 
 void PainelRastreamentoControle::corrige(utilities::Correcao c) {
+    // Nothing changes before the user has seen how many orders will.
     // The window processes its events meanwhile: nothing may start a build.
-    const bool feita = m_ctx.construcao.executa([this, c] {
-        utilities::gravaInstrucao(utilities::arquivoTeste(m_ctx.mapper),
-                                  utilities::instrucaoSelecao(c));
-        Memo1->clear();
-        Memo1->setGeometry(8, 8, 705, 553);
-        Memo1->show();
-        Memo1->raise();
-        QApplication::processEvents();
-        Memo1->setPlainText(utilities::corrigeSelecionados(*m_m.DM, c).join(u'\n'));
-        Memo1->hide();
-        QApplication::processEvents();
+    QString pronto;
+    m_ctx.construcao.executa([this, c, &pronto] {
+        const qsizetype previstos = utilities::pedidosACorrigir(*m_m.DM, c).size();
+        if (previstos == 0) {
+            pronto = utilities::nenhumPedido();
+            return;
+        }
+        if (!m_ctx.dialogs->askYesNo(utilities::perguntaConfirma(previstos)))
+            return;
+        QString pasta = m_ctx.pastaDeEstado;
+        if (pasta.isEmpty())
+            pasta = platform::pastaDeEstado(platform::programFolder());
+        const utilities::Resultado r = utilities::corrige(*m_m.DM, m_ctx.mapper, c, pasta);
+        const QList<utilities::Alteracao> feitas = utilities::alteracoes(c, r.pedidos);
+        tracking::Tabela tabela{
+            {u"ESTACAO"_s, u"NPEDIDO"_s, u"CAMPO"_s, u"VALOR ANTERIOR"_s, u"VALOR NOVO"_s}, {}};
+        for (const utilities::Alteracao& a : feitas)
+            tabela.linhas.append({a.estacao, a.npedido, a.campo, a.anterior, a.novo});
+        QStringList linhas{utilities::nomeDaCorrecao(c) + u": "_s +
+                           utilities::pedidosCorrigidos(r.pedidos.size()) + u'.'};
+        if (!r.diario.isEmpty())
+            linhas << u"Diário: "_s + r.diario;
+        linhas << QString();
+        listagemMemo1->mostra(utilities::nomeDaCorrecao(c),
+                              linhas + utilities::linhasDasAlteracoes(feitas), tabela);
+        pronto = u"Pronto: "_s + utilities::pedidosCorrigidos(r.pedidos.size()) + u'.';
     });
-    if (feita)
-        m_ctx.dialogs->showMessage(u"Pronto"_s);
+    if (!pronto.isEmpty())
+        m_ctx.dialogs->showMessage(pronto);
 }
 
 void PainelRastreamentoControle::PreencherPrescritor1Click() {

@@ -49,6 +49,8 @@ public:
     /// Enter (13) is swallowed (set to 0) and presses OK; other keys pass.
     void Edit13KeyPress(QChar& key);
     void BitBtn13Click();
+    /// "Cancelar" and Esc: the lot panel goes, back in its lot-typing state.
+    void fechaPainel();
     void Lista_Lote_Materia_Prima(const QString& Fornecedor);
     void Lista_Lote_Medicamento(const QString& Lote);
     void Fecharrelatrio1Click();
@@ -78,11 +80,13 @@ public:
     std::function<QPrinter*()> impressora;
 
     // The lot panel's own controls.
+    QLabel* TituloRastreamento = nullptr;
     QLabel* Panel2 = nullptr;
     QLabel* Label15 = nullptr;
     QLineEdit* Edit13 = nullptr;
     QComboBox* ComboBox5 = nullptr;
     QPushButton* BitBtn13 = nullptr;
+    QPushButton* CancelarRastreamento = nullptr;
     int Tag = 0; ///< 1 raw-material lot, 2 medication lot
 
 protected:

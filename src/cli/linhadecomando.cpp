@@ -123,8 +123,8 @@ const Comando* comandoChamado(const QString& nome) {
          listagem + QStringList{QStringLiteral("--supplier")}},
         {QStringLiteral("trace-medication"), QStringLiteral("o lote"), listagem},
         {QStringLiteral("matrices"), {}, listagem},
-        {QStringLiteral("fix-prescriber"), {}, {user}},
-        {QStringLiteral("fix-order-type"), {}, {user}},
+        {QStringLiteral("fix-prescriber"), {}, {user, QStringLiteral("--dry-run")}},
+        {QStringLiteral("fix-order-type"), {}, {user, QStringLiteral("--dry-run")}},
     };
     for (const Comando& c : comandos)
         if (c.nome == nome)
@@ -179,7 +179,8 @@ QString analisa(const QStringList& args, Argumentos& a) {
             continue;
         }
         const bool comValor = kOpcoesComValor.contains(arg);
-        if (!comValor && arg != QLatin1String("--yes") && arg != QLatin1String("--no"))
+        if (!comValor && arg != QLatin1String("--yes") && arg != QLatin1String("--no") &&
+            arg != QLatin1String("--dry-run"))
             return QStringLiteral("opção desconhecida: ") + arg;
         if (!c->opcoes.contains(arg))
             return QStringLiteral("%1 não se aplica a %2").arg(arg, a.comando);
@@ -221,7 +222,7 @@ void uso(QTextStream& s) {
          "     torvenix-relatorios trace-lot LOTE [--supplier NOME] [--pdf ARQ] [TABELA]\n"
          "     torvenix-relatorios trace-medication LOTE [--pdf ARQ] [TABELA]\n"
          "     torvenix-relatorios matrices [--pdf ARQ] [TABELA]\n"
-         "     torvenix-relatorios fix-prescriber | fix-order-type\n"
+         "     torvenix-relatorios fix-prescriber | fix-order-type [--dry-run]\n"
          "     torvenix-relatorios --help\n"
          "opções comuns: --user NOME (senha em TORVENIX_PASSWORD ou pela entrada padrão)\n"
          "TABELA: [--csv ARQ] [--csv-br ARQ] [--xlsx ARQ]: CSV com vírgulas; CSV com ';',\n"
@@ -382,7 +383,9 @@ int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     const auto correcao = a.comando == QLatin1String("fix-prescriber")
                               ? utilities::Correcao::PreencherPrescritor
                               : utilities::Correcao::CorrigirTipoPedido;
-    return utilities::corrigePedidos(*m.DM, ctx.mapper, correcao, dialogos, out());
+    return utilities::corrigePedidos(*m.DM, ctx.mapper, correcao, ctx.pastaDeEstado,
+                                     a.opcoes.contains(QStringLiteral("--dry-run")), dialogos,
+                                     out());
 }
 
 QString interrompido() {
@@ -417,6 +420,7 @@ int roda(const QStringList& args, const FabricaGraficos& graficos) {
         ctx.settings = platform::ProgramSettings::load(pasta);
         ctx.mapper = platform::PathMapper::fromEnvironment();
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(pasta);
+        ctx.pastaDeEstado = platform::pastaDeEstado(pasta);
 
         program::Modulos m;
         if (!program::criaModulos(ctx, m))

@@ -22,6 +22,9 @@ struct Contexto {
     platform::ProgramSettings settings;
     platform::PathMapper mapper{QString()};
     platform::Dialogs* dialogs = nullptr;
+    /// Where the program keeps its own files: the window's log, the
+    /// corrections' journals (see platform::pastaDeEstado).
+    QString pastaDeEstado;
     /// The build running, if any: one at a time.
     platform::ConstrucaoUnica construcao;
     /// Errors the program goes on after (shown and written to the log, with

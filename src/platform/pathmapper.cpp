@@ -91,6 +91,17 @@ QString PathMapper::toWindowsFolder(const QString& localFolder) const {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+QString pastaDeEstado(const QString& pastaPrograma) {
+    if (QFileInfo(pastaPrograma).isWritable())
+        return pastaPrograma;
+    QString estado = qEnvironmentVariable("XDG_STATE_HOME");
+    if (estado.isEmpty())
+        estado = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString pasta = estado + QStringLiteral("/torvenix-relatorios");
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
 QString programFolder() {
     const QString fromEnv =
         QProcessEnvironment::systemEnvironment().value(QStringLiteral("TORVENIX_PROGRAM_DIR"));

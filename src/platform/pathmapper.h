@@ -44,6 +44,12 @@ private:
 /// executable's folder. Native form, without trailing separator.
 QString programFolder();
 
+/// Where the program keeps its own files (the window's log, the corrections'
+/// journals): the program's folder when it is writable, else (an installed
+/// program) $XDG_STATE_HOME/torvenix-relatorios, by default
+/// ~/.local/state/torvenix-relatorios, created when missing.
+QString pastaDeEstado(const QString& pastaPrograma);
+
 /// True when `path` starts with `C:\torvenix` (any case) followed by a
 /// backslash or the end of the text.
 bool isTorvenixDrivePath(const QString& path);

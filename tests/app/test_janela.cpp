@@ -1,4 +1,6 @@
 #include "janela.h"
+#include "app/caixamensagem.h"
+#include "fixtures/modal.h"
 
 #include <QDir>
 #include <QFile>
@@ -492,6 +494,70 @@ TEST(Janela, AfterAWrongPasswordTheUserCanGoBackOrCancel) {
         EXPECT_FALSE(f.PainelLogin->isVisible());
         EXPECT_EQ(j.ctx.sessao.UsuarioLogado, QStringLiteral("ANA"));
     }
+}
+
+TEST(Janela, AClickInThePasswordSelectsItSoTheRetypedOneReplacesIt) {
+    Janela j(usuario(QStringLiteral("ANA"), QStringLiteral("abc")) + kEstacao);
+    auto& f = *j.form;
+    digita(QStringLiteral("ana"));
+    QTest::keyClick(f.EditNome, Qt::Key_Tab);
+    digita(QStringLiteral("abd"));
+    QTest::keyClick(f.EditSenhaU, Qt::Key_Return);
+    ASSERT_EQ(j.dialogs.messages.size(), 1);
+    // Clicked where it falls, already in the box or coming from the name.
+    for (const bool doNome : {false, true}) {
+        SCOPED_TRACE(doNome);
+        if (doNome)
+            QTest::mouseClick(f.EditNome, Qt::LeftButton);
+        QTest::mouseClick(f.EditSenhaU, Qt::LeftButton, {}, QPoint(20, 10));
+        EXPECT_EQ(nomeDoFoco(), QStringLiteral("EditSenhaU"));
+        EXPECT_EQ(f.EditSenhaU->selectedText(), QStringLiteral("abd"));
+    }
+    digita(QStringLiteral("abc"));
+    QTest::keyClick(f.EditSenhaU, Qt::Key_Return);
+    EXPECT_FALSE(f.PainelLogin->isVisible());
+    EXPECT_EQ(j.ctx.sessao.UsuarioLogado, QStringLiteral("ANA"));
+}
+
+TEST(Janela, EscAfterARefusedLoginAsksBeforeEnding) {
+    const QString pergunta = QStringLiteral("Deseja sair do programa?");
+    {
+        // Nothing refused yet: Esc is "Cancela".
+        Janela j(usuario(QStringLiteral("ANA"), QStringLiteral("abc")) + kEstacao);
+        QTest::keyClick(j.form->EditNome, Qt::Key_Escape);
+        EXPECT_TRUE(j.dialogs.questions.isEmpty());
+        EXPECT_FALSE(j.form->isVisible());
+    }
+    Janela j(usuario(QStringLiteral("ANA"), QStringLiteral("abc")) + kEstacao);
+    auto& f = *j.form;
+    entra(j, QStringLiteral("ana"), QStringLiteral("abd"));
+    ASSERT_EQ(j.dialogs.messages.size(), 1);
+    // The Esc that closed the message's box is the box's; the next one reaches the panel.
+    j.dialogs.answers = {false};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(j.dialogs.questions, QStringList{pergunta});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.PainelLogin->isVisible());
+    EXPECT_EQ(nomeDoFoco(), QStringLiteral("EditSenhaU"));
+
+    j.dialogs.answers = {true};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(j.dialogs.questions.size(), 2);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST(Janela, AShortMessageBoxIsAsWideAsItsTitle) {
+    const QString titulo = QStringLiteral("Relatórios Farmácia Olma");
+    int largura = 0;
+    testing_support::whenModal<QMessageBox>([&largura](QMessageBox* caixa) {
+        largura = caixa->width();
+        caixa->accept();
+    });
+    app::caixaDeMensagem(QMessageBox::Information, titulo, QStringLiteral("Pronto"));
+    QFont negrito = QApplication::font();
+    negrito.setBold(true);
+    // The title's text and the title bar's own buttons.
+    EXPECT_GE(largura, QFontMetrics(negrito).horizontalAdvance(titulo) + 100);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "../reports/reporttesting.h"
 #include "fixtures/sementes.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,51 @@ TEST(LinhaDeComando, MissingDatabaseIsNamed) {
     EXPECT_EQ(s.codigo, 4);
     EXPECT_TRUE(s.err.contains(QStringLiteral("TORVENIX.BD"))) << s.err.toStdString();
     EXPECT_FALSE(s.err.contains(QStringLiteral("plovnduxe")));
+}
+
+TEST(LinhaDeComando, CorrectionsCountListAndChangeNothingOnDryRun) {
+    Programa p;
+    fixtures::TorvenixFolder::runSql(
+        p.pasta.sharedDatabase(),
+        QStringLiteral("insert into PEDIFORM (ESTACAO, NPEDIDO, NFORMULA, TAMROTULO, FORMAFARMA) "
+                       "values ('01', 1, 1, 'HOM', 'Gotas 80%');\n"));
+    const QStringList corrige = {QStringLiteral("fix-order-type"), QStringLiteral("--user"),
+                                 QStringLiteral("ana")};
+    const QStringList simula = corrige + QStringList{QStringLiteral("--dry-run")};
+    const QString tabela =
+        QStringLiteral("PEDIDO       CAMPO        VALOR ANTERIOR       VALOR NOVO\n"
+                       "------------ ------------ -------------------- --------------------\n"
+                       "01.1         MEDICO       (nulo)               Producao propria\n"
+                       "01.1         TIPOPEDIDO   Pedido               Próprio\n");
+    const auto diarios = [&p] {
+        return QDir(p.pasta.root()).entryList({QStringLiteral("correcao-*.csv")});
+    };
+
+    // Twice: the first dry run changed nothing.
+    for (int vez = 0; vez < 2; ++vez) {
+        const Saida s = p.roda(simula, {}, QStringLiteral("abc"));
+        ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+        EXPECT_EQ(s.out, QStringLiteral("Pedidos a corrigir: 1\n") + tabela);
+        EXPECT_TRUE(s.err.isEmpty()) << s.err.toStdString();
+    }
+    EXPECT_TRUE(diarios().isEmpty());
+
+    Saida s = p.roda(corrige, {}, QStringLiteral("abc"));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_EQ(s.out, QStringLiteral("Pedidos corrigidos: 1\n") + tabela);
+    ASSERT_EQ(diarios().size(), 1);
+    EXPECT_EQ(s.err,
+              QStringLiteral("Diário da correção: %1/%2\n").arg(p.pasta.root(), diarios().at(0)));
+
+    s = p.roda(simula, {}, QStringLiteral("abc"));
+    EXPECT_EQ(s.codigo, 0);
+    EXPECT_EQ(s.out, QStringLiteral("Pedidos a corrigir: 0\n"));
+    EXPECT_EQ(s.err, QStringLiteral("Nenhum pedido a corrigir: nada foi alterado.\n"));
+
+    // --dry-run belongs to the corrections only.
+    s = p.roda(kRelatorio + QStringList{QStringLiteral("--dry-run")});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.startsWith(QStringLiteral("--dry-run não se aplica a report")));
 }
 
 TEST(LinhaDeComando, ListingsGoToPdfAndCsvOrStandardOutput) {

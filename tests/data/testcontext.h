@@ -20,6 +20,7 @@ struct TestContext {
         ctx.mapper = platform::PathMapper(folder.root());
         ctx.cfg.PastaPrograma = ctx.mapper.toWindowsFolder(folder.root());
         ctx.dialogs = &dialogs;
+        ctx.pastaDeEstado = folder.root();
         ctx.registraErro = [this](const std::exception& e) {
             errors.append(QString::fromUtf8(e.what()));
         };

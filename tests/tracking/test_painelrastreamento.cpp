@@ -221,15 +221,16 @@ TEST(PainelRastreamento, MenusReachMatricesAndCorrections) {
     EXPECT_FALSE(c.Memo2->isVisible());
     EXPECT_FALSE(c.listagemMemo2->barra->isVisible());
 
+    t.dialogs.answers = {true};
     prescritor.trigger();
-    EXPECT_EQ(t.dialogs.messages, QStringList{u"Pronto"_s});
-    EXPECT_FALSE(c.Memo1->isVisible());
-    EXPECT_EQ(c.Memo1->toPlainText(), u"01.1"_s);
+    EXPECT_EQ(t.dialogs.messages, QStringList{u"Pronto: 1 pedido corrigido."_s});
+    esperaListagemCheia(c.Memo1, *c.listagemMemo1);
+    EXPECT_EQ(t.memo1().last(),
+              u"01.1         MEDICO       (nulo)               Producao propria"_s);
     EXPECT_TRUE(QFile::exists(t.folder.root() + u"/teste.txt"_s));
 
     tipo.trigger();
-    EXPECT_EQ(t.dialogs.messages.size(), 2);
-    EXPECT_EQ(c.Memo1->toPlainText(), QString());
+    EXPECT_EQ(t.dialogs.messages.last(), u"Nenhum pedido a corrigir: nada foi alterado."_s);
 
     medicamentos.trigger();
     EXPECT_EQ(c.Tag, 2);
