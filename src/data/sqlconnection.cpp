@@ -1,6 +1,7 @@
 #include "data/sqlconnection.h"
 
 #include "data/dataset.h"
+#include "data/falhas.h"
 #include "data/sqlquery.h"
 
 #include <QThread>
@@ -70,9 +71,10 @@ void SqlConnection::acquire() {
             }
         } catch (const fb::Error& e) {
             // Name the database, never the credentials.
-            throw fb::Error(QStringLiteral("Não foi possível abrir o banco de dados %1 (%2): %3")
-                                .arg(param(QStringLiteral("DataBase")), p.database, e.message()),
-                            e.sqlCode(), e.gdsCode());
+            throw fb::Error(
+                QStringLiteral("Não foi possível abrir o banco de dados %1 (%2): %3")
+                    .arg(param(QStringLiteral("DataBase")), p.database, causaDaFalhaAoAbrir(e)),
+                e.sqlCode(), e.gdsCode());
         }
     }
     ++m_users;

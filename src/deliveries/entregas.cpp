@@ -3,6 +3,7 @@
 
 #include "deliveries/entregas.h"
 
+#include "data/falhas.h"
 #include "data/firebird.h"
 #include "data/listascampos.h"
 #include "deliveries/descricaoformula.h"
@@ -529,6 +530,15 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
             QStringLiteral("RadezAvu: Não há pedidos neste período!!!"),
             QStringLiteral(
                 "(2) Não há pedidos neste período para a Unidade de Saúde especificada"));
+    } else if (erro && data::conexaoPerdida(*erro)) {
+        // One message: the engine's own text says nothing to a pharmacist.
+        if (ctx.registraLog)
+            ctx.registraLog(data::fb::textoParaRegistro(*erro));
+        amb.dialogos().showMessage(
+            QStringLiteral("Não foi possível falar com o servidor de banco de dados: a conexão "
+                           "caiu durante a montagem.\nA lista de entregas anterior foi mantida "
+                           "e nada foi impresso. Monte a lista de novo quando o servidor "
+                           "voltar."));
     } else if (erro) {
         if (ctx.registraErro)
             ctx.registraErro(*erro);

@@ -11,4 +11,12 @@ namespace platform {
 /// none (the engine then uses the system's).
 QString usaRaizFirebird(const QString& pastaDoExecutavel = QString());
 
+/// The embedded engine's lock folder: FIREBIRD_LOCK, else /tmp/firebird.
+QString pastaDeTravas();
+
+/// Why this account cannot use the engine's lock folder, in words for the
+/// user (accounts share it through the `firebird` group); empty when it can
+/// or the folder does not exist yet.
+QString problemaNaPastaDeTravas();
+
 } // namespace platform

@@ -1,20 +1,26 @@
 #include "platform/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QSet>
-#include <QSettings>
+#include <QStringDecoder>
 
 namespace platform {
 
 namespace {
 
-int parseInt(const QString& text, const char* what) {
+[[noreturn]] void fail(const QString& text) {
+    throw SettingsError(text.toStdString());
+}
+
+int parseInt(const QString& text, const QString& where) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok || value < 0)
-        throw SettingsError(std::string("Invalid value for ") + what + ": expected a whole number");
+        fail(QStringLiteral("Valor inválido em %1: deve ser um número inteiro").arg(where));
     return value;
 }
 
@@ -26,35 +32,125 @@ void validateTable(const QString& table) {
         seen.insert(c);
     }
     if (table.size() != 16 || seen.size() != 16)
-        throw SettingsError("Invalid encoding table: expected 16 distinct capital letters");
+        fail(QStringLiteral("Tabela de codificação inválida: são precisas 16 letras maiúsculas "
+                            "diferentes"));
+}
+
+const QSet<QString>& knownKeys() {
+    static const QSet<QString> keys{
+        QStringLiteral("database/user"),        QStringLiteral("database/password"),
+        QStringLiteral("database/mode"),        QStringLiteral("database/server_root"),
+        QStringLiteral("database/server_port"), QStringLiteral("database/lock_timeout"),
+        QStringLiteral("login/encoding_table"), QStringLiteral("login/access_offset"),
+        QStringLiteral("login/administrator")};
+    return keys;
+}
+
+// A value as written after '='. A ';' or '#' starts a comment only after a
+// blank, so a password such as Olma;26#x is read whole; a value between
+// double quotes is taken as it stands (\" and \\ inside it).
+QString parseValue(const QString& raw, const QString& where) {
+    const QString text = raw.trimmed();
+    if (!text.startsWith(u'"')) {
+        qsizetype end = text.size();
+        for (qsizetype i = 1; i < text.size(); ++i) {
+            if ((text[i] == u';' || text[i] == u'#') && text[i - 1].isSpace()) {
+                end = i;
+                break;
+            }
+        }
+        if (!text.isEmpty() && (text[0] == u';' || text[0] == u'#'))
+            end = 0;
+        return text.left(end).trimmed();
+    }
+    QString value;
+    qsizetype i = 1;
+    for (; i < text.size() && text[i] != u'"'; ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() &&
+            (text[i + 1] == u'"' || text[i + 1] == u'\\'))
+            ++i;
+        value.append(text[i]);
+    }
+    if (i >= text.size())
+        fail(QStringLiteral("%1: falta fechar as aspas").arg(where));
+    const QString rest = text.mid(i + 1).trimmed();
+    if (!rest.isEmpty() && rest[0] != u';' && rest[0] != u'#')
+        fail(QStringLiteral("%1: texto depois das aspas").arg(where));
+    return value;
+}
+
+// key ("section/key") -> value. Throws on anything it cannot read.
+QHash<QString, QString> readFile(const QString& path) {
+    const QString cannot = QStringLiteral("Não foi possível ler %1: ").arg(path);
+    if (QFileInfo(path).isDir())
+        fail(cannot + QStringLiteral("é uma pasta, não um arquivo"));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(cannot +
+             (QFileInfo(path).isReadable() ? f.errorString() : QStringLiteral("permissão negada")));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        fail(cannot + f.errorString());
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        fail(cannot + QStringLiteral("o arquivo não está em UTF-8"));
+
+    QHash<QString, QString> values;
+    QString section;
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString line = lines[n].trimmed();
+        const QString where = cannot + QStringLiteral("linha %1").arg(n + 1);
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            if (close < 0)
+                fail(where + QStringLiteral(": falta o ] da seção"));
+            section = line.mid(1, close - 1).trimmed().toLower();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0)
+            fail(where + QStringLiteral(": esperava chave=valor"));
+        const QString key = section + u'/' + line.left(eq).trimmed().toLower();
+        if (!knownKeys().contains(key))
+            fail(where + QStringLiteral(": chave desconhecida %1").arg(key));
+        values.insert(key, parseValue(line.mid(eq + 1), where));
+    }
+    return values;
 }
 
 } // namespace
 
 ProgramSettings ProgramSettings::load(const QString& folder) {
     ProgramSettings s;
-    const QString file = QDir(folder).filePath(fileName());
+    const QString path = QDir(folder).filePath(fileName());
     QString mode;
-    if (QFileInfo::exists(file)) {
-        QSettings ini(file, QSettings::IniFormat);
-        s.databaseUser = ini.value(QStringLiteral("database/user"), s.databaseUser).toString();
-        s.databasePassword =
-            ini.value(QStringLiteral("database/password"), s.databasePassword).toString();
-        mode = ini.value(QStringLiteral("database/mode")).toString();
-        s.serverRoot = ini.value(QStringLiteral("database/server_root")).toString();
-        if (ini.contains(QStringLiteral("database/server_port")))
-            s.serverPort = parseInt(ini.value(QStringLiteral("database/server_port")).toString(),
-                                    "database/server_port");
-        if (ini.contains(QStringLiteral("database/lock_timeout")))
-            s.lockTimeoutSeconds =
-                parseInt(ini.value(QStringLiteral("database/lock_timeout")).toString(),
-                         "database/lock_timeout");
-        s.encodingTable =
-            ini.value(QStringLiteral("login/encoding_table"), s.encodingTable).toString();
-        s.administratorAccount = ini.value(QStringLiteral("login/administrator")).toString();
-        if (ini.contains(QStringLiteral("login/access_offset")))
-            s.accessOffset = parseInt(ini.value(QStringLiteral("login/access_offset")).toString(),
-                                      "login/access_offset");
+    // A link that leads nowhere is a file the administrator meant to be read.
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
+        const QHash<QString, QString> ini = readFile(path);
+        const QString in = QStringLiteral(" (%1)").arg(path);
+        auto text = [&ini](const char* key, QString& target) {
+            const auto it = ini.find(QString::fromLatin1(key));
+            if (it != ini.end())
+                target = *it;
+        };
+        auto number = [&ini, &in](const char* key, int& target) {
+            const auto it = ini.find(QString::fromLatin1(key));
+            if (it != ini.end())
+                target = parseInt(*it, QString::fromLatin1(key) + in);
+        };
+        text("database/user", s.databaseUser);
+        text("database/password", s.databasePassword);
+        text("database/mode", mode);
+        text("database/server_root", s.serverRoot);
+        number("database/server_port", s.serverPort);
+        number("database/lock_timeout", s.lockTimeoutSeconds);
+        text("login/encoding_table", s.encodingTable);
+        text("login/administrator", s.administratorAccount);
+        number("login/access_offset", s.accessOffset);
     }
 
     const auto env = QProcessEnvironment::systemEnvironment();
@@ -63,28 +159,27 @@ ProgramSettings ProgramSettings::load(const QString& folder) {
         if (env.contains(key))
             target = env.value(key);
     };
+    auto takeInt = [&env](const char* name, int& target) {
+        const QString key = QString::fromLatin1(name);
+        if (env.contains(key))
+            target = parseInt(env.value(key), key);
+    };
     take("TORVENIX_DB_USER", s.databaseUser);
     take("TORVENIX_DB_PASSWORD", s.databasePassword);
     take("TORVENIX_DB_MODE", mode);
     take("TORVENIX_SERVER_ROOT", s.serverRoot);
     take("TORVENIX_ENCODING_TABLE", s.encodingTable);
     take("TORVENIX_ADMINISTRATOR", s.administratorAccount);
-    if (env.contains(QStringLiteral("TORVENIX_ACCESS_OFFSET")))
-        s.accessOffset =
-            parseInt(env.value(QStringLiteral("TORVENIX_ACCESS_OFFSET")), "TORVENIX_ACCESS_OFFSET");
-    if (env.contains(QStringLiteral("TORVENIX_SERVER_PORT")))
-        s.serverPort =
-            parseInt(env.value(QStringLiteral("TORVENIX_SERVER_PORT")), "TORVENIX_SERVER_PORT");
-    if (env.contains(QStringLiteral("TORVENIX_LOCK_TIMEOUT")))
-        s.lockTimeoutSeconds =
-            parseInt(env.value(QStringLiteral("TORVENIX_LOCK_TIMEOUT")), "TORVENIX_LOCK_TIMEOUT");
+    takeInt("TORVENIX_ACCESS_OFFSET", s.accessOffset);
+    takeInt("TORVENIX_SERVER_PORT", s.serverPort);
+    takeInt("TORVENIX_LOCK_TIMEOUT", s.lockTimeoutSeconds);
 
     if (mode.isEmpty() || mode.compare(QLatin1String("embedded"), Qt::CaseInsensitive) == 0)
         s.databaseMode = DatabaseMode::Embedded;
     else if (mode.compare(QLatin1String("server"), Qt::CaseInsensitive) == 0)
         s.databaseMode = DatabaseMode::Server;
     else
-        throw SettingsError("Invalid database mode: expected embedded or server");
+        fail(QStringLiteral("Modo de banco de dados inválido: use embedded ou server"));
     validateTable(s.encodingTable);
     return s;
 }

@@ -118,6 +118,97 @@ TEST(ProgramSettings, RefusesMalformedValues) {
     }
 }
 
+namespace {
+
+void writeSettings(const QTemporaryDir& dir, const QByteArray& text) {
+    QFile f(dir.filePath(platform::ProgramSettings::fileName()));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+} // namespace
+
+// Passwords are typed by administrators: a ';', '#' or ',' inside one, and
+// the documented comment after a value, must all read as meant.
+TEST(ProgramSettings, ReadsValuesAsWritten) {
+    QTemporaryDir dir;
+    qunsetenv("TORVENIX_DB_PASSWORD");
+    qunsetenv("TORVENIX_SERVER_ROOT");
+    const struct {
+        const char* line;
+        const char* password;
+    } cases[] = {
+        {"password=Olma;26#x", "Olma;26#x"},
+        {"password = Olma;26#x   ; the password set on the server", "Olma;26#x"},
+        {"password=\"Olma;26#x\"", "Olma;26#x"},
+        {"password=\" spaces \\\\ \\\"quoted\\\" \" # comment", " spaces \\ \"quoted\" "},
+        {"password=a,b", "a,b"},
+        {"password=C:\\t\\n", "C:\\t\\n"},
+        {"password=Olma\r", "Olma"},
+        {"PASSWORD=maiusculas", "maiusculas"},
+        {"password=", ""},
+    };
+    for (const auto& c : cases) {
+        writeSettings(dir, QByteArray("; settings\n[database]\n") + c.line + "\n");
+        EXPECT_EQ(platform::ProgramSettings::load(dir.path()).databasePassword,
+                  QString::fromUtf8(c.password))
+            << c.line;
+    }
+}
+
+// A file the program cannot read is never taken as "no settings": that would
+// open the server's files directly in embedded mode.
+TEST(ProgramSettings, AFileItCannotReadStopsNamingTheFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(platform::ProgramSettings::fileName());
+    const struct {
+        QByteArray text;
+        const char* why;
+    } cases[] = {
+        {"[database]\nmode server\n", "linha 2: esperava chave=valor"},
+        {"[database\nmode=server\n", "linha 1: falta o ] da seção"},
+        {"mode=server\n", "linha 1: chave desconhecida /mode"},
+        {"[database]\npasword=x\n", "linha 2: chave desconhecida database/pasword"},
+        {"[database]\npassword=\"x\n", "linha 2: falta fechar as aspas"},
+        {"[database]\npassword=\"x\" y\n", "linha 2: texto depois das aspas"},
+        {"[database]\npassword=Ol\xe1\n", "o arquivo não está em UTF-8"},
+    };
+    for (const auto& c : cases) {
+        writeSettings(dir, c.text);
+        try {
+            platform::ProgramSettings::load(dir.path());
+            ADD_FAILURE() << "read: " << c.text.constData();
+        } catch (const platform::SettingsError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      (QStringLiteral("Não foi possível ler ") + path).toStdString() + ": " +
+                          c.why);
+        }
+    }
+
+    QFile::remove(path);
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("nowhere.ini")), path));
+    EXPECT_THROW(platform::ProgramSettings::load(dir.path()), platform::SettingsError);
+    QFile::remove(path);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(platform::ProgramSettings::fileName()));
+    EXPECT_THROW(platform::ProgramSettings::load(dir.path()), platform::SettingsError);
+    ASSERT_TRUE(QDir(dir.path()).rmdir(platform::ProgramSettings::fileName()));
+
+    // Root reads any file: the unreadable one is tried as an ordinary account
+    // by tests/packaging.
+    if (geteuid() != 0) {
+        writeSettings(dir, "[database]\nmode=server\n");
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0), 0);
+        try {
+            platform::ProgramSettings::load(dir.path());
+            ADD_FAILURE() << "read an unreadable file";
+        } catch (const platform::SettingsError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      (QStringLiteral("Não foi possível ler ") + path).toStdString() +
+                          ": permissão negada");
+        }
+    }
+}
+
 TEST(Cp1252, RoundTripsPortugueseAndSpecials) {
     const QString text = QStringLiteral("Farmácia Olma – “Próprio” €");
     const QByteArray bytes = platform::toCp1252(text);
