@@ -6,6 +6,7 @@
 #include "data/firebird.h"
 #include "data/listascampos.h"
 #include "deliveries/descricaoformula.h"
+#include "platform/cancelamento.h"
 
 #include <QDate>
 #include <QVariant>
@@ -529,7 +530,8 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
             QStringLiteral("RadezAvu: Não há pedidos neste período!!!"),
             QStringLiteral(
                 "(2) Não há pedidos neste período para a Unidade de Saúde especificada"));
-    } else if (erro) {
+    } else if (erro && !platform::cancelamento::pedido()) {
+        // A build the user cancelled is told by the window, not as a failure.
         if (ctx.registraErro)
             ctx.registraErro(*erro);
         QString texto;
