@@ -4,7 +4,10 @@
 #include "app/saidainterativa.h"
 #include "data/conexoes.h"
 #include "data/listascampos.h"
+#include "platform/cancelamento.h"
+#include "platform/localidade.h"
 #include "platform/useraccount.h"
+#include "requests/tiposrelatorio.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -26,8 +29,9 @@ QColor corDelphi(int valor) {
 } // namespace
 
 TFormLivros::TFormLivros(data::Contexto& ctx, program::Modulos& modulos, QWidget* parent)
-    : QMainWindow(parent), m_painelLogin(*modulos.DM, *modulos.DM2, *this),
-      m_painelPedido(ctx, *modulos.DM2, m_espera), m_ctx(ctx), m_modulos(modulos) {
+    : QMainWindow(parent), m_espera(ctx.construcao),
+      m_painelLogin(*modulos.DM, *modulos.DM2, *this), m_painelPedido(ctx, *modulos.DM2, m_espera),
+      m_ctx(ctx), m_modulos(modulos) {
     setObjectName(QStringLiteral("FormLivros"));
     setWindowTitle(QStringLiteral("  TORVENIX - Relatórios"));
     m_cliente = new QWidget(this);
@@ -60,7 +64,17 @@ TFormLivros::TFormLivros(data::Contexto& ctx, program::Modulos& modulos, QWidget
     m_rastreamento = new PainelRastreamentoControle(
         {PainelRastreamento, Memo1, BitBtn23, FecharMemo1, Memo2, PopupMenu1, PopupMenu3}, m_ctx,
         m_modulos, this);
-    m_ctx.construcao.aoMudar = [this](bool emCurso) { habilitaConstrucoes(!emCurso); };
+    m_ctx.construcao.aoMudar = [this](bool emCurso) {
+        habilitaConstrucoes(!emCurso);
+        if (emCurso) {
+            stat1->clearMessage();
+            return;
+        }
+        if (platform::cancelamento::pedido())
+            stat1->showMessage(QStringLiteral("Construção cancelada."));
+        if (m_sairAoTerminar)
+            close();
+    };
 
     m_rastreamento->conectaMenus(acao(QStringLiteral("Rastreamentodelotes1")),
                                  acao(QStringLiteral("Rastreamentodemedicamentosporlote1")),
@@ -357,6 +371,19 @@ void TFormLivros::BotCancelaDesfazerClick() {
     m_painelPedido.BotCancelaDesfazerClick();
 }
 
+QString TFormLivros::tituloDoPedido() const {
+    const requests::TipoRelatorio* tipo = requests::tipoRelatorio(Tag);
+    if (!tipo)
+        return {};
+    const QString legenda = QString::fromUtf8(tipo->legenda);
+    const requests::Pedido& p = pedido();
+    if (!p.DataInicialRel.isValid() || !p.DataFinalRel.isValid())
+        return legenda;
+    const QString formato = platform::formatoDataCurta();
+    return legenda + u' ' + p.DataInicialRel.toString(formato) + QStringLiteral(" a ") +
+           p.DataFinalRel.toString(formato);
+}
+
 void TFormLivros::Sair1Click() {
     close();
 }
@@ -396,6 +423,17 @@ void TFormLivros::resizeEvent(QResizeEvent* event) {
 }
 
 void TFormLivros::closeEvent(QCloseEvent* event) {
+    // A build cannot end here, deep inside it: it is cancelled, and the
+    // window closes once its transaction has rolled back.
+    if (construindo()) {
+        event->ignore();
+        if (!m_sairAoTerminar &&
+            m_ctx.dialogs->askYesNo(QStringLiteral("Cancelar a construção e sair?"))) {
+            m_sairAoTerminar = true;
+            platform::cancelamento::pede();
+        }
+        return;
+    }
     try {
         m_modulos.DM2->Periodo.close();
     } catch (const std::exception&) {

@@ -69,6 +69,9 @@ public:
     void BotDesfPrepClick();
     void BotCancelaDesfazerClick();
     const requests::Pedido& pedido() const { return m_painelPedido.pedido(); }
+    /// The menu caption and period of the last request built, as a report
+    /// printed from it is named ("Homeop - Entregas (Todas) 01/11/26 a 30/11/26").
+    QString tituloDoPedido() const;
 
     // The chart panels and the memo pane, as the builders reach them.
     charts::PaineisGraficos* paineisGraficos() const { return m_paineis; }
@@ -140,6 +143,7 @@ public:
     QLabel*& Label194 = m_espera.Label194;
     QProgressBar*& TermLivro = m_espera.TermLivro;
     QLabel*& Label366 = m_espera.Label366;
+    QPushButton*& BotCancelaConstrucao = m_espera.BotCancelaConstrucao;
 
     // Login panel.
     QFrame*& PainelLogin = m_painelLogin.PainelLogin;
@@ -180,7 +184,8 @@ private:
     /// The control that had the focus when a build started from it.
     QPointer<QWidget> m_focoDaConstrucao;
     QWidget* m_cliente = nullptr;
-    QString m_erroAoAtivar; ///< the failure FormActivate showed last
+    QString m_erroAoAtivar;        ///< the failure FormActivate showed last
+    bool m_sairAoTerminar = false; ///< closed during a build: close when it ends
 };
 
 } // namespace app

@@ -93,6 +93,7 @@ int main(int argc, char* argv[]) {
     }
 
     app::vigiaTela(cli::ErroBanco);
+    platform::preparaPortuguesDoBrasil();
     app::TorvenixApplication application(argc, argv);
     app::FimPorSinal fimPorSinal;
     platform::sinais::aoReceber(data::fb::cancelaOperacoes, registraFimPorSinal);
@@ -135,6 +136,9 @@ int main(int argc, char* argv[]) {
     reports::TRM RM(ctx, *modulos.DM, *modulos.DM2);
     app::SaidaInterativa saidaRelatorios(RM.rvstm1, &form);
     RM.setInteractive(&saidaRelatorios);
+    saidaRelatorios.dialogos = &dialogs;
+    // A report's file is named by its menu caption and period.
+    saidaRelatorios.titulo = [&form] { return form.tituloDoPedido(); };
     // The report shown reads the work table of the kind asked for.
     saidaRelatorios.exportaPlanilha = [&form, &modulos](const QString& arquivo) {
         const requests::TipoRelatorio* tipo = requests::tipoRelatorio(form.Tag);
@@ -160,13 +164,12 @@ int main(int argc, char* argv[]) {
     construtores.mostraEspecialidades = [&form](const QStringList& lista) {
         form.painel07()->preencheEspecialidades(lista);
     };
-    form.paineisGraficos()->impressora = [&saidaRelatorios] {
-        return saidaRelatorios.usablePrinter();
+    const auto impressora = [&saidaRelatorios](const QString& oQueSeImprime) {
+        return saidaRelatorios.usablePrinter(oQueSeImprime);
     };
-    form.painel07()->impressora = [&saidaRelatorios] { return saidaRelatorios.usablePrinter(); };
-    form.rastreamento()->impressora = [&saidaRelatorios] {
-        return saidaRelatorios.usablePrinter();
-    };
+    form.paineisGraficos()->impressora = impressora;
+    form.painel07()->impressora = impressora;
+    form.rastreamento()->impressora = impressora;
     form.setConstrutores(&construtores);
 
     form.show();

@@ -13,7 +13,7 @@ class QSpinBox;
 
 namespace app {
 
-/// The "Output Options" dialog shown before a report in the window: where
+/// The "Opções de saída" dialog shown before a report in the window: where
 /// it goes (preview, printer or a PDF file), copies, collation, duplex, and
 /// the printer and preview set-up. Accepting stores the choices in the
 /// report engine's settings, so the next report starts from them.

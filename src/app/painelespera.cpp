@@ -1,6 +1,8 @@
 #include "app/painelespera.h"
 
 #include "app/componentes.h"
+#include "data/naborda.h"
+#include "platform/cancelamento.h"
 
 #include <QApplication>
 
@@ -17,9 +19,9 @@ void PainelEspera::cria(QWidget* PainelLivro) {
     Label194->setAlignment(Qt::AlignCenter);
     Label194->setStyleSheet(QStringLiteral(
         "color: maroon; font-family: 'Arial Narrow'; font-weight: bold; font-size: 16px;"));
-    Label194->setGeometry(1, 36, 405, 26);
+    Label194->setGeometry(1, 32, 405, 26);
     TermLivro = app::cria<QProgressBar>("TermLivro", PainelTermLivro);
-    TermLivro->setGeometry(20, 72, 367, 24);
+    TermLivro->setGeometry(20, 62, 367, 24);
     TermLivro->setValue(0);
     TermLivro->setStyleSheet(QStringLiteral(
         "QProgressBar { background: white; border: 1px solid gray; text-align: center; }"
@@ -28,17 +30,27 @@ void PainelEspera::cria(QWidget* PainelLivro) {
     Label366->setText(QStringLiteral("................"));
     Label366->setGeometry(20, 104, 367, 20);
     Label366->hide();
+    BotCancelaConstrucao = app::cria<QPushButton>("BotCancelaConstrucao", PainelTermLivro);
+    BotCancelaConstrucao->setText(QStringLiteral("Cancelar"));
+    BotCancelaConstrucao->setGeometry(153, 97, 100, 30);
+    QObject::connect(BotCancelaConstrucao, &QPushButton::clicked, PainelTermLivro, [this] {
+        if (!m_construcao.emCurso())
+            return;
+        platform::cancelamento::pede();
+        BotCancelaConstrucao->setEnabled(false);
+    });
 }
 
 void PainelEspera::start(const QString& caption, int maximum) {
     PainelCabTerm->setText(caption);
     PainelTermLivro->setGeometry(182, 153, 407, 137);
+    BotCancelaConstrucao->setEnabled(m_construcao.emCurso() && !platform::cancelamento::pedido());
     PainelTermLivro->show();
     PainelTermLivro->raise();
     TermLivro->setMinimum(0);
     TermLivro->setMaximum(std::max(maximum, 0));
     TermLivro->setValue(0);
-    QApplication::processEvents();
+    atende();
 }
 
 void PainelEspera::step(int position, const QString& text) {
@@ -47,7 +59,13 @@ void PainelEspera::step(int position, const QString& text) {
     TermLivro->setValue(position);
     if (!text.isEmpty())
         Label366->setText(text);
+    atende();
+}
+
+void PainelEspera::atende() {
     QApplication::processEvents();
+    if (m_construcao.emCurso() && platform::cancelamento::pedido())
+        throw data::construcaoCancelada();
 }
 
 void PainelEspera::finish() {

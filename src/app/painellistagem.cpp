@@ -33,7 +33,7 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai) {
 } // namespace
 
 PainelListagem::PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
-                               const std::function<QPrinter*()>& impressora, QObject* parent)
+                               const charts::EscolheImpressora& impressora, QObject* parent)
     : QObject(parent), fechar(botaoFechar), m_memo(memo), m_impressora(impressora) {
     const QString nome = memo->objectName();
     barra = new QFrame(memo->parentWidget());
@@ -115,7 +115,7 @@ bool PainelListagem::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PainelListagem::imprime() {
-    QPrinter* destino = charts::impressoraDoPainel(m_impressora, m_impressoraPadrao);
+    QPrinter* destino = charts::impressoraDoPainel(m_impressora, m_impressoraPadrao, m_titulo);
     if (!destino)
         return;
     const reports::RenderedReport paginas =
@@ -130,10 +130,11 @@ void PainelListagem::salva() {
     const QString texto = u"Texto (*.txt)"_s;
     QString tipo = pdf;
     QString caminho = QFileDialog::getSaveFileName(m_memo->window(), u"Salvar listagem"_s,
-                                                   nomeDeArquivo(m_titulo) + u".pdf"_s,
+                                                   arquivoProposto(m_titulo, u".pdf"_s),
                                                    pdf + u";;"_s + texto, &tipo);
     if (caminho.isEmpty())
         return;
+    lembraPasta(caminho);
     // The name's own ending decides; without one, the type chosen.
     const QString sufixo = QFileInfo(caminho).suffix().toLower();
     const bool comoTexto = sufixo == u"txt"_s || (sufixo != u"pdf"_s && tipo == texto);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charts/impressora.h"
+#include "tracking/listagens.h"
 #include "tracking/rastreamento.h"
 
 #include <QFrame>
@@ -25,7 +27,7 @@ public:
     /// (the bar goes with it); `impressora` gives the printer to print on
     /// (nullptr: the user declined), or, when empty, the system's default.
     PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
-                   const std::function<QPrinter*()>& impressora, QObject* parent = nullptr);
+                   const charts::EscolheImpressora& impressora, QObject* parent = nullptr);
     ~PainelListagem() override;
 
     /// The lines in the memo, over the whole panel, with the bar; `tabela`
@@ -61,7 +63,7 @@ private:
 
     QPointer<QPlainTextEdit> m_memo;
     const QObject* m_painel = nullptr; ///< the memo's panel, compared, never used
-    const std::function<QPrinter*()>& m_impressora;
+    const charts::EscolheImpressora& m_impressora;
     std::unique_ptr<QPrinter> m_impressoraPadrao;
     QString m_titulo;
     QStringList m_linhas;

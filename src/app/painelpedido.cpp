@@ -4,6 +4,8 @@
 #include "app/painelespera.h"
 #include "charts/caixas.h"
 #include "data/dm2.h"
+#include "data/naborda.h"
+#include "platform/cancelamento.h"
 #include "platform/dialogs.h"
 #include "requests/pedidodigitado.h"
 #include "requests/periodo.h"
@@ -135,16 +137,24 @@ void PainelPedidoControle::BotDesfPrepClick() {
         return;
 
     // No second build may start from the events processed inside this one.
-    m_ctx.construcao.executa([this] {
-        struct FechaEspera {
-            PainelEspera& espera;
-            ~FechaEspera() { espera.finish(); }
-        } fecha{m_espera};
-        requests::Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel, *m_construtores);
+    data::naBorda(m_ctx, [this] {
+        m_ctx.construcao.executa([this] {
+            struct FechaEspera {
+                PainelEspera& espera;
+                ~FechaEspera() { espera.finish(); }
+            } fecha{m_espera};
+            requests::Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel,
+                               *m_construtores);
+        });
     });
 }
 
 void PainelPedidoControle::BotCancelaDesfazerClick() {
+    // While its build runs, the panel's "Cancelar" (and Esc) stops the build.
+    if (m_ctx.construcao.emCurso()) {
+        platform::cancelamento::pede();
+        return;
+    }
     PainelPeriodo5->hide();
 }
 

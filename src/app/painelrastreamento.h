@@ -77,7 +77,7 @@ public:
     PainelListagem* listagemMemo1 = nullptr;
     PainelListagem* listagemMemo2 = nullptr;
     /// The printer the listings' "Imprimir" prints on; see PainelListagem.
-    std::function<QPrinter*()> impressora;
+    charts::EscolheImpressora impressora;
 
     // The lot panel's own controls.
     QLabel* TituloRastreamento = nullptr;

@@ -2,22 +2,36 @@
 
 #include "app/outputoptionsdialog.h"
 #include "reports/pageoutput.h"
+#include "platform/dialogs.h"
 #include "reports/reporterror.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 
 namespace app {
 
 namespace {
+
+/// Tells where `arquivo` was saved, once it was written after `desde`.
+void avisaSeSalvou(platform::Dialogs* dialogos, const QString& arquivo, const QDateTime& desde) {
+    const QFileInfo f(arquivo);
+    // Whole seconds: a file of this same second counts as written now.
+    if (!dialogos || !f.exists() || f.lastModified().toSecsSinceEpoch() < desde.toSecsSinceEpoch())
+        return;
+    dialogos->showMessage(
+        QStringLiteral("Arquivo salvo em %1").arg(QDir::toNativeSeparators(arquivo)));
+}
 
 QPrinter::DuplexMode modoDuplex(reports::ReportSystem::Duplex duplex) {
     switch (duplex) {
@@ -44,21 +58,42 @@ QPrinter& SaidaInterativa::printer() {
     return *m_printer;
 }
 
-QPrinter* SaidaInterativa::usablePrinter() {
+QPrinter* SaidaInterativa::usablePrinter(const QString& oQueSeImprime) {
+    QPrinter* p = escolheImpressora(oQueSeImprime);
+    // The caller paints on it next, without the event loop; once back in it
+    // the file is whole.
+    if (p && p->outputFormat() == QPrinter::PdfFormat && dialogos)
+        QTimer::singleShot(
+            0, [d = dialogos, path = p->outputFileName(), agora = QDateTime::currentDateTime()] {
+                avisaSeSalvou(d, path, agora);
+            });
+    return p;
+}
+
+QPrinter* SaidaInterativa::escolheImpressora(const QString& oQueSeImprime) {
     QPrinter& p = printer();
     if (p.outputFormat() == QPrinter::NativeFormat && p.isValid())
         return &p;
+    // Never the previous printout's name: Enter then "Sim" would overwrite it.
     // The file dialog asks before replacing an existing file.
     QString path = QFileDialog::getSaveFileName(
         m_parent, QStringLiteral("Nenhuma impressora disponível: salvar em PDF"),
-        p.outputFileName(), QStringLiteral("PDF (*.pdf)"));
+        arquivoProposto(oQueSeImprime.isEmpty() ? m_settings.jobTitle : oQueSeImprime,
+                        QStringLiteral(".pdf")),
+        QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return nullptr;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
+    lembraPasta(path);
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setOutputFileName(path);
     return &p;
+}
+
+QString SaidaInterativa::nomeDoRelatorio(const reports::RenderedReport& report) const {
+    const QString t = titulo ? titulo() : QString();
+    return t.trimmed().isEmpty() ? report.name : t;
 }
 
 void SaidaInterativa::printerSetup(QWidget* parent) {
@@ -84,7 +119,14 @@ QString SaidaInterativa::send(const reports::RenderedReport& report) {
 
 void SaidaInterativa::preview(const reports::RenderedReport& report) {
     QPrinter& p = printer();
-    p.setDocName(m_settings.jobTitle);
+    const QString nome = nomeDoRelatorio(report);
+    p.setDocName(nome);
+    // Without a printer the preview's own button saves a PDF: it proposes
+    // the printer's file, named after the report in the last folder used.
+    const bool semImpressora = !(p.outputFormat() == QPrinter::NativeFormat && p.isValid());
+    if (semImpressora)
+        p.setOutputFileName(arquivoProposto(nome, QStringLiteral(".pdf")));
+    const QDateTime inicio = QDateTime::currentDateTime();
     preparePrinter(report, p);
     QPrintPreviewDialog dialog(&p, m_parent);
     dialog.setWindowTitle(m_settings.previewTitle);
@@ -98,20 +140,25 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
         QAction* exportar = barra->addAction(QStringLiteral("Exportar planilha"));
         exportar->setObjectName(QStringLiteral("ExportarPlanilha"));
         QObject::connect(exportar, &QAction::triggered, &dialog, [this, &dialog, &report] {
-            if (const QString caminho = perguntaArquivoPlanilha(&dialog, report.name);
+            if (const QString caminho = perguntaArquivoPlanilha(&dialog, nomeDoRelatorio(report));
                 !caminho.isEmpty())
                 exportaPlanilha(caminho);
         });
     }
     dialog.exec();
+    if (semImpressora && p.outputFormat() == QPrinter::PdfFormat) {
+        lembraPasta(p.outputFileName());
+        avisaSeSalvou(dialogos, p.outputFileName(), inicio);
+    }
 }
 
 void SaidaInterativa::print(const reports::RenderedReport& report) {
-    QPrinter* alvo = usablePrinter();
+    QPrinter* alvo = escolheImpressora(nomeDoRelatorio(report));
     if (!alvo)
         return;
+    const QDateTime inicio = QDateTime::currentDateTime();
     QPrinter& p = *alvo;
-    p.setDocName(m_settings.jobTitle);
+    p.setDocName(nomeDoRelatorio(report));
     p.setCopyCount(m_settings.copies);
     p.setCollateCopies(m_settings.collate);
     p.setDuplex(modoDuplex(m_settings.duplex));
@@ -127,17 +174,23 @@ void SaidaInterativa::print(const reports::RenderedReport& report) {
         QApplication::processEvents();
         return !status.wasCanceled();
     });
+    if (p.outputFormat() == QPrinter::PdfFormat && !status.wasCanceled())
+        avisaSeSalvou(dialogos, p.outputFileName(), inicio);
 }
 
 QString SaidaInterativa::saveAs(const reports::RenderedReport& report) {
     QString path = QFileDialog::getSaveFileName(
-        m_parent, m_settings.setupTitle, report.name + QStringLiteral(".pdf"),
+        m_parent, QStringLiteral("Salvar relatório em PDF"),
+        arquivoProposto(nomeDoRelatorio(report), QStringLiteral(".pdf")),
         QStringLiteral("%1 (%2)").arg(m_settings.fileFormat, m_settings.fileExtension));
     if (path.isEmpty())
         return {};
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
+    lembraPasta(path);
+    const QDateTime inicio = QDateTime::currentDateTime();
     reports::writePdf(report, path);
+    avisaSeSalvou(dialogos, path, inicio);
     return path;
 }
 
@@ -192,15 +245,38 @@ QString nomeDeArquivo(QString titulo) {
     titulo.replace(QStringLiteral(": "), QStringLiteral(" - "));
     for (const QChar c : QStringLiteral("/\\:*?\"<>|"))
         titulo.replace(c, u'-');
-    return titulo;
+    return titulo.simplified();
+}
+
+namespace {
+
+QString& ultimaPasta() {
+    static QString pasta = [] {
+        const QString documentos =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return QFileInfo(documentos).isDir() ? documentos : QDir::homePath();
+    }();
+    return pasta;
+}
+
+} // namespace
+
+QString arquivoProposto(const QString& titulo, const QString& extensao) {
+    return QDir(ultimaPasta()).filePath(nomeDeArquivo(titulo) + extensao);
+}
+
+void lembraPasta(const QString& arquivo) {
+    if (!arquivo.isEmpty())
+        ultimaPasta() = QFileInfo(arquivo).absolutePath();
 }
 
 QString perguntaArquivoPlanilha(QWidget* pai, const QString& nome) {
     QString caminho = QFileDialog::getSaveFileName(pai, QStringLiteral("Exportar planilha"),
-                                                   nomeDeArquivo(nome) + QStringLiteral(".xlsx"),
+                                                   arquivoProposto(nome, QStringLiteral(".xlsx")),
                                                    QStringLiteral("Planilha (*.xlsx)"));
     if (!caminho.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
         caminho += QStringLiteral(".xlsx");
+    lembraPasta(caminho);
     return caminho;
 }
 

@@ -9,9 +9,13 @@
 class QPrinter;
 class QWidget;
 
+namespace platform {
+class Dialogs;
+}
+
 namespace app {
 
-/// Reports in the window: the "Output Options" dialog, then the preview,
+/// Reports in the window: the "Opções de saída" dialog, then the preview,
 /// the printer or a PDF file chosen in a file dialog.
 class SaidaInterativa : public reports::InteractiveOutput {
 public:
@@ -30,9 +34,17 @@ public:
     QPrinter& printer();
     /// The session's printer when it is a real one. Otherwise (no printer on
     /// this machine, or printing to a file chosen earlier) the user is asked
-    /// where to save the PDF, so no earlier file is overwritten unasked;
-    /// nullptr when they cancel.
-    QPrinter* usablePrinter();
+    /// where to save the PDF, proposing `oQueSeImprime` (caption and period)
+    /// as its name in the last folder used, so no earlier file is overwritten
+    /// unasked; nullptr when they cancel. Once the file is written the user
+    /// is told where.
+    QPrinter* usablePrinter(const QString& oQueSeImprime = {});
+
+    /// What the report shown is, its caption and period: the name its file
+    /// gets. Unset: the report's own name.
+    std::function<QString()> titulo;
+    /// Where the user is told where a file was saved; unset, nobody is.
+    platform::Dialogs* dialogos = nullptr;
 
     /// Writes the shown report's work table as an .xlsx: "Exportar planilha"
     /// in the preview's tool bar, beside the printer. Unset: no such button.
@@ -42,6 +54,9 @@ private:
     void preview(const reports::RenderedReport& report);
     void print(const reports::RenderedReport& report);
     QString saveAs(const reports::RenderedReport& report);
+    QString nomeDoRelatorio(const reports::RenderedReport& report) const;
+    /// usablePrinter() without telling where the file went.
+    QPrinter* escolheImpressora(const QString& oQueSeImprime);
 
     reports::ReportSystem& m_settings;
     QWidget* m_parent;
@@ -62,6 +77,12 @@ void preparePrinter(const reports::RenderedReport& report, QPrinter& printer);
 
 /// A title as a file name: no folder separators or characters Windows refuses.
 QString nomeDeArquivo(QString titulo);
+
+/// The file a save dialog proposes: `titulo` as a file name with `extensao`
+/// (".pdf"), in the folder the user last saved in (at first, Documents).
+QString arquivoProposto(const QString& titulo, const QString& extensao);
+/// The folder of a file just chosen in a save dialog, for the next proposal.
+void lembraPasta(const QString& arquivo);
 
 /// "Exportar planilha"'s file dialog, proposing `nome`.xlsx (see
 /// nomeDeArquivo()); the path chosen, ".xlsx" added when it has no ending,

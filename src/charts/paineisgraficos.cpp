@@ -271,7 +271,8 @@ void PaineisGraficos::exporta(int painel) {
 }
 
 void PaineisGraficos::imprimir(int painel) {
-    if (QPrinter* destino = impressoraDoPainel(impressora, m_impressoraPadrao))
+    if (QPrinter* destino = impressoraDoPainel(
+            impressora, m_impressoraPadrao, nomeDoGrafico(this->painel(painel).grafico->titulo())))
         imprime(painel, *destino);
 }
 

@@ -2,6 +2,7 @@
 
 #include "charts/exportacao.h"
 #include "charts/graficopizza.h"
+#include "charts/impressora.h"
 #include "data/contexto.h"
 #include "data/dm2.h"
 #include "requests/pedido.h"
@@ -37,7 +38,7 @@ public:
     /// The printer "Imprimir" prints on (the session's, chosen in the printer
     /// set-up), or nothing when the user declined; without one, the system's
     /// default printer.
-    std::function<QPrinter*()> impressora;
+    EscolheImpressora impressora;
     /// The file "Exportar planilha" writes, asked of the user.
     PerguntaArquivo arquivoPlanilha;
 

@@ -124,7 +124,8 @@ void PainelGrafico07::Exportar07Click() {
 }
 
 void PainelGrafico07::BitBtn15Click() {
-    if (QPrinter* destino = impressoraDoPainel(impressora, m_impressoraPadrao))
+    if (QPrinter* destino =
+            impressoraDoPainel(impressora, m_impressoraPadrao, nomeDoGrafico(grafico->titulo())))
         imprime(*destino);
 }
 

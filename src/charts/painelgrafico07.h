@@ -2,6 +2,7 @@
 
 #include "charts/exportacao.h"
 #include "charts/graficobarras.h"
+#include "charts/impressora.h"
 #include "data/contexto.h"
 #include "data/dm.h"
 #include "requests/pedido.h"
@@ -33,7 +34,7 @@ public:
 
     /// The printer "Imprimir" prints on, or nothing when the user declined;
     /// without one, the system's default printer.
-    std::function<QPrinter*()> impressora;
+    EscolheImpressora impressora;
     /// The file "Exportar planilha" writes, asked of the user.
     PerguntaArquivo arquivoPlanilha;
 

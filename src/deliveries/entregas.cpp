@@ -7,6 +7,7 @@
 #include "data/firebird.h"
 #include "data/listascampos.h"
 #include "deliveries/descricaoformula.h"
+#include "platform/cancelamento.h"
 
 #include <QDate>
 #include <QVariant>
@@ -530,6 +531,8 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
             QStringLiteral("RadezAvu: Não há pedidos neste período!!!"),
             QStringLiteral(
                 "(2) Não há pedidos neste período para a Unidade de Saúde especificada"));
+    } else if (erro && platform::cancelamento::pedido()) {
+        // A build the user cancelled is told by the window, not as a failure.
     } else if (erro && data::conexaoPerdida(*erro)) {
         // One message: the engine's own text says nothing to a pharmacist.
         if (ctx.registraLog)

@@ -1,11 +1,14 @@
 #include "platform/construcaounica.h"
 
+#include "platform/cancelamento.h"
+
 namespace platform {
 
 bool ConstrucaoUnica::executa(const std::function<void()>& construcao) {
     if (m_emCurso)
         return false;
     m_emCurso = true;
+    cancelamento::limpa();
     if (aoMudar)
         aoMudar(true);
     struct Termina {

@@ -288,7 +288,7 @@ constexpr TipoRelatorio kTipos[] = {
      .texto = kGrafico,
      .tabela = QdeMedUS,
      .painel = 8,
-     .pergunta = "Selecione: \r<Yes> para recalcular tudo\r<No>  para apenas reabrir o último "
+     .pergunta = "Selecione: \r<Sim> para recalcular tudo\r<Não> para apenas reabrir o último "
                  "gráfico"},
     {.tipo = 16,
      .item = "Produoanual1",

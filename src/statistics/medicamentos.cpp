@@ -284,8 +284,8 @@ void Grafico_PrincipaisMedicamentos(requests::Ambiente& amb, SaidaPrincipais& pr
                                     const QString&, const QDateTime& ini, const QDateTime& fim) {
     const QChar cr(u'\r');
     if (amb.dialogos().askYesNo(QStringLiteral("Selecione: ") + cr +
-                                QStringLiteral("<Yes> para recalcular tudo") + cr +
-                                QStringLiteral("<No>  para apenas reabrir o último gráfico")))
+                                QStringLiteral("<Sim> para recalcular tudo") + cr +
+                                QStringLiteral("<Não> para apenas reabrir o último gráfico")))
         montaQdeMedUS(amb, Agrupamento::Principais, ini, fim);
     principais.recalcula(QStringLiteral("5000"), QStringLiteral("1000000"));
 }

@@ -2,9 +2,13 @@
 #include "app/caixamensagem.h"
 #include "fixtures/modal.h"
 
+#include "fixtures/sementes.h"
+#include "program/construtoresprograma.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -649,10 +653,12 @@ TEST(Janela, EveryControlThatStartsABuildIsDisabledWhileOneRuns) {
         f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
         f.DBEditDataInicial5->setText(QStringLiteral("01/03/24"));
         f.DBEditDataFinal5->setText(QStringLiteral("31/03/24"));
+        // An error ends the build at the slot's edge, reported, never through Qt.
         if (fim == ConstrutorQueObserva::Fim::Normal)
             QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
         else
-            EXPECT_THROW(f.BotDesfPrepClick(), std::runtime_error);
+            EXPECT_NO_THROW(f.BotDesfPrepClick());
+        EXPECT_EQ(j.errors.size(), fim == ConstrutorQueObserva::Fim::Normal ? 0 : 1);
 
         EXPECT_EQ(durante, QStringList());
         EXPECT_EQ(construtor.chamadas.size(), 1);
@@ -672,5 +678,122 @@ TEST(Janela, EveryControlThatStartsABuildIsDisabledWhileOneRuns) {
         QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
         EXPECT_EQ(construtor.chamadas.size(), 2);
         EXPECT_EQ(nomeDoFoco(), QStringLiteral("BotDesfPrep"));
+    }
+}
+
+namespace {
+
+/// Three phytotherapy orders of March 2024, and a delivery list built before.
+QString tresPedidosEUmaListaAnterior() {
+    QString semente;
+    for (int n : {1, 2, 3}) {
+        testing_support::Ped p;
+        p.npedido = n;
+        semente += p.sql() + testing_support::item(n, QStringLiteral("P1"), QStringLiteral("Guaco"),
+                                                   QStringLiteral("1"), QStringLiteral("fr"),
+                                                   QStringLiteral("L"));
+    }
+    return semente + QStringLiteral("insert into RELENTR (LOJA, CODLIVRO, NUMERO, NOMECLIENTE) "
+                                    "values ('%1', 'A7', 7, 'lista anterior');\n")
+                         .arg(testing_support::kCnpj);
+}
+
+/// The window with the program's own builders; reports are recorded.
+struct JanelaQueConstroi : Janela {
+    testing_support::RelatoriosGravados relatorios;
+    program::ConstrutoresPrograma reais{ctx, m, form->pedido(), form->progresso(), &relatorios};
+
+    explicit JanelaQueConstroi(const QString& semente) : Janela(semente) {
+        ctx.sessao.EstacaoAtual = QStringLiteral("01");
+        ctx.sessao.CnpjEstacao = testing_support::kCnpj;
+        form->setConstrutores(&reais);
+    }
+
+    QStringList relEntr() {
+        data::fb::TransactionOptions leitura;
+        leitura.readOnly = true;
+        data::SqlConnection::Transaction tra(m.DM->sqlcon1, leitura);
+        data::fb::Statement st(tra, QStringLiteral("select NUMERO, NOMECLIENTE from RELENTR "
+                                                   "order by NUMERO"));
+        auto c = st.open();
+        QStringList linhas;
+        while (c->next())
+            linhas << c->value(0).toString() + u' ' + c->value(1).toString();
+        return linhas;
+    }
+
+    /// Starts the phytotherapy list of March 2024; `noMeio` runs once the
+    /// build has gone past its first order.
+    void constroiEntregas(const std::function<void()>& noMeio) {
+        auto& f = *form;
+        f.acao(QStringLiteral("Entregas2"))->trigger();
+        f.DBEditDataInicial5->setText(QStringLiteral("01/03/24"));
+        f.DBEditDataFinal5->setText(QStringLiteral("31/03/24"));
+        QTimer vigia;
+        bool feito = false;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            if (!feito && noMeio && f.TermLivro->value() >= 2) {
+                feito = true;
+                noMeio();
+            }
+        });
+        vigia.start(0);
+        QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST(Janela, CancelarStopsTheBuildAndTheListStaysAsItWas) {
+    JanelaQueConstroi j(tresPedidosEUmaListaAnterior());
+    auto& f = *j.form;
+    const QStringList antes = j.relEntr();
+    ASSERT_EQ(antes, QStringList{QStringLiteral("7 lista anterior")});
+
+    // The wait panel's button, and the request panel's while a build runs.
+    for (QPushButton* cancelar : {f.BotCancelaConstrucao, f.BotCancelaDesfazer}) {
+        SCOPED_TRACE(cancelar->objectName().toStdString());
+        j.constroiEntregas([&] {
+            EXPECT_TRUE(f.PainelTermLivro->isVisible());
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        });
+        EXPECT_EQ(j.relEntr(), antes) << "the lines of the first order were rolled back";
+        EXPECT_EQ(j.relatorios.chamadas, QStringList()) << "nothing printed, no dialog";
+        EXPECT_TRUE(j.dialogs.silent()) << j.dialogs.messages.join(u'|').toStdString();
+        EXPECT_EQ(j.errors, QStringList());
+        EXPECT_EQ(f.stat1->currentMessage(), QStringLiteral("Construção cancelada."));
+        EXPECT_FALSE(f.construindo());
+        EXPECT_FALSE(f.PainelTermLivro->isVisible());
+        EXPECT_TRUE(f.PainelPeriodo5->isVisible());
+        EXPECT_TRUE(f.BotDesfPrep->isEnabled());
+    }
+
+    // The next build runs whole and prints.
+    j.constroiEntregas({});
+    EXPECT_EQ(j.relEntr().size(), 3) << j.relEntr().join(u'|').toStdString();
+    EXPECT_EQ(j.relatorios.chamadas.filter(QStringLiteral("run ")),
+              QStringList{QStringLiteral("run rvpj1 rpt_EntregasPorUS")});
+    EXPECT_EQ(f.stat1->currentMessage(), QString());
+}
+
+TEST(Janela, ClosingDuringABuildAsksAndOnSimCancelsAndCloses) {
+    for (const bool sim : {false, true}) {
+        SCOPED_TRACE(sim ? "Sim" : "Não");
+        JanelaQueConstroi j(tresPedidosEUmaListaAnterior());
+        auto& f = *j.form;
+        const QStringList antes = j.relEntr();
+        j.dialogs.answers = {sim};
+        j.constroiEntregas([&] { EXPECT_FALSE(f.close()) << "not while the build unwinds"; });
+        EXPECT_EQ(j.dialogs.questions,
+                  QStringList{QStringLiteral("Cancelar a construção e sair?")});
+        EXPECT_EQ(f.isVisible(), !sim);
+        if (sim) {
+            EXPECT_EQ(j.relEntr(), antes);
+            EXPECT_EQ(j.relatorios.chamadas, QStringList());
+        } else {
+            EXPECT_EQ(j.relEntr().size(), 3);
+            EXPECT_EQ(j.relatorios.chamadas.filter(QStringLiteral("run ")).size(), 1);
+        }
+        EXPECT_EQ(j.errors, QStringList());
     }
 }

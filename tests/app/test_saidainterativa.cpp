@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QPainter>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -70,7 +72,7 @@ TEST(Interactive, PreviewIsMaximisedAtFullSize) {
         d->reject();
     });
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
-    EXPECT_EQ(optionsTitle, QStringLiteral("Output Options"));
+    EXPECT_EQ(optionsTitle, QStringLiteral("Opções de saída"));
     EXPECT_EQ(title, QStringLiteral("Receituário Médico Geral"));
     EXPECT_TRUE(maximized);
     EXPECT_DOUBLE_EQ(zoom, 1.0);
@@ -139,7 +141,8 @@ TEST(Interactive, TheSheetsDialogProposesTheTitleAsAFileName) {
     EXPECT_EQ(app::perguntaArquivoPlanilha(
                   nullptr, QStringLiteral("Pedidos de 01/03/24 a 31/03/24: 048 \\ \"*?<>|")),
               QString());
-    EXPECT_EQ(proposto, QStringLiteral("Pedidos de 01-03-24 a 31-03-24 - 048 - ------.xlsx"));
+    EXPECT_EQ(QFileInfo(proposto).fileName(),
+              QStringLiteral("Pedidos de 01-03-24 a 31-03-24 - 048 - ------.xlsx"));
 }
 
 TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
@@ -246,36 +249,82 @@ TEST(PrinterOutput, CopiesAreCollatedAndRangesHonoured) {
     }
 }
 
-TEST(Interactive, WithoutAPrinterTheUserIsAskedWhereToSaveAndNothingIsOverwrittenUnasked) {
-    Program p;
-    app::SaidaInterativa saida(p.rm->rvstm1);
-    // An earlier print went to a file: the next "Imprimir" must not reuse it.
+TEST(Interactive, EverySaveProposesWhatIsPrintedInTheLastFolderUsedAndSaysWhere) {
+    Interativo p;
+    p.saida.dialogos = &p.dialogs;
+    p.saida.titulo = [] { return QStringLiteral("Homeop - Entregas (Todas) 01/11/26 a 30/11/26"); };
+    const QString inicio = p.out.filePath(QStringLiteral("inicio"));
+    const QString escolhida = p.out.filePath(QStringLiteral("escolhida"));
+    ASSERT_TRUE(QDir().mkpath(inicio));
+    ASSERT_TRUE(QDir().mkpath(escolhida));
+    app::lembraPasta(QDir(inicio).filePath(QStringLiteral("qualquer.pdf")));
+
+    // "Arquivo": the caption and period, in the last folder, never the report's own name.
+    QString proposto;
+    whenModal<app::OutputOptionsDialog>([](app::OutputOptionsDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("File"))->setChecked(true);
+        d->accept();
+    });
+    const QString salvo = QDir(escolhida).filePath(QStringLiteral("entregas.pdf"));
+    whenModal<QFileDialog>([&](QFileDialog* d) {
+        proposto = d->selectedFiles().value(0);
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(salvo);
+        static_cast<QDialog*>(d)->accept();
+    });
+    p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    EXPECT_EQ(proposto, QDir(inicio).filePath(
+                            QStringLiteral("Homeop - Entregas (Todas) 01-11-26 a 30-11-26.pdf")));
+    ASSERT_TRUE(QFile::exists(salvo));
+    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Arquivo salvo em ") + salvo});
+
+    // No printer, an earlier print to a file: "Imprimir" proposes what it
+    // prints, in the folder just used, and leaves the earlier file alone.
     const QString anterior = p.out.filePath(QStringLiteral("anterior.pdf"));
     {
         QFile f(anterior);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("71 páginas do usuário");
     }
-    saida.printer().setOutputFormat(QPrinter::PdfFormat);
-    saida.printer().setOutputFileName(anterior);
-
-    QString proposto;
+    p.saida.printer().setOutputFormat(QPrinter::PdfFormat);
+    p.saida.printer().setOutputFileName(anterior);
     whenModal<QFileDialog>([&](QFileDialog* d) {
         proposto = d->selectedFiles().value(0);
         d->reject();
     });
-    EXPECT_EQ(saida.usablePrinter(), nullptr);
-    EXPECT_EQ(QFileInfo(proposto).fileName(), QStringLiteral("anterior.pdf"));
+    EXPECT_EQ(p.saida.usablePrinter(QStringLiteral("Pizza 01/03/24 a 31/03/24: 048")), nullptr);
+    EXPECT_EQ(proposto,
+              QDir(escolhida).filePath(QStringLiteral("Pizza 01-03-24 a 31-03-24 - 048.pdf")));
 
-    const QString novo = p.out.filePath(QStringLiteral("grafico"));
+    const QString grafico = QDir(escolhida).filePath(QStringLiteral("grafico"));
     whenModal<QFileDialog>([&](QFileDialog* d) {
-        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(novo);
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(grafico);
         static_cast<QDialog*>(d)->accept();
     });
-    QPrinter* alvo = saida.usablePrinter();
+    QPrinter* alvo = p.saida.usablePrinter(QStringLiteral("Pizza"));
     ASSERT_NE(alvo, nullptr);
-    EXPECT_EQ(alvo->outputFileName(), novo + QStringLiteral(".pdf"));
+    EXPECT_EQ(alvo->outputFileName(), grafico + QStringLiteral(".pdf"));
+    QPainter pintor;
+    ASSERT_TRUE(pintor.begin(alvo));
+    pintor.drawText(100, 100, QStringLiteral("pizza"));
+    pintor.end();
+    QApplication::processEvents(); // the message waits for the painting to end
+    EXPECT_EQ(p.dialogs.messages.value(1),
+              QStringLiteral("Arquivo salvo em ") + grafico + QStringLiteral(".pdf"));
     QFile f(anterior);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("71 páginas do usuário"));
+
+    // The preview's own print button saves to the printer's file: the same proposal.
+    QString doPreview;
+    whenModal<app::OutputOptionsDialog>([](app::OutputOptionsDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
+        d->accept();
+    });
+    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        doPreview = d->printer()->outputFileName();
+        d->reject();
+    });
+    p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    EXPECT_EQ(doPreview, QDir(escolhida).filePath(
+                             QStringLiteral("Homeop - Entregas (Todas) 01-11-26 a 30-11-26.pdf")));
 }

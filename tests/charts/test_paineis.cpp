@@ -645,7 +645,7 @@ TEST(Paineis, PrintingAndPicturesCarryTheChartWithItsTitle) {
     QPrinter impressora;
     impressora.setOutputFormat(QPrinter::PdfFormat);
     impressora.setOutputFileName(pasta.filePath(QStringLiteral("impresso.pdf")));
-    t.paineis->impressora = [&impressora] { return &impressora; };
+    t.paineis->impressora = [&impressora](const QString&) { return &impressora; };
     QTest::mouseClick(t.achado<QPushButton>("BitBtn2"), Qt::LeftButton);
     const QString impresso = textoDoPdf(impressora.outputFileName());
     EXPECT_TRUE(impresso.contains(QStringLiteral("Quantidade de pedidos por unidade de saúde")))

@@ -230,7 +230,7 @@ TEST(Medicamentos, MainMedicationsAskFirstAndNoReopensTheLastTable) {
                                                t.fim());
     ASSERT_EQ(t.dialogs.questions.size(), 1);
     EXPECT_EQ(t.dialogs.questions[0],
-              QStringLiteral("Selecione: \r<Yes> para recalcular tudo\r<No>  para apenas reabrir "
+              QStringLiteral("Selecione: \r<Sim> para recalcular tudo\r<Não> para apenas reabrir "
                              "o último gráfico"));
     // Each row keeps its annual average where the others keep the total.
     EXPECT_EQ(t.qdeMedUS(QStringLiteral("MEDICAMENTO, QDEDOMEDICAMENTO, QDETOTMEDICAMENTOS")),

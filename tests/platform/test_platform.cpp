@@ -311,8 +311,16 @@ TEST(Localidade, BrazilianWhateverTheSessionSays) {
     int argc = 1;
     char nome[] = "test_platform";
     char* argv[] = {nome, nullptr};
+    qputenv("LC_ALL", "C.UTF-8");
+    platform::preparaPortuguesDoBrasil();
     QCoreApplication app(argc, argv);
     ASSERT_TRUE(platform::usaPortuguesDoBrasil(app)) << "qt6-translations-l10n missing";
+    // The file dialogs' dates follow the system's locale; the session keeps its own.
+    EXPECT_EQ(QLocale::system().monthName(12, QLocale::ShortFormat), QStringLiteral("dez."));
+    EXPECT_EQ(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
+    EXPECT_EQ(
+        QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+        QStringLiteral("Pasta"));
     EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), QStringLiteral("1.234,50"));
     EXPECT_EQ(QDate(2025, 8, 1).toString(platform::formatoDataCurta()), QStringLiteral("01/08/25"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sim"));

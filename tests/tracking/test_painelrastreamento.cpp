@@ -293,7 +293,7 @@ TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setOutputFormat(QPrinter::PdfFormat);
     bool recusada = false;
-    c.impressora = [&]() { return recusada ? nullptr : &impressora; };
+    c.impressora = [&](const QString&) { return recusada ? nullptr : &impressora; };
 
     struct Caso {
         const char* nome;
