@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,6 +41,14 @@ void trataMensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QSt
 }
 
 } // namespace
+
+void registraFimPorSinal() {
+    static std::atomic_flag registrado = ATOMIC_FLAG_INIT;
+    if (registrado.test_and_set())
+        return;
+    ErrorLog::write(QStringLiteral("Programa encerrado pelo sinal %1.")
+                        .arg(platform::sinais::nome(platform::sinais::recebido())));
+}
 
 void vigiaTela(int codigo) {
     g_codigo = codigo;

@@ -13,6 +13,11 @@ namespace app {
 /// beside a half torn-down window. Install before the application object.
 void vigiaTela(int codigo);
 
+/// Logs the signal that ended the window, once: the window's own ending and
+/// the deadline after the signal may both reach it, when closing a preview
+/// keeps the window past that deadline.
+void registraFimPorSinal();
+
 /// Leaves every event loop, a dialog's included, when a termination signal
 /// comes; the program then ends as after "Sair". Qt forgets an exit asked
 /// before its main loop runs: check platform::sinais::recebido() before it.

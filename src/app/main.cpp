@@ -48,14 +48,9 @@ public:
     }
 };
 
-void registraFimPorSinal() {
-    app::ErrorLog::write(QStringLiteral("Programa encerrado pelo sinal %1.")
-                             .arg(platform::sinais::nome(platform::sinais::recebido())));
-}
-
 // The window ends as after "Sair", with the signal's exit code.
 int terminaPorSinal(QWidget& janela) {
-    registraFimPorSinal();
+    app::registraFimPorSinal();
     janela.close();
     return platform::sinais::codigoDeSaida(platform::sinais::recebido());
 }
@@ -96,7 +91,7 @@ int main(int argc, char* argv[]) {
     platform::preparaPortuguesDoBrasil();
     app::TorvenixApplication application(argc, argv);
     app::FimPorSinal fimPorSinal;
-    platform::sinais::aoReceber(data::fb::cancelaOperacoes, registraFimPorSinal);
+    platform::sinais::aoReceber(data::fb::cancelaOperacoes, app::registraFimPorSinal);
     platform::usaPortuguesDoBrasil(application);
     QApplication::setApplicationName(QStringLiteral("Relatórios Farmácia Olma"));
 

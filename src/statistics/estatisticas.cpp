@@ -135,13 +135,22 @@ struct Resultado {
     int linhas = 0;
 };
 
+/// Where a build reads: its tables and the plan that reaches them from the
+/// period's orders. The plan is written out because the optimizer, with the
+/// index statistics of a database filled after its indexes were made (all
+/// 0), starts from the items or formulas and reads the whole history.
+struct Origem {
+    QString tabelas;
+    QString plano;
+};
+
 /// The groups of the period as the database forms them: by `grupo` and its
 /// length, since the program tells apart values that differ only in
 /// trailing blanks and the database does not; sorted by `ordem`. The
 /// `extras` (expression, name) are grouped and sorted on as well. The
 /// program then joins what its own comparison joins (Agrupador).
 QString agregada(const QString& ordem, const QString& grupo, const QString& valor,
-                 const QString& origem, const QString& condicao,
+                 const Origem& origem, const QString& condicao,
                  const QList<std::pair<QString, QString>>& extras = {}) {
     QString colunas = QStringLiteral("select ") + ordem + QStringLiteral(" as ORDEM, ") + grupo +
                       QStringLiteral(" as GRUPO, ") + valor +
@@ -155,14 +164,20 @@ QString agregada(const QString& ordem, const QString& grupo, const QString& valo
         grupos += QStringLiteral(", ") + expressao;
         ordenacao += QStringLiteral(", ") + QString::number(posicao++);
     }
-    return colunas + QStringLiteral(" from ") + origem + QStringLiteral(" where ") + condicao +
-           grupos + ordenacao;
+    return colunas + QStringLiteral(" from ") + origem.tabelas + QStringLiteral(" where ") +
+           condicao + grupos + u' ' + origem.plano + ordenacao;
 }
 
-const QString kItens = QStringLiteral(
-    "PEDIDOS P left join ITENS I on (I.ESTACAO = P.ESTACAO) and (I.NPEDIDO = P.NPEDIDO)");
-const QString kFormulas = QStringLiteral(
-    "PEDIDOS A join PEDIFORM B on (A.ESTACAO = B.ESTACAO) and (A.NPEDIDO = B.NPEDIDO)");
+const Origem kPedidos{QStringLiteral("PEDIDOS"),
+                      QStringLiteral("PLAN (PEDIDOS INDEX (PEDIDOS_DATAPEDIDO))")};
+const Origem kItens{
+    QStringLiteral(
+        "PEDIDOS P left join ITENS I on (I.ESTACAO = P.ESTACAO) and (I.NPEDIDO = P.NPEDIDO)"),
+    QStringLiteral("PLAN JOIN (P INDEX (PEDIDOS_DATAPEDIDO), I INDEX (PK_ITENS))")};
+const Origem kFormulas{
+    QStringLiteral(
+        "PEDIDOS A join PEDIFORM B on (A.ESTACAO = B.ESTACAO) and (A.NPEDIDO = B.NPEDIDO)"),
+    QStringLiteral("PLAN JOIN (A INDEX (PEDIDOS_DATAPEDIDO), B INDEX (PK_PEDIFORM))")};
 // Each item's QDE as a whole number, halves to the even neighbour, then summed.
 const QString kSomaDasQuantidades =
     QStringLiteral("sum(cast(iif(I.QDE * 2 = floor(I.QDE * 2) and mod(floor(I.QDE * 2), 2) <> 0, "
@@ -322,7 +337,7 @@ Definicao pedidosPorUnidade(const QDateTime& ini, const QDateTime& fim) {
     d.titulo = QStringLiteral("Quantidade de Pedidos por Unid. de Saúde");
     d.legendaVazio = kLegendaUS;
     d.sql = agregada(QStringLiteral("NOME"), QStringLiteral("NOME"), QStringLiteral("count(*)"),
-                     QStringLiteral("PEDIDOS"), kPedidosDoPeriodo);
+                     kPedidos, kPedidosDoPeriodo);
     d.parametros = periodo(ini, fim);
     d.linha = [](const QString& chave) { return Linha{chave, {}, {}}; };
     return d;
@@ -333,8 +348,8 @@ Definicao pedidosPorEspecialidade(const QDateTime& ini, const QDateTime& fim) {
     d.titulo = QStringLiteral("Quantidade de Pedidos por Especialidade");
     d.legendaVazio = kLegendaES;
     d.sql = agregada(QStringLiteral("upper(CONSELHOPROFISSIONAL)"),
-                     QStringLiteral("CONSELHOPROFISSIONAL"), QStringLiteral("count(*)"),
-                     QStringLiteral("PEDIDOS"), kPedidosDoPeriodo);
+                     QStringLiteral("CONSELHOPROFISSIONAL"), QStringLiteral("count(*)"), kPedidos,
+                     kPedidosDoPeriodo);
     d.parametros = periodo(ini, fim);
     d.maiusculas = true;
     d.linha = [](const QString& chave) {
@@ -380,13 +395,14 @@ Definicao medicamentosPorEspecialidade(const requests::Pedido& pedido, bool excl
     d.titulo = QStringLiteral("Quantidade de Medicamentos por Especialidade");
     d.legendaVazio = kLegendaES;
     d.excluiHomeopatas = excluiHomeopatas;
-    QString itens = kItens;
+    Origem itens = kItens;
     if (unidade.left(5) != kTodas) {
-        itens += QStringLiteral(" and (P.NOME = ?) and (char_length(P.NOME) = ?)");
+        itens.tabelas += QStringLiteral(" and (P.NOME = ?) and (char_length(P.NOME) = ?)");
         d.parametros << unidade << unidade.size();
     }
     if (medicamento != kTodosOsMedicamentos) {
-        itens += QStringLiteral(" and (I.DESCRICAO = ?) and (char_length(I.DESCRICAO) = ?)");
+        itens.tabelas +=
+            QStringLiteral(" and (I.DESCRICAO = ?) and (char_length(I.DESCRICAO) = ?)");
         d.parametros << medicamento << medicamento.size();
     }
     d.parametros += periodo(ini, fim);

@@ -65,12 +65,16 @@ QString consulta(Agrupamento agrupamento, bool umaUnidade) {
         " from pedidos a, itens b where a.estacao=b.estacao and a.npedido=b.npedido and ");
     const QString periodo = QStringLiteral("a.datapedido between ? and ?");
     const QString soma = QStringLiteral("sum(") + kQdeInteira + QStringLiteral(") as QDE");
+    // From the period's orders to their items, whatever the index statistics
+    // say: left to itself the optimizer reads every item of the history.
+    const QString plano =
+        QStringLiteral(" plan join (a index (PEDIDOS_DATAPEDIDO), b index (PK_ITENS))");
     switch (agrupamento) {
     case Agrupamento::UnidadeEMedicamento:
         return QStringLiteral("select a.nome as UNIDADE, b.descricao as MEDICAMENTO, ") + soma +
                juncao + periodo + (umaUnidade ? QStringLiteral(" and (a.nome=?)") : QString()) +
                QStringLiteral(" group by ") + kGrupoUnidade + QStringLiteral(", ") +
-               kGrupoMedicamento + QStringLiteral(" order by ") + kGrupoUnidade +
+               kGrupoMedicamento + plano + QStringLiteral(" order by ") + kGrupoUnidade +
                QStringLiteral(", ") + kGrupoMedicamento;
     case Agrupamento::Periodo:
     case Agrupamento::Principais:
@@ -83,7 +87,7 @@ QString consulta(Agrupamento agrupamento, bool umaUnidade) {
             filtros += QStringLiteral(" and ") + kExclusaoHomeopaticos;
         return QStringLiteral("select cast(null as varchar(40)) as UNIDADE, b.descricao as "
                               "MEDICAMENTO, ") +
-               soma + juncao + filtros + QStringLiteral(" group by ") + kGrupoMedicamento +
+               soma + juncao + filtros + QStringLiteral(" group by ") + kGrupoMedicamento + plano +
                QStringLiteral(" order by ") + kGrupoMedicamento;
     }
     }

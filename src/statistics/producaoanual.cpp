@@ -46,6 +46,9 @@ std::optional<qint64> mediaMensal(const data::Decimal& soma) {
 ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
                                    const QString& especialidade, const QDateTime& ini,
                                    const QDateTime& fim) {
+    // The plans start from the period's orders and hash the components and
+    // prescribers (no index on their joined columns): left to the optimizer,
+    // the index statistics at 0 send it through every item of the history.
     QString sql;
     QVariantList parametros;
     if (especialidade.isEmpty()) {
@@ -53,14 +56,18 @@ ProducaoAnual Monta_Producao_Anual(data::TDM& dm, const data::Contexto& ctx,
             "Select Extract(Year from b.datapedido) as ANO, SUM(a.qde) AS TOTAL from itens a, "
             "pedidos b, componen c where a.estacao=b.estacao and a.npedido=b.npedido and "
             "a.descricao=c.componente and c.grupo='REV' and b.datapedido between ? and ? "
-            "GROUP BY ANO");
+            "GROUP BY ANO "
+            "PLAN HASH (JOIN (B INDEX (PEDIDOS_DATAPEDIDO), A INDEX (PK_ITENS)), "
+            "C INDEX (COMPONEN_GRUPO))");
         parametros = {ini.date(), fim.date()};
     } else {
         sql = QStringLiteral(
             "Select Extract(Year from b.datapedido) as ANO, SUM(a.qde) AS TOTAL from itens a, "
             "pedidos b, componen c, medicos d where a.estacao=b.estacao and "
             "a.npedido=b.npedido and a.descricao=c.componente and c.grupo='REV' and "
-            "d.crm=b.crm and d.especialidade=? and b.datapedido between ? and ?  GROUP BY ANO");
+            "d.crm=b.crm and d.especialidade=? and b.datapedido between ? and ?  GROUP BY ANO "
+            "PLAN HASH (JOIN (B INDEX (PEDIDOS_DATAPEDIDO), A INDEX (PK_ITENS)), "
+            "C INDEX (COMPONEN_GRUPO), D NATURAL)");
         parametros = {especialidade, ini.date(), fim.date()};
     }
 

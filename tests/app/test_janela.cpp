@@ -5,14 +5,19 @@
 #include "fixtures/sementes.h"
 #include "program/construtoresprograma.h"
 
+#include "app/encerramento.h"
+#include "app/errorreporter.h"
+
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <thread>
 
 using testing_support::Janela;
 using testing_support::usuario;
@@ -796,4 +801,20 @@ TEST(Janela, ClosingDuringABuildAsksAndOnSimCancelsAndCloses) {
         }
         EXPECT_EQ(j.errors, QStringList());
     }
+// After a preview the window may end past the signal's deadline: the ending
+// and the deadline then both reach the log, which tells the signal once.
+TEST(Janela, TheSignalThatEndedTheWindowIsLoggedOnce) {
+    QTemporaryDir pasta;
+    const QString anterior = app::ErrorLog::file();
+    app::ErrorLog::setFile(pasta.filePath(QStringLiteral("torvenix-relatorios.log")));
+    std::thread prazo(app::registraFimPorSinal);
+    app::registraFimPorSinal();
+    prazo.join();
+    app::registraFimPorSinal();
+    app::ErrorLog::setFile(anterior);
+
+    QFile log(pasta.filePath(QStringLiteral("torvenix-relatorios.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QString::fromUtf8(log.readAll()).count(QStringLiteral("Programa encerrado pelo sinal")), 1);
 }
