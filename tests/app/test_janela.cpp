@@ -801,6 +801,8 @@ TEST(Janela, ClosingDuringABuildAsksAndOnSimCancelsAndCloses) {
         }
         EXPECT_EQ(j.errors, QStringList());
     }
+}
+
 // After a preview the window may end past the signal's deadline: the ending
 // and the deadline then both reach the log, which tells the signal once.
 TEST(Janela, TheSignalThatEndedTheWindowIsLoggedOnce) {
