@@ -43,7 +43,8 @@ bool foiEntregue(const QString& tipoPedido) {
 }
 
 /// The columns of an order every delivery line takes, from `primeira` on:
-/// NOME, PACIENTE, FONEPACIENTE, FONE, ESTACAO, NPEDIDO, DATAPEDIDO, DATAENTREGA.
+/// NOME, PACIENTE, FONEPACIENTE, FONE, ESTACAO, NPEDIDO, DATAPEDIDO, DATAENTREGA,
+/// TIPOPEDIDO and the customer's FONE.
 EntregaRecolhida doPedido(const fb::Cursor& c, int primeira) {
     EntregaRecolhida e;
     e.unidade = textoDe(c, primeira);
@@ -55,11 +56,15 @@ EntregaRecolhida doPedido(const fb::Cursor& c, int primeira) {
     e.npedido = textoDe(c, primeira + 5);
     e.dataPedido = c.value(primeira + 6).toDate();
     e.dataEntrega = c.value(primeira + 7).toDate();
+    e.telefoneUnidade = textoDe(c, primeira + 9);
     return e;
 }
 
 const QString kColunasPedido = u"a.NOME, a.PACIENTE, a.FONEPACIENTE, a.FONE, a.ESTACAO, "
-                               "a.NPEDIDO, a.DATAPEDIDO, a.DATAENTREGA, a.TIPOPEDIDO"_s;
+                               "a.NPEDIDO, a.DATAPEDIDO, a.DATAENTREGA, a.TIPOPEDIDO, k.FONE"_s;
+/// The order's customer, whose telephone is the unit's.
+const QString kCliente = u" left join CLIENTES k on k.ESTACAO = a.ESTACAOCLIENTE and "
+                         "k.CODIGO = a.CODIGOCLIENTE"_s;
 
 /// Distinct non-empty texts in the order first seen.
 void acrescenta(QStringList& lista, const QString& valor) {
@@ -76,13 +81,13 @@ void leItens(fb::Cursor& c, QList<EntregaRecolhida>& entregas, QStringList* prod
         if (!foiEntregue(textoDe(c, 8)))
             continue;
         EntregaRecolhida e = doPedido(c, 0);
-        e.entregue = textoDe(c, 9);
-        e.quantidade = numeroDe(c.value(10));
-        e.lote = textoDe(c, 11);
+        e.entregue = textoDe(c, 10);
+        e.quantidade = numeroDe(c.value(11));
+        e.lote = textoDe(c, 12);
         if (produtos)
             acrescenta(*produtos, e.entregue);
         if (fabricantes)
-            acrescenta(*fabricantes, textoDe(c, 12));
+            acrescenta(*fabricantes, textoDe(c, 13));
         entregas << e;
     }
 }
@@ -108,9 +113,16 @@ void ordena(Recolhimento& kit, QList<EntregaRecolhida>& entregas,
                      });
     for (const EntregaRecolhida& e : std::as_const(entregas)) {
         if (kit.unidades.isEmpty() || kit.unidades.constLast().nome != e.unidade)
-            kit.unidades.append({e.unidade, telefones.value(e.unidade.toUpper()), {}});
-        kit.unidades.last().entregas.append(e);
+            kit.unidades.append({e.unidade, {}, {}});
+        UnidadeRecolhida& u = kit.unidades.last();
+        if (u.telefone.isEmpty())
+            u.telefone = e.telefoneUnidade;
+        u.entregas.append(e);
     }
+    // Orders that name no customer: a health unit of the same name.
+    for (UnidadeRecolhida& u : kit.unidades)
+        if (u.telefone.isEmpty())
+            u.telefone = telefones.value(u.nome.toUpper());
 }
 
 template <typename Lista, typename Valor> auto soma(const Lista& lista, Valor valor) {
@@ -181,7 +193,8 @@ BuscaRecolhimento montaRecolhimento(data::TDM& dm, const QString& lote,
         fb::Statement st(tra, u"select "_s + kColunasPedido +
                                   u", b.DESCRICAO, b.QDE, b.NUMLOTEMEDICAM, b.FABRICANTE from "
                                   "PEDIDOS a join ITENS b on a.ESTACAO = b.ESTACAO and "
-                                  "a.NPEDIDO = b.NPEDIDO where b.NUMLOTEMEDICAM = ?"_s);
+                                  "a.NPEDIDO = b.NPEDIDO"_s +
+                                  kCliente + u" where b.NUMLOTEMEDICAM = ?"_s);
         leItens(*st.open({lote}), entregas, &produtos, &fabricantes);
     }
 
@@ -192,21 +205,22 @@ BuscaRecolhimento montaRecolhimento(data::TDM& dm, const QString& lote,
                      u", c.NFORMULA, c.COMPONENTE, b.NOMEFORMULA, b.QDEROTULOS from COMPEDID c "
                      "join PEDIFORM b on b.ESTACAO = c.ESTACAO and b.NPEDIDO = c.NPEDIDO and "
                      "b.NFORMULA = c.NFORMULA join PEDIDOS a on a.ESTACAO = c.ESTACAO and "
-                     "a.NPEDIDO = c.NPEDIDO where c.LOTE = ? and c.FORNECEDOR = ?"_s);
+                     "a.NPEDIDO = c.NPEDIDO"_s +
+                     kCliente + u" where c.LOTE = ? and c.FORNECEDOR = ?"_s);
         QSet<QString> vistas;
         for (auto c = formulas.open({lote, escolhido}); c->next();) {
             EntregaRecolhida e = doPedido(*c, 0);
-            e.lote = e.pedido() + u'.' + textoDe(*c, 9);
-            acrescenta(produtos, textoDe(*c, 10));
+            e.lote = e.pedido() + u'.' + textoDe(*c, 10);
+            acrescenta(produtos, textoDe(*c, 11));
             const QString tipo = textoDe(*c, 8);
             // Two components of one formula from the same lot: one delivery.
             if (vistas.contains(e.lote) || !foiEntregue(tipo) || tipo == u"Próprio"_s)
                 continue;
             vistas.insert(e.lote);
-            e.entregue = textoDe(*c, 11);
+            e.entregue = textoDe(*c, 12);
             if (e.entregue.isEmpty())
                 e.entregue = u"Fórmula "_s + e.lote;
-            e.quantidade = numeroDe(c->value(12));
+            e.quantidade = numeroDe(c->value(13));
             entregas << e;
         }
 
@@ -217,7 +231,8 @@ BuscaRecolhimento montaRecolhimento(data::TDM& dm, const QString& lote,
                      "substring(c.ESTACAO||'.'||c.NPEDIDO||'.'||c.NFORMULA from 1 for 20) as "
                      "CODIGO from COMPEDID c where c.LOTE = ? and c.FORNECEDOR = ?) f join ITENS b "
                      "on b.NUMLOTEMEDICAM = f.CODIGO join PEDIDOS a on a.ESTACAO = b.ESTACAO and "
-                     "a.NPEDIDO = b.NPEDIDO"_s);
+                     "a.NPEDIDO = b.NPEDIDO"_s +
+                     kCliente);
         leItens(*itens.open({lote, escolhido}), entregas);
         acrescenta(fabricantes, escolhido);
     }

@@ -31,7 +31,8 @@ struct EntregaRecolhida {
     QDate dataEntrega;
     QString entregue; ///< the medication or the formula
     double quantidade = 0;
-    QString lote; ///< as it went out: the lot itself, a batch's or a formula's code
+    QString lote;            ///< as it went out: the lot itself, a batch's or a formula's code
+    QString telefoneUnidade; ///< the order's customer's, from CLIENTES
 
     /// "01.11595", as the pharmacy writes an order.
     QString pedido() const { return estacao + u'.' + npedido; }

@@ -95,10 +95,10 @@ TEST(Recolhimento, AMedicationLotReachesTheItemsThatCarryIt) {
     Banco b;
     const BuscaRecolhimento r = b.busca(u"XG-77"_s);
     ASSERT_EQ(r.caso, BuscaRecolhimento::Caso::Encontrado);
-    // A unit CLIENTES does not hold as a health unit has no telephone to give.
+    // The order's customer gives the unit's telephone, whatever its kind.
     EXPECT_EQ(
         descreve(r.kit),
-        (QStringList{u"Posto Rural ()"_s,
+        (QStringList{u"Posto Rural ((38) 0000-0000)"_s,
                      u"Zélia Prado|97777-0003|01.41|03/05/24|04/05/24|Xarope de guaco|1|XG-77"_s,
                      u"UBS Centro ((38) 3333-1000)"_s,
                      u"Carlos Dias|98888-0002|01.40|02/05/24|02/05/24|Xarope de guaco|2,5|"
