@@ -113,8 +113,8 @@ public:
         double x = kMargem;
         for (const Coluna& c : colunas) {
             texto({x + 1, y, c.largura - 2, 7}, Negrito,
-                  {m_fontes.elide(Negrito, c.titulo, c.largura - 2)},
-                  c.alinhamento | Qt::AlignVCenter, kTinta);
+                  quebra(Negrito, c.titulo, c.largura - 2, 7), c.alinhamento | Qt::AlignVCenter,
+                  kTinta);
             x += c.largura;
         }
         y += 7;
@@ -195,8 +195,8 @@ const QList<Coluna>& colunasContato() {
                                     {u"Pedido em"_s, 19},
                                     {u"Entregue em"_s, 20},
                                     {u"Medicamento ou fórmula"_s, 48},
-                                    {u"Qtde."_s, 11, Qt::AlignRight},
-                                    {u"Lote"_s, 22},
+                                    {u"Qtde."_s, 12, Qt::AlignRight},
+                                    {u"Lote"_s, 21},
                                     {u"Contatado em"_s, 26},
                                     {u"Por"_s, 26}};
     return c;
@@ -219,14 +219,14 @@ void identificacao(Desenho& d, const Recolhimento& kit) {
     }
 }
 
-QString totais(int unidades, int pacientes, int entregas, double quantidade) {
-    return u"%1 %2, %3 %4, %5 %6, quantidade %7"_s.arg(unidades)
-        .arg(unidades == 1 ? u"unidade"_s : u"unidades"_s)
-        .arg(pacientes)
-        .arg(pacientes == 1 ? u"paciente"_s : u"pacientes"_s)
-        .arg(entregas)
-        .arg(entregas == 1 ? u"entrega"_s : u"entregas"_s)
-        .arg(textoQuantidade(quantidade));
+QString quantos(int n, const QString& um, const QString& varios) {
+    return QString::number(n) + u' ' + (n == 1 ? um : varios);
+}
+
+QString totais(int pacientes, int entregas, double quantidade) {
+    return quantos(pacientes, u"paciente"_s, u"pacientes"_s) + u", "_s +
+           quantos(entregas, u"entrega"_s, u"entregas"_s) + u", quantidade "_s +
+           textoQuantidade(quantidade);
 }
 
 void resumo(Desenho& d, const Recolhimento& kit) {
@@ -235,8 +235,9 @@ void resumo(Desenho& d, const Recolhimento& kit) {
     identificacao(d, kit);
     d.paragrafo(Texto, u"Emitido em "_s + data(kit.emissao), kCinza, 3);
     d.paragrafo(Negrito,
-                u"Total: "_s + totais(static_cast<int>(kit.unidades.size()), kit.pacientes(),
-                                      kit.entregas(), kit.quantidade()),
+                u"Total: "_s +
+                    quantos(static_cast<int>(kit.unidades.size()), u"unidade"_s, u"unidades"_s) +
+                    u", "_s + totais(kit.pacientes(), kit.entregas(), kit.quantidade()),
                 kTinta, 3);
     d.cabecalhoTabela(colunasResumo());
     for (const UnidadeRecolhida& u : kit.unidades) {
@@ -262,8 +263,7 @@ void folhaDaUnidade(Desenho& d, const Recolhimento& kit, const UnidadeRecolhida&
     d.paragrafo(Titulo, u.nome, kTinta, 1);
     d.paragrafo(Texto, u"Telefone da unidade: "_s + naoInformado(u.telefone), Qt::black, 2);
     identificacao(d, kit);
-    d.paragrafo(Texto,
-                totais(1, u.pacientes(), static_cast<int>(u.entregas.size()), u.quantidade()),
+    d.paragrafo(Texto, totais(u.pacientes(), static_cast<int>(u.entregas.size()), u.quantidade()),
                 kCinza, 3);
     d.cabecalhoTabela(colunasContato());
     for (const EntregaRecolhida& e : u.entregas) {
