@@ -103,7 +103,8 @@ void TFormLivros::habilitaConstrucoes(bool habilitado) {
                                         m_painel08->BitBtn19,
                                         m_painel08->BitBtn21,
                                         m_painel08->BitBtn22,
-                                        m_rastreamento->BitBtn13};
+                                        m_rastreamento->BitBtn13,
+                                        m_rastreamento->Recolhimento};
         for (int n = 1; n <= 6; ++n) {
             controles.push_back(m_paineis->painel(n).ok);
             controles.push_back(m_paineis->painel(n).exportar);

@@ -1,16 +1,25 @@
 #include "app/painelrastreamento.h"
 
 #include "app/componentes.h"
+#include "app/errorreporter.h"
+#include "app/saidainterativa.h"
 #include "charts/caixas.h"
 #include "platform/dialogs.h"
 #include "platform/pathmapper.h"
 #include "requests/periodo.h"
+#include "tracking/kitrecolhimento.h"
 #include "tracking/rastreamento.h"
 #include "utilities/correcoes.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace app {
 
@@ -45,6 +54,34 @@ void menuDeContexto(QPlainTextEdit* pane, QMenu* menu) {
                      [pane, menu](QPoint p) { menu->popup(pane->viewport()->mapToGlobal(p)); });
 }
 
+/// The recall's reason, asked under the counts of who will be called;
+/// nullopt when cancelled.
+std::optional<QString> perguntaMotivo(QWidget* pai, const QString& contagem) {
+    QDialog d(pai);
+    d.setObjectName(u"DialogoRecolhimento"_s);
+    d.setWindowTitle(u"Recolhimento"_s);
+    auto* texto = new QLabel(contagem, &d);
+    texto->setObjectName(u"Contagem"_s);
+    texto->setStyleSheet(u"font-weight: bold;"_s);
+    auto* motivo = new QPlainTextEdit(&d);
+    motivo->setObjectName(u"Motivo"_s);
+    motivo->setPlaceholderText(u"Por que o lote é recolhido (impresso em cada folha)"_s);
+    auto* botoes = new QDialogButtonBox(&d);
+    botoes->addButton(u"Gravar kit"_s, QDialogButtonBox::AcceptRole);
+    botoes->addButton(u"Cancelar"_s, QDialogButtonBox::RejectRole);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    auto* coluna = new QVBoxLayout(&d);
+    coluna->addWidget(texto);
+    coluna->addWidget(new QLabel(u"Motivo do recolhimento"_s, &d));
+    coluna->addWidget(motivo);
+    coluna->addWidget(botoes);
+    d.resize(520, 260);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return motivo->toPlainText().trimmed();
+}
+
 } // namespace
 
 PainelRastreamentoControle::PainelRastreamentoControle(const WidgetsRastreamento& w,
@@ -74,6 +111,14 @@ PainelRastreamentoControle::PainelRastreamentoControle(const WidgetsRastreamento
             &PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click);
     listagemMemo1 = new PainelListagem(Memo1, BitBtn23, impressora, this);
     listagemMemo2 = new PainelListagem(Memo2, FecharMemo2, impressora, this);
+    // Only the lot traces have a recall: it goes in their bar, before "Fechar".
+    Recolhimento = charts::botaoDaBarra(listagemMemo1->barra, "Recolhimento", u"Recolhimento"_s,
+                                        "darkred", 15);
+    Recolhimento->setFixedSize(140, 30);
+    if (auto* linha = qobject_cast<QHBoxLayout*>(listagemMemo1->barra->layout()))
+        linha->insertWidget(linha->indexOf(BitBtn23), Recolhimento);
+    connect(Recolhimento, &QPushButton::clicked, this,
+            &PainelRastreamentoControle::RecolhimentoClick);
 
     Fecharrelatrio1 = entradaUnica(PopupMenu1, "Fecharrelatrio1");
     Ocultarmatrizeshomeopticas1 = entradaUnica(PopupMenu3, "Ocultarmatrizeshomeopticas1");
@@ -254,6 +299,9 @@ void PainelRastreamentoControle::Lista_Lote_Materia_Prima(const QString& Fornece
     ComboBox5->hide();
     const tracking::Listagem l =
         tracking::Lista_Lote_Materia_Prima(*m_m.DM, Edit13->text(), Fornecedor);
+    m_loteListado = Edit13->text();
+    m_fornecedorListado = Fornecedor;
+    m_origemListada = tracking::OrigemLote::MateriaPrima;
     listagemMemo1->mostra(l);
 }
 
@@ -264,9 +312,50 @@ void PainelRastreamentoControle::Lista_Lote_Medicamento(const QString& Lote) {
         return;
     }
     PainelRastreamento->hide();
+    m_loteListado = Lote;
+    m_fornecedorListado.reset();
+    m_origemListada = tracking::OrigemLote::Medicamento;
     listagemMemo1->mostra(*l);
     if (!l->encontrado)
         m_ctx.dialogs->showMessage(tracking::loteNaoEncontrado(Lote));
+}
+
+void PainelRastreamentoControle::RecolhimentoClick() {
+    try {
+        m_ctx.construcao.executa([this] { recolhe(); });
+    } catch (const std::exception& e) {
+        TorvenixApplication::reportError(e);
+    }
+}
+
+void PainelRastreamentoControle::recolhe() {
+    tracking::BuscaRecolhimento busca =
+        tracking::montaRecolhimento(*m_m.DM, m_loteListado, m_fornecedorListado, m_origemListada);
+    if (busca.caso != tracking::BuscaRecolhimento::Caso::Encontrado) {
+        m_ctx.dialogs->showMessage(tracking::loteNaoEncontrado(m_loteListado));
+        return;
+    }
+    tracking::Recolhimento& kit = busca.kit;
+    QWidget* janela = Memo1->window();
+    const std::optional<QString> motivo =
+        perguntaMotivo(janela, tracking::contagemRecolhimento(kit));
+    if (!motivo)
+        return;
+    kit.motivo = *motivo;
+    QString pdf = QFileDialog::getSaveFileName(
+        janela, u"Salvar kit de recolhimento"_s,
+        nomeDeArquivo(u"Recolhimento do lote "_s + kit.lote) + u".pdf"_s, u"PDF (*.pdf)"_s);
+    if (pdf.isEmpty())
+        return;
+    if (QFileInfo(pdf).suffix().compare(u"pdf"_s, Qt::CaseInsensitive) == 0)
+        pdf.chop(4);
+    // The sheet and the CSV go beside the contact sheets, under the same name.
+    const tracking::DestinosRecolhimento destinos{pdf + u".pdf"_s, pdf + u".xlsx"_s,
+                                                  pdf + u".csv"_s};
+    tracking::gravaRecolhimento(kit, destinos);
+    m_ctx.dialogs->showMessage(tracking::contagemRecolhimento(kit) +
+                               u". Kit de recolhimento gravado em:\n"_s +
+                               destinos.arquivos().join(u'\n'));
 }
 
 void PainelRastreamentoControle::Fecharrelatrio1Click() {

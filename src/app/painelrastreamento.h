@@ -2,6 +2,7 @@
 
 #include "app/painellistagem.h"
 #include "program/startup.h"
+#include "tracking/recolhimento.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <functional>
+#include <optional>
 
 namespace utilities {
 enum class Correcao;
@@ -60,6 +62,9 @@ public:
     void Ocultarmatrizeshomeopticas1Click();
     void PreencherPrescritor1Click();
     void CorrigirTipoPedidodePEDIDOparaPRPRIO1Click();
+    /// "Recolhimento" in a traced lot's bar: the recall kit of the lot listed,
+    /// after the reason, to files chosen by the user.
+    void RecolhimentoClick();
 
     // The window's panes.
     QFrame* PainelRastreamento;
@@ -76,6 +81,8 @@ public:
     /// The listing panes' bars: Memo1's (traces) and Memo2's (matrices).
     PainelListagem* listagemMemo1 = nullptr;
     PainelListagem* listagemMemo2 = nullptr;
+    /// In Memo1's bar, for the lot listed there.
+    QPushButton* Recolhimento = nullptr;
     /// The printer the listings' "Imprimir" prints on; see PainelListagem.
     charts::EscolheImpressora impressora;
 
@@ -98,9 +105,14 @@ private:
     void corrige(utilities::Correcao c);
     /// "OK" of the lot panel, once it may run.
     void rastreia();
+    void recolhe();
 
     data::Contexto& m_ctx;
     program::Modulos& m_m;
+    /// The lot Memo1 lists, for "Recolhimento".
+    QString m_loteListado;
+    std::optional<QString> m_fornecedorListado;
+    tracking::OrigemLote m_origemListada = tracking::OrigemLote::Ambas;
 };
 
 } // namespace app

@@ -103,7 +103,8 @@ const QStringList kOpcoesComValor = {
     QStringLiteral("--user"),   QStringLiteral("--from"),       QStringLiteral("--to"),
     QStringLiteral("--unit"),   QStringLiteral("--medication"), QStringLiteral("--specialty"),
     QStringLiteral("--pdf"),    QStringLiteral("--png"),        QStringLiteral("--csv"),
-    QStringLiteral("--csv-br"), QStringLiteral("--xlsx"),       QStringLiteral("--supplier")};
+    QStringLiteral("--csv-br"), QStringLiteral("--xlsx"),       QStringLiteral("--supplier"),
+    QStringLiteral("--reason")};
 const QStringList kOpcoesArquivo =
     QStringList{QStringLiteral("--pdf"), QStringLiteral("--png")} + opcoesDeTabela();
 
@@ -123,6 +124,10 @@ const Comando* comandoChamado(const QString& nome) {
          listagem + QStringList{QStringLiteral("--supplier")}},
         {QStringLiteral("trace-medication"), QStringLiteral("o lote"), listagem},
         {QStringLiteral("matrices"), {}, listagem},
+        {QStringLiteral("recall"),
+         QStringLiteral("o lote"),
+         {user, QStringLiteral("--supplier"), QStringLiteral("--reason"), QStringLiteral("--pdf"),
+          QStringLiteral("--xlsx"), QStringLiteral("--csv")}},
         {QStringLiteral("fix-prescriber"), {}, {user, QStringLiteral("--dry-run")}},
         {QStringLiteral("fix-order-type"), {}, {user, QStringLiteral("--dry-run")}},
     };
@@ -222,6 +227,8 @@ void uso(QTextStream& s) {
          "     torvenix-relatorios trace-lot LOTE [--supplier NOME] [--pdf ARQ] [TABELA]\n"
          "     torvenix-relatorios trace-medication LOTE [--pdf ARQ] [TABELA]\n"
          "     torvenix-relatorios matrices [--pdf ARQ] [TABELA]\n"
+         "     torvenix-relatorios recall LOTE [--supplier NOME] [--reason TEXTO] [--pdf ARQ]\n"
+         "         [--xlsx ARQ] [--csv ARQ]\n"
          "     torvenix-relatorios fix-prescriber | fix-order-type [--dry-run]\n"
          "     torvenix-relatorios --help\n"
          "opções comuns: --user NOME (senha em TORVENIX_PASSWORD ou pela entrada padrão)\n"
@@ -380,6 +387,12 @@ int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
         requests::Inicia_Periodo(*m.DM2);
         return entregaListagem(tracking::listaMatrizesHomeopaticas(*m.DM), a.opcoes, out());
     }
+    if (a.comando == QLatin1String("recall"))
+        return entregaRecolhimento(*m.DM, a.posicionais.value(0),
+                                   a.opcoes.contains(supplier)
+                                       ? std::optional<QString>(a.opcoes.value(supplier))
+                                       : std::nullopt,
+                                   a.opcoes, dialogos, out());
     const auto correcao = a.comando == QLatin1String("fix-prescriber")
                               ? utilities::Correcao::PreencherPrescritor
                               : utilities::Correcao::CorrigirTipoPedido;

@@ -5,6 +5,8 @@
 #include "reports/pageoutput.h"
 #include "reports/planilha.h"
 #include "reports/textlisting.h"
+#include "platform/dialogs.h"
+#include "tracking/kitrecolhimento.h"
 
 #include <QFile>
 #include <functional>
@@ -58,6 +60,42 @@ int entregaListagem(const std::optional<tracking::Listagem>& listagem,
             saida << l << '\n';
         saida.flush();
     }
+    return Concluido;
+}
+
+int entregaRecolhimento(data::TDM& dm, const QString& lote,
+                        const std::optional<QString>& fornecedor,
+                        const QMap<QString, QString>& opcoes, platform::Dialogs& dialogos,
+                        QTextStream& saida) {
+    tracking::BuscaRecolhimento busca = tracking::montaRecolhimento(dm, lote, fornecedor);
+    switch (busca.caso) {
+    case tracking::BuscaRecolhimento::Caso::NaoEncontrado:
+        dialogos.showMessage(tracking::loteNaoEncontrado(lote));
+        return Interrompido;
+    case tracking::BuscaRecolhimento::Caso::VariosFornecedores:
+        dialogos.showMessage(
+            QStringLiteral("O lote %1 tem %2 fornecedores; informe um deles com --supplier:")
+                .arg(lote)
+                .arg(busca.fornecedores.size()));
+        for (const QString& nome : std::as_const(busca.fornecedores))
+            dialogos.showMessage(nome);
+        return Uso;
+    case tracking::BuscaRecolhimento::Caso::Encontrado:
+        break;
+    }
+    tracking::Recolhimento& kit = busca.kit;
+    kit.motivo = opcoes.value(QStringLiteral("--reason")).trimmed();
+    const tracking::DestinosRecolhimento destinos{opcoes.value(kPdf),
+                                                  opcoes.value(QStringLiteral("--xlsx")),
+                                                  opcoes.value(QStringLiteral("--csv"))};
+    tracking::gravaRecolhimento(kit, destinos);
+    saida << tracking::contagemRecolhimento(kit) << '\n';
+    if (destinos.arquivos().isEmpty()) {
+        for (const tracking::UnidadeRecolhida& u : std::as_const(kit.unidades))
+            saida << u.nome << '\t' << u.pacientes() << '\t' << u.entregas.size() << '\t'
+                  << tracking::textoQuantidade(u.quantidade()) << '\n';
+    }
+    saida.flush();
     return Concluido;
 }
 

@@ -172,48 +172,64 @@ void gravaCsvBr(const TabelaPlanilha& tabela, const QString& arquivo) {
 }
 
 void gravaXlsx(const TabelaPlanilha& tabela, const QString& arquivo) {
-    platform::SaidaInteira saida(arquivo);
-    const QByteArray temporario = QFile::encodeName(saida.caminhoTemporario());
-    lxw_workbook_options opcoes{};
-    // Each row goes to disk as it is written: memory stays flat.
-    opcoes.constant_memory = LXW_TRUE;
-    opcoes.use_zip64 = LXW_TRUE;
-    std::unique_ptr<lxw_workbook, FechaLivro> livro(
-        workbook_new_opt(temporario.constData(), &opcoes));
-    if (!livro)
-        falha(arquivo, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    gravaXlsx(QList<TabelaPlanilha>{tabela}, arquivo);
+}
 
-    const QByteArray titulo = tabela.titulo.toUtf8();
-    const QByteArray periodo = tabela.periodo.toUtf8();
-    QByteArray empresa = "TORVENIX";
-    lxw_doc_properties propriedades{};
-    propriedades.title = const_cast<char*>(titulo.constData());
-    propriedades.subject = const_cast<char*>(periodo.constData());
-    propriedades.company = empresa.data();
-    workbook_set_properties(livro.get(), &propriedades);
+namespace {
 
-    lxw_worksheet* folha = workbook_add_worksheet(livro.get(), nomeFolha(tabela.folha).constData());
-    if (!folha)
-        falha(arquivo, LXW_ERROR_MEMORY_MALLOC_FAILED);
-    lxw_format* negrito = workbook_add_format(livro.get());
-    format_set_bold(negrito);
-    lxw_format* data = workbook_add_format(livro.get());
-    format_set_num_format(data, "dd/mm/yyyy");
-    lxw_format* dataHoraFormato = workbook_add_format(livro.get());
-    format_set_num_format(dataHoraFormato, "dd/mm/yyyy hh:mm:ss");
-    // A decimal keeps its places: 2.50 shows as 2.50.
+/// The formats every sheet of a workbook shares.
+struct Formatos {
+    lxw_workbook* livro;
+    lxw_format* negrito;
+    lxw_format* data;
+    lxw_format* dataHora;
     QMap<int, lxw_format*> casas;
-    const auto formatoCasas = [&](int escala) {
+
+    explicit Formatos(lxw_workbook* l) : livro(l) {
+        negrito = workbook_add_format(livro);
+        format_set_bold(negrito);
+        data = workbook_add_format(livro);
+        format_set_num_format(data, "dd/mm/yyyy");
+        dataHora = workbook_add_format(livro);
+        format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
+    }
+
+    /// A decimal keeps its places: 2.50 shows as 2.50.
+    lxw_format* comCasas(int escala) {
         if (escala <= 0)
-            return static_cast<lxw_format*>(nullptr);
+            return nullptr;
         if (!casas.contains(escala)) {
-            lxw_format* f = workbook_add_format(livro.get());
+            lxw_format* f = workbook_add_format(livro);
             format_set_num_format(f, ("0." + QByteArray(escala, '0')).constData());
             casas.insert(escala, f);
         }
         return casas.value(escala);
-    };
+    }
+};
 
+/// A sheet's name Excel takes and no other sheet of the workbook has (letter case aside).
+QByteArray nomeUnico(const QString& nome, QStringList& usados) {
+    QString n = QString::fromUtf8(nomeFolha(nome));
+    // Excel refuses a name that begins or ends with an apostrophe.
+    while (n.startsWith(u'\'') || n.endsWith(u'\''))
+        n = n.startsWith(u'\'') ? n.mid(1) : n.chopped(1);
+    if (n.isEmpty())
+        n = QStringLiteral("Planilha");
+    const QString base = n;
+    for (int i = 2; usados.contains(n, Qt::CaseInsensitive); ++i) {
+        const QString sufixo = QStringLiteral(" (%1)").arg(i);
+        n = base.left(kMaxNomeFolha - sufixo.size()) + sufixo;
+    }
+    usados << n;
+    return n.toUtf8();
+}
+
+lxw_error escreveFolha(lxw_workbook* livro, Formatos& formatos, const TabelaPlanilha& tabela,
+                       const QByteArray& nome) {
+    lxw_worksheet* folha = workbook_add_worksheet(livro, nome.constData());
+    if (!folha)
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    lxw_format* negrito = formatos.negrito;
     lxw_error erro = LXW_NO_ERROR;
     const auto confere = [&](lxw_error e) {
         if (e != LXW_NO_ERROR && erro == LXW_NO_ERROR)
@@ -231,9 +247,11 @@ void gravaXlsx(const TabelaPlanilha& tabela, const QString& arquivo) {
 
     lxw_row_t linha = 0;
     if (!tabela.titulo.isEmpty())
-        confere(worksheet_write_string(folha, linha++, 0, titulo.constData(), negrito));
+        confere(
+            worksheet_write_string(folha, linha++, 0, tabela.titulo.toUtf8().constData(), negrito));
     if (!tabela.periodo.isEmpty())
-        confere(worksheet_write_string(folha, linha++, 0, periodo.constData(), nullptr));
+        confere(worksheet_write_string(folha, linha++, 0, tabela.periodo.toUtf8().constData(),
+                                       nullptr));
     if (linha > 0)
         ++linha; // a blank row sets the header apart
     for (int c = 0; c < tabela.colunas.size(); ++c)
@@ -256,7 +274,7 @@ void gravaXlsx(const TabelaPlanilha& tabela, const QString& arquivo) {
                                 d.date().day(),    d.time().hour(),
                                 d.time().minute(), static_cast<double>(d.time().second())};
                 confere(worksheet_write_datetime(folha, linha, coluna, &dt,
-                                                 soData ? data : dataHoraFormato));
+                                                 soData ? formatos.data : formatos.dataHora));
                 larguras[c] = std::max(larguras[c], soData ? 10 : 19);
                 break;
             }
@@ -268,7 +286,7 @@ void gravaXlsx(const TabelaPlanilha& tabela, const QString& arquivo) {
             case Tipo::Decimal: {
                 const auto d = v.value<data::Decimal>();
                 confere(worksheet_write_number(folha, linha, coluna, d.toDouble(),
-                                               formatoCasas(d.scale)));
+                                               formatos.comCasas(d.scale)));
                 larguras[c] = std::max(larguras[c], static_cast<int>(d.toString().size()));
                 break;
             }
@@ -281,10 +299,42 @@ void gravaXlsx(const TabelaPlanilha& tabela, const QString& arquivo) {
     for (int c = 0; c < tabela.colunas.size(); ++c)
         worksheet_set_column(folha, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                              largura(larguras.at(c)), nullptr);
-    if (erro != LXW_NO_ERROR)
-        falha(arquivo, erro);
+    return erro;
+}
+
+} // namespace
+
+void gravaXlsx(const QList<TabelaPlanilha>& tabelas, const QString& arquivo) {
+    platform::SaidaInteira saida(arquivo);
+    const QByteArray temporario = QFile::encodeName(saida.caminhoTemporario());
+    lxw_workbook_options opcoes{};
+    // Each row goes to disk as it is written: memory stays flat.
+    opcoes.constant_memory = LXW_TRUE;
+    opcoes.use_zip64 = LXW_TRUE;
+    std::unique_ptr<lxw_workbook, FechaLivro> livro(
+        workbook_new_opt(temporario.constData(), &opcoes));
+    if (!livro)
+        falha(arquivo, LXW_ERROR_MEMORY_MALLOC_FAILED);
+
+    const QByteArray titulo = tabelas.value(0).titulo.toUtf8();
+    const QByteArray periodo = tabelas.value(0).periodo.toUtf8();
+    QByteArray empresa = "TORVENIX";
+    lxw_doc_properties propriedades{};
+    propriedades.title = const_cast<char*>(titulo.constData());
+    propriedades.subject = const_cast<char*>(periodo.constData());
+    propriedades.company = empresa.data();
+    workbook_set_properties(livro.get(), &propriedades);
+
+    Formatos formatos(livro.get());
+    QStringList nomes;
+    for (const TabelaPlanilha& tabela : tabelas) {
+        const lxw_error erro =
+            escreveFolha(livro.get(), formatos, tabela, nomeUnico(tabela.folha, nomes));
+        if (erro != LXW_NO_ERROR)
+            falha(arquivo, erro);
+    }
     // Closing writes the file; it frees the workbook whatever happens.
-    erro = workbook_close(livro.release());
+    const lxw_error erro = workbook_close(livro.release());
     if (erro != LXW_NO_ERROR)
         falha(arquivo, erro);
     saida.commit();

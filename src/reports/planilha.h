@@ -38,6 +38,11 @@ TabelaPlanilha planilhaDeLinhas(const QString& titulo, const QStringList& coluna
 /// platform::FileError.
 void gravaXlsx(const TabelaPlanilha& tabela, const QString& arquivo);
 
+/// The same with a sheet per table, in that order, each named by its
+/// `folha` (made unique: Excel refuses two sheets of one name); the first
+/// table's title and period go to the file's properties.
+void gravaXlsx(const QList<TabelaPlanilha>& tabelas, const QString& arquivo);
+
 /// Runs `f` with the dataset open: an open one is read where it stands and
 /// keeps its row, a closed one is opened and closed again, also when `f` throws.
 void comDatasetAberto(data::Dataset& ds, const std::function<void()>& f);

@@ -54,6 +54,17 @@ public:
     virtual RenderedPage page(int index) = 0;
 };
 
+/// Pages laid out at once and kept: for documents of a few pages, drawn by hand.
+class KeptPages : public PageMaker {
+public:
+    explicit KeptPages(QList<RenderedPage> pages) : m_pages(std::move(pages)) {}
+    int pageCount() const override { return static_cast<int>(m_pages.size()); }
+    RenderedPage page(int index) override { return m_pages.value(index); }
+
+private:
+    QList<RenderedPage> m_pages;
+};
+
 /// A paginated report, ready to paint on any device: the preview, a printer
 /// or a PDF file all go through page() and paint(). A page is laid out each
 /// time it is asked for, so a long report holds one page at a time; the

@@ -30,17 +30,6 @@ FontTable fonts(double textSize) {
     return FontTable(p);
 }
 
-/// A listing's pages, few and small, are laid out at once and kept.
-class KeptPages : public PageMaker {
-public:
-    explicit KeptPages(QList<RenderedPage> pages) : m_pages(std::move(pages)) {}
-    int pageCount() const override { return static_cast<int>(m_pages.size()); }
-    RenderedPage page(int index) override { return m_pages.value(index); }
-
-private:
-    QList<RenderedPage> m_pages;
-};
-
 /// Trailing blanks take no room on paper.
 QString visible(const QString& line) {
     qsizetype n = line.size();

@@ -572,3 +572,29 @@ TEST_F(GeneratedPharmacy, TheLotsItOffersTraceToWhoReceivedThem) {
         EXPECT_GT(items, 0);
     }
 }
+
+// The lots offered for a recall give kits that reach patients at health units.
+TEST_F(GeneratedPharmacy, TheLotsOfferedForARecallReachPatients) {
+    static const QRegularExpression offered(
+        QStringLiteral("^(?:medication lot|raw-material lot) for a recall kit[^:]*: (\\S+)"
+                       "(?: \\(supplier (.+)\\))?$"),
+        QRegularExpression::MultilineOption);
+    static const QRegularExpression counted(
+        QStringLiteral("^Lote \\S+: ([0-9]+) pacientes? em ([0-9]+) unidades?$"),
+        QRegularExpression::MultilineOption);
+    auto lots = offered.globalMatch(output_);
+    ASSERT_TRUE(lots.hasNext()) << output_.toStdString();
+    while (lots.hasNext()) {
+        const auto lot = lots.next();
+        SCOPED_TRACE(lot.captured(0).toStdString());
+        QStringList args{QStringLiteral("recall"), lot.captured(1)};
+        if (lot.hasCaptured(2))
+            args << QStringLiteral("--supplier") << lot.captured(2);
+        const Outcome kit = program(*folder_, args);
+        ASSERT_EQ(kit.exitCode, 0) << kit.output.toStdString();
+        const auto count = counted.match(kit.output);
+        ASSERT_TRUE(count.hasMatch()) << kit.output.toStdString();
+        EXPECT_GT(count.captured(1).toInt(), 0);
+        EXPECT_GT(count.captured(2).toInt(), 0);
+    }
+}

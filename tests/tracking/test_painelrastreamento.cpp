@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -386,4 +388,74 @@ TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
         EXPECT_FALSE(k.memo->isVisible());
         EXPECT_FALSE(k.painel->barra->isVisible());
     }
+}
+
+namespace {
+
+/// A lot typed into the panel the menu entry opens, and Enter.
+void rastreia(app::PainelRastreamentoControle& c,
+              void (app::PainelRastreamentoControle::*entrada)(), const QString& lote) {
+    (c.*entrada)();
+    c.Edit13->setText(lote);
+    QTest::keyClick(c.Edit13, Qt::Key_Return);
+}
+
+} // namespace
+
+TEST(PainelRastreamento, RecolhimentoWritesTheKitOfTheLotListedAfterItsReason) {
+    Tela t(testing_support::kRecolhimento);
+    auto& c = *t.c;
+    rastreia(c, &app::PainelRastreamentoControle::Rastreamentodemedicamentosporlote1Click,
+             u"XG-77"_s);
+    esperaListagemCheia(c.Memo1, *c.listagemMemo1);
+    // In the traces' bar, before "Fechar"; the matrices' bar has none.
+    ASSERT_TRUE(c.Recolhimento->isVisible());
+    EXPECT_EQ(c.Recolhimento->parentWidget(), c.listagemMemo1->barra.data());
+    EXPECT_LT(c.Recolhimento->x() + c.Recolhimento->width(), c.BitBtn23->x());
+    EXPECT_EQ(c.listagemMemo2->barra->findChild<QPushButton*>(u"Recolhimento"_s), nullptr);
+
+    QTemporaryDir pasta;
+    QString contagem;
+    whenModal<QDialog>([&](QDialog* d) {
+        contagem = d->findChild<QLabel*>(u"Contagem"_s)->text();
+        d->findChild<QPlainTextEdit*>(u"Motivo"_s)->setPlainText(u"Frascos com a tampa violada"_s);
+        whenModal<QFileDialog>([&](QFileDialog* f) {
+            f->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(pasta.filePath(u"kit"_s));
+            static_cast<QDialog*>(f)->accept();
+        });
+        d->accept();
+    });
+    c.Recolhimento->click();
+    EXPECT_EQ(contagem, u"Lote XG-77: 2 pacientes em 2 unidades"_s);
+    const QString base = pasta.filePath(u"kit"_s);
+    EXPECT_EQ(t.dialogs.messages,
+              QStringList{u"Lote XG-77: 2 pacientes em 2 unidades. Kit de recolhimento gravado "
+                          "em:\n"_s +
+                          base + u".pdf\n"_s + base + u".xlsx\n"_s + base + u".csv"_s});
+    const QString texto = reports_testing::pdfText(base + u".pdf"_s);
+    EXPECT_TRUE(texto.contains(u"Motivo do recolhimento: Frascos com a tampa violada"_s));
+    EXPECT_TRUE(texto.contains(u"Posto Rural"_s) && texto.contains(u"Carlos Dias"_s));
+    EXPECT_EQ(fixtures::lePlanilha(base + u".xlsx"_s)[u"folhas"].toArray().size(), 3);
+    EXPECT_TRUE(QFile::exists(base + u".csv"_s));
+}
+
+TEST(PainelRastreamento, RecolhimentoCancelledOrOfALotNoOneReceivedWritesNothing) {
+    Tela t(testing_support::kRecolhimento);
+    auto& c = *t.c;
+    // A raw-material lot of one supplier: the kit follows it to the batch and the formula.
+    rastreia(c, &app::PainelRastreamentoControle::Rastreamentodelotes1Click, u"TM-24"_s);
+    QString contagem;
+    whenModal<QDialog>([&](QDialog* d) {
+        contagem = d->findChild<QLabel*>(u"Contagem"_s)->text();
+        d->reject();
+    });
+    c.Recolhimento->click();
+    EXPECT_EQ(contagem, u"Lote TM-24: 3 pacientes em 2 unidades"_s);
+    EXPECT_TRUE(t.dialogs.messages.isEmpty());
+
+    rastreia(c, &app::PainelRastreamentoControle::Rastreamentodemedicamentosporlote1Click,
+             u"NADA"_s);
+    c.Recolhimento->click();
+    EXPECT_EQ(t.dialogs.messages, QStringList{u"Lote NADA não encontrado."_s});
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }

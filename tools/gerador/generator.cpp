@@ -95,9 +95,27 @@ void Generator::Impl::findLotsWorthTracing(Summary& s) {
                      "group by NUMLOTEMEDICAM order by count(*) desc, 1"));
         for (auto c = med.open(); c->next();)
             s.medicationLots.append(c->value(0).toString().trimmed());
+        // The last half year's patients' formulas only: the index on the date
+        // keeps this cheap at a million orders. A lot of a few dozen formulas
+        // gives a kit one can read through.
+        fb::Statement recall(
+            tra, QStringLiteral(
+                     "with RECENTES as (select ESTACAO, NPEDIDO, NOME from PEDIDOS where "
+                     "DATAPEDIDO > ? and TIPOPEDIDO = 'Pedido'), "
+                     "USO as (select c.LOTE, c.FORNECEDOR, count(distinct r.NOME) as UNIDADES, "
+                     "count(*) as N from RECENTES r join COMPEDID c on c.ESTACAO = r.ESTACAO and "
+                     "c.NPEDIDO = r.NPEDIDO where c.LOTE is not null group by 1, 2), "
+                     "FORNECEDORES as (select LOTE, count(distinct FORNECEDOR) as N from COMPRAS "
+                     "group by LOTE) "
+                     "select first 1 u.LOTE, u.FORNECEDOR from USO u join FORNECEDORES f on "
+                     "f.LOTE = u.LOTE where f.N = 1 and u.N between 10 and 80 "
+                     "order by u.UNIDADES desc, u.N desc, 1"));
+        for (auto c = recall.open({s.lastDay.addDays(-182)}); c->next();)
+            s.recallLot = {c->value(0).toString().trimmed(), c->value(1).toString().trimmed()};
     } catch (const std::exception& e) {
         s.rawMaterialLots.clear();
         s.medicationLots.clear();
+        s.recallLot = {};
         if (m_progress)
             m_progress(QStringLiteral("no lots to suggest for tracing: ") +
                        QString::fromUtf8(e.what()));

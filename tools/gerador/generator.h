@@ -46,6 +46,9 @@ struct Summary {
     /// supplier) and the medication lots delivered most often.
     QList<QPair<QString, QString>> rawMaterialLots;
     QStringList medicationLots;
+    /// A lot of one supplier compounded into patients' formulas at several
+    /// units lately: its recall kit reaches patients through their own orders.
+    QPair<QString, QString> recallLot;
 };
 
 /// Fills the shared database of a TORVENIX folder with a believable public

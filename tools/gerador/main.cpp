@@ -114,6 +114,11 @@ int main(int argc, char* argv[]) {
                 << Qt::endl;
         for (const QString& lote : s.medicationLots)
             out << "medication lot to trace: " << lote << Qt::endl;
+        if (!s.medicationLots.isEmpty())
+            out << "medication lot for a recall kit: " << s.medicationLots.constFirst() << Qt::endl;
+        if (!s.recallLot.first.isEmpty())
+            out << "raw-material lot for a recall kit (patients' formulas): " << s.recallLot.first
+                << " (supplier " << s.recallLot.second << ")" << Qt::endl;
         return Done;
     } catch (const gerador::Refused& e) {
         err() << "torvenix-gerar-dados: " << QString::fromUtf8(e.what()) << Qt::endl;
