@@ -92,13 +92,6 @@ template <typename F> auto guarded(F&& f) -> decltype(f()) {
     }
 }
 
-qint64 pow10(int n) {
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 QVariant readBlob(Transaction& tra, const ISC_QUAD& id, bool text) {
     Status st;
     Ref<IBlob> blob(
@@ -781,7 +774,7 @@ QVariant Cursor::value(int column) const {
             if (scale == 0)
                 return QVariant::fromValue(n);
             if (scale > 0)
-                return QVariant::fromValue(n * pow10(scale));
+                return QVariant::fromValue(n * Decimal::pow10(scale));
             return QVariant::fromValue(Decimal{n, -scale});
         };
         switch (col.type) {
