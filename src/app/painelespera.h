@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/progress.h"
+#include "interfaces/progress.h"
 
 #include <QFrame>
 #include <QLabel>

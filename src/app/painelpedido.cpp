@@ -4,7 +4,7 @@
 #include "app/painelespera.h"
 #include "charts/caixas.h"
 #include "data/dm2.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "requests/pedidodigitado.h"
 #include "requests/periodo.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/componentes.h"
 #include "charts/caixas.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "requests/periodo.h"
 #include "tracking/rastreamento.h"
 #include "utilities/correcoes.h"
