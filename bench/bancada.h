@@ -7,8 +7,8 @@
 #include "data/firebird.h"
 #include "data/listascampos.h"
 #include "data/sqlconnection.h"
-#include "platform/dialogs.h"
-#include "platform/reportoutput.h"
+#include "interfaces/dialogs.h"
+#include "interfaces/reportoutput.h"
 #include "program/startup.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,7 @@
 #include "charts/painelgrafico08.h"
 #include "charts/saidamemo.h"
 #include "program/startup.h"
-#include "platform/progress.h"
+#include "interfaces/progress.h"
 #include "requests/despacho.h"
 
 #include <QComboBox>

@@ -4,6 +4,7 @@
 #include "app/errorreporter.h"
 #include "app/formlivros.h"
 #include "app/saidainterativa.h"
+#include "program/sinaisbanco.h"
 #include "program/startup.h"
 #include "cli/linhadecomando.h"
 #include "charts/gravagrafico.h"
@@ -61,7 +62,7 @@ int main(int argc, char* argv[]) {
     // Before any database call: the engine reads its root once, and installs
     // its signal handlers at its first attachment.
     platform::usaRaizFirebird();
-    platform::sinais::instala();
+    program::instalaSinais();
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

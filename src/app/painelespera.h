@@ -1,7 +1,7 @@
 #pragma once
 
+#include "interfaces/progress.h"
 #include "platform/construcaounica.h"
-#include "platform/progress.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "charts/caixas.h"
 #include "data/dm2.h"
 #include "data/naborda.h"
+#include "interfaces/dialogs.h"
 #include "platform/cancelamento.h"
-#include "platform/dialogs.h"
 #include "requests/pedidodigitado.h"
 #include "requests/periodo.h"
 

@@ -4,7 +4,7 @@
 #include "app/errorreporter.h"
 #include "app/saidainterativa.h"
 #include "charts/caixas.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "platform/pathmapper.h"
 #include "requests/periodo.h"
 #include "tracking/kitrecolhimento.h"

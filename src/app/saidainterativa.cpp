@@ -2,7 +2,7 @@
 
 #include "app/outputoptionsdialog.h"
 #include "reports/pageoutput.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "reports/reporterror.h"
 
 #include <QApplication>

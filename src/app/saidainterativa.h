@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/interactiveoutput.h"
+#include "interfaces/interactiveoutput.h"
 #include "reports/reportsystem.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "data/dm.h"
 #include "data/dm2.h"
-#include "statistics/saidas.h"
+#include "interfaces/saidas.h"
 
 #include <QSize>
 #include <QString>

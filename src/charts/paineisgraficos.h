@@ -6,7 +6,7 @@
 #include "data/contexto.h"
 #include "data/dm2.h"
 #include "requests/pedido.h"
-#include "statistics/saidas.h"
+#include "interfaces/saidas.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "statistics/saidas.h"
+#include "interfaces/saidas.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

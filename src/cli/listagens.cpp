@@ -5,7 +5,7 @@
 #include "reports/pageoutput.h"
 #include "reports/planilha.h"
 #include "reports/textlisting.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "tracking/kitrecolhimento.h"
 
 #include <QFile>

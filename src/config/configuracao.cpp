@@ -1,7 +1,7 @@
 #include "config/configuracao.h"
 
 #include "platform/cp1252.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "platform/pathmapper.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "data/firebird.h"
 #include "data/sqlconnection.h"
 #include "platform/construcaounica.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "platform/pathmapper.h"
 #include "platform/settings.h"
 #include "session/sessao.h"

@@ -7,14 +7,28 @@ namespace data {
 
 namespace {
 
-qint64 pow10(int n) {
+enum class Halves { ToEven, AwayFromZero };
+
+Decimal rescale(const Decimal& d, int newScale, Halves halves) {
+    if (newScale >= d.scale)
+        return {d.units * Decimal::pow10(newScale - d.scale), newScale};
+    const qint64 p = Decimal::pow10(d.scale - newScale);
+    qint64 q = d.units / p;
+    const qint64 twice = std::llabs(d.units % p) * 2;
+    const bool up = halves == Halves::ToEven ? twice > p || (twice == p && q % 2 != 0) : twice >= p;
+    if (up)
+        q += d.units < 0 ? -1 : 1;
+    return {q, newScale};
+}
+
+} // namespace
+
+qint64 Decimal::pow10(int n) {
     qint64 p = 1;
     while (n-- > 0)
         p *= 10;
     return p;
 }
-
-} // namespace
 
 Decimal Decimal::fromString(const QString& text, bool* ok) {
     const QString t = text.trimmed();
@@ -71,15 +85,11 @@ double Decimal::toDouble() const {
 }
 
 Decimal Decimal::rescaled(int newScale) const {
-    if (newScale >= scale)
-        return {units * pow10(newScale - scale), newScale};
-    const qint64 p = pow10(scale - newScale);
-    qint64 q = units / p;
-    const qint64 r = units % p;
-    const qint64 twice = std::llabs(r) * 2;
-    if (twice > p || (twice == p && (q % 2 != 0)))
-        q += units < 0 ? -1 : 1;
-    return {q, newScale};
+    return rescale(*this, newScale, Halves::ToEven);
+}
+
+Decimal Decimal::rescaledHalfAway(int newScale) const {
+    return rescale(*this, newScale, Halves::AwayFromZero);
 }
 
 bool operator==(const Decimal& a, const Decimal& b) {

@@ -17,8 +17,13 @@ struct Decimal {
     double toDouble() const;
     /// The value at another scale; fewer digits round half to even.
     Decimal rescaled(int newScale) const;
+    /// The value at another scale; fewer digits round half away from zero,
+    /// as the report's display formats round.
+    Decimal rescaledHalfAway(int newScale) const;
     /// Nearest whole number, halves to even.
     qint64 roundHalfEven() const { return rescaled(0).units; }
+    /// 10^n for 0 <= n <= 18.
+    static qint64 pow10(int n);
 
     friend bool operator==(const Decimal& a, const Decimal& b);
 };

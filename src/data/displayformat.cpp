@@ -32,18 +32,7 @@ QString numberFormat(const QVariant& value, const QString& format) {
         if (!ok)
             return value.toString();
     }
-    // Half away from zero, as the report formats round.
-    if (d.scale > decimals) {
-        qint64 p = 1;
-        for (int i = decimals; i < d.scale; ++i)
-            p *= 10;
-        const qint64 q = d.units / p;
-        const qint64 r = d.units % p;
-        d = {q + (std::llabs(r) * 2 >= p ? (d.units < 0 ? -1 : 1) : 0), decimals};
-    } else {
-        d = d.rescaled(decimals);
-    }
-    QString text = d.toString();
+    QString text = d.rescaledHalfAway(decimals).toString();
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
         text.remove(0, 1);

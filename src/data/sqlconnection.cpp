@@ -95,7 +95,6 @@ void SqlConnection::close() {
     const auto queries = m_queries;
     for (SqlQuery* q : queries)
         q->close();
-    m_users = 0;
     m_attachment.reset();
 }
 
@@ -124,6 +123,7 @@ qint64 SqlConnection::executeRetrying(const QString& sql, const QVariantList& pa
 
 SqlConnection::Use::Use(SqlConnection& c) : m_c(c) {
     m_c.acquire();
+    m_attachment = m_c.m_attachment;
 }
 
 SqlConnection::Use::~Use() {

@@ -52,7 +52,8 @@ public:
     void setResolver(Resolver resolver) { m_resolver = std::move(resolver); }
 
     bool connected() const { return m_attachment != nullptr; }
-    /// Closes every open dataset of this connection, then detaches.
+    /// Closes every open dataset of this connection, then detaches (once the
+    /// last Use holder goes).
     void close();
 
     /// Executes one statement in a transaction of its own.
@@ -61,17 +62,19 @@ public:
     /// the rows first (rows every program instance resets, like the period).
     qint64 executeRetrying(const QString& sql, const QVariantList& params = {});
 
-    /// Keeps the connection attached while a holder lives.
+    /// Keeps the connection attached while a holder lives; the holder keeps
+    /// its attachment even through close(), which detaches once it goes.
     class Use {
     public:
         explicit Use(SqlConnection& c);
         ~Use();
         Use(const Use&) = delete;
         Use& operator=(const Use&) = delete;
-        fb::Attachment& attachment() const { return *m_c.m_attachment; }
+        fb::Attachment& attachment() const { return *m_attachment; }
 
     private:
         SqlConnection& m_c;
+        std::shared_ptr<fb::Attachment> m_attachment;
     };
 
     /// A transaction of the program's kind (read committed, wait) on this

@@ -8,22 +8,9 @@ namespace deliveries {
 
 namespace {
 
-qint64 potencia10(int n) {
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-// Display formats round halves away from zero, unlike Decimal::rescaled.
+// At most `casas` digits, never more than the value has.
 data::Decimal arredondaMetadeParaLonge(const data::Decimal& d, int casas) {
-    if (d.scale <= casas)
-        return d.rescaled(std::max(d.scale, 0));
-    const qint64 p = potencia10(d.scale - casas);
-    qint64 q = d.units / p;
-    if (std::llabs(d.units % p) * 2 >= p)
-        q += d.units < 0 ? -1 : 1;
-    return {q, casas};
+    return d.scale <= casas ? d.rescaled(std::max(d.scale, 0)) : d.rescaledHalfAway(casas);
 }
 
 bool grupoDescrito(const QString& grupo) {
@@ -37,7 +24,7 @@ bool grupoDescrito(const QString& grupo) {
 
 QString formataQuantidade(const data::Decimal& valor) {
     const data::Decimal d = arredondaMetadeParaLonge(valor, 3);
-    const qint64 p = potencia10(d.scale);
+    const qint64 p = data::Decimal::pow10(d.scale);
     const qint64 absoluto = std::llabs(d.units);
     QString texto = QString::number(absoluto / p);
     for (qsizetype i = texto.size() - 3; i > 0; i -= 3)

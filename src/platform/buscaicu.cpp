@@ -6,13 +6,14 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 namespace {
 
 // Written once by encurtaBuscaIcu, before the engine runs; read after.
 std::array<char, 512> g_pastaIcu{};
+// The rewritten name lives here until the loader has read it.
+thread_local std::array<char, 640> t_caminho{};
 
 bool nomeDeBibliotecaIcu(std::string_view nome) {
     return nome.starts_with("libicuuc.so.") || nome.starts_with("libicui18n.so.");
@@ -30,12 +31,21 @@ int achaPastaIcu(dl_phdr_info* info, size_t, void*) {
     return 1;
 }
 
-using Dlopen = void* (*)(const char*, int);
-
-Dlopen dlopenDoSistema() {
-    static const auto real = reinterpret_cast<Dlopen>(dlsym(RTLD_NEXT, "dlopen"));
-    return real;
+// A library with a RUNPATH or RPATH searches its own folders first; its
+// requests are the loader's alone.
+bool temCaminhoProprio(const void* chamador) {
+    Dl_info info;
+    link_map* mapa = nullptr;
+    if (dladdr1(chamador, &info, reinterpret_cast<void**>(&mapa), RTLD_DL_LINKMAP) == 0 ||
+        mapa == nullptr || mapa->l_ld == nullptr)
+        return false;
+    for (const ElfW(Dyn)* d = mapa->l_ld; d->d_tag != DT_NULL; ++d)
+        if (d->d_tag == DT_RUNPATH || d->d_tag == DT_RPATH)
+            return true;
+    return false;
 }
+
+using Dlopen = void* (*)(const char*, int);
 
 } // namespace
 
@@ -49,11 +59,59 @@ void encurtaBuscaIcu() {
 
 } // namespace platform
 
-// Every dlopen of the process comes through here (the executable exports it);
-// only a bare ICU name is changed, into a path in the loaded ICU's folder.
-extern "C" void* dlopen(const char* arquivo, int modo) {
-    if (arquivo != nullptr && g_pastaIcu[0] != '\0' && std::strchr(arquivo, '/') == nullptr &&
-        nomeDeBibliotecaIcu(arquivo))
-        return dlopenDoSistema()((g_pastaIcu.data() + std::string(arquivo)).c_str(), modo);
-    return dlopenDoSistema()(arquivo, modo);
+// Called by the dlopen below with the name asked for and the caller's return
+// address; may point `arquivo` at the ICU folder's copy of the name. Returns
+// the loader's own dlopen, which the caller's frame then reaches directly.
+extern "C" Dlopen torvenixEscolheDlopen(const char** arquivo, const void* chamador) {
+    static const auto real = reinterpret_cast<Dlopen>(dlsym(RTLD_NEXT, "dlopen"));
+    const char* nome = *arquivo;
+    if (nome == nullptr || g_pastaIcu[0] == '\0' || std::strchr(nome, '/') != nullptr ||
+        !nomeDeBibliotecaIcu(nome) || temCaminhoProprio(chamador))
+        return real;
+    const size_t pasta = std::strlen(g_pastaIcu.data());
+    const size_t tamanho = std::strlen(nome);
+    if (pasta + tamanho >= t_caminho.size())
+        return real;
+    std::memcpy(t_caminho.data(), g_pastaIcu.data(), pasta);
+    std::memcpy(t_caminho.data() + pasta, nome, tamanho + 1);
+    *arquivo = t_caminho.data();
+    return real;
 }
+
+// The engine and fbintl look for ICU through some two hundred versioned
+// names; each miss costs the loader a cache map and unmap, a TLB flush on
+// every processor of a threaded process. An empty request from the command
+// line (kind 1 over a day without orders) took 2.6 s with the search as is
+// and 1.3 s with it shortened here, 0.5 s and 0.2 s of processor time
+// (medians of five, 2-core machine under load).
+//
+// Every dlopen of the process comes here (the executable exports it). The
+// loader searches the RUNPATH of whoever called dlopen, which it reads from
+// the return address: so this is a jump, not a call, and the caller stays
+// the caller. Only on x86-64; elsewhere the search is left as it is.
+#if defined(__x86_64__)
+asm(R"(
+    .text
+    .globl dlopen
+    .type dlopen, @function
+dlopen:
+    .cfi_startproc
+    endbr64
+    push %rdi
+    .cfi_adjust_cfa_offset 8
+    push %rsi
+    .cfi_adjust_cfa_offset 8
+    push %rdi
+    .cfi_adjust_cfa_offset 8
+    mov %rsp, %rdi
+    mov 24(%rsp), %rsi
+    call torvenixEscolheDlopen
+    mov (%rsp), %rdi
+    mov 8(%rsp), %rsi
+    add $24, %rsp
+    .cfi_adjust_cfa_offset -24
+    jmp *%rax
+    .cfi_endproc
+    .size dlopen, .-dlopen
+)");
+#endif

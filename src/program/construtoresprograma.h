@@ -1,12 +1,12 @@
 #pragma once
 
 #include "program/startup.h"
-#include "platform/progress.h"
-#include "platform/reportoutput.h"
+#include "interfaces/progress.h"
+#include "interfaces/reportoutput.h"
 #include "requests/ambiente.h"
 #include "requests/despacho.h"
 #include "statistics/medicamentos.h"
-#include "statistics/saidas.h"
+#include "interfaces/saidas.h"
 
 #include <functional>
 #include <memory>

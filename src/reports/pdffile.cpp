@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <hb-subset.h>
 
 namespace reports {
 
@@ -38,11 +39,6 @@ void put16(QByteArray& d, quint16 v) {
 void put32(QByteArray& d, quint32 v) {
     put16(d, static_cast<quint16>(v >> 16));
     put16(d, static_cast<quint16>(v & 0xFFFF));
-}
-
-void set16(QByteArray& d, qsizetype at, quint16 v) {
-    d[at] = static_cast<char>(v >> 8);
-    d[at + 1] = static_cast<char>(v & 0xFF);
 }
 
 /// A number as PDF writes it: at most three decimals, no trailing zeros.
@@ -83,14 +79,98 @@ quint32 checksum(const QByteArray& table) {
     return sum;
 }
 
+/// A font file made of `tables`, in tag order as the format asks.
+QByteArray sfnt(const std::map<QByteArray, QByteArray>& tables) {
+    const auto n = static_cast<quint16>(tables.size());
+    quint16 power = 1;
+    quint16 selector = 0;
+    while (power * 2 <= n) {
+        power *= 2;
+        ++selector;
+    }
+    QByteArray out;
+    put32(out, 0x00010000);
+    put16(out, n);
+    put16(out, static_cast<quint16>(power * 16));
+    put16(out, selector);
+    put16(out, static_cast<quint16>(n * 16 - power * 16));
+    auto at = static_cast<quint32>(12 + 16 * n);
+    QByteArray body;
+    for (const auto& [tag, data] : tables) {
+        out += tag;
+        put32(out, checksum(data));
+        put32(out, at + static_cast<quint32>(body.size()));
+        put32(out, static_cast<quint32>(data.size()));
+        body += data;
+        while (body.size() % 4)
+            body.append('\0');
+    }
+    return out + body;
+}
+
+struct HbDeleter {
+    void operator()(hb_blob_t* b) const { hb_blob_destroy(b); }
+    void operator()(hb_face_t* f) const { hb_face_destroy(f); }
+    void operator()(hb_subset_input_t* i) const { hb_subset_input_destroy(i); }
+};
+template <typename T> using Hb = std::unique_ptr<T, HbDeleter>;
+
+/// The font cut down by HarfBuzz to the glyphs of `unicodes` (composite
+/// glyphs' parts and the missing glyph kept), without hinting, which no PDF
+/// viewer needs.
+QByteArray subsetFont(const QByteArray& font, const std::vector<uint>& unicodes,
+                      const QString& family) {
+    const Hb<hb_blob_t> blob(hb_blob_create(font.constData(), static_cast<unsigned>(font.size()),
+                                            HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    const Hb<hb_face_t> face(hb_face_create(blob.get(), 0));
+    const Hb<hb_subset_input_t> input(hb_subset_input_create_or_fail());
+    if (input) {
+        for (const uint u : unicodes)
+            hb_set_add(hb_subset_input_unicode_set(input.get()), u);
+        hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_NO_HINTING);
+    }
+    const Hb<hb_face_t> cut(input ? hb_subset_or_fail(face.get(), input.get()) : nullptr);
+    const Hb<hb_blob_t> data(cut ? hb_face_reference_blob(cut.get()) : nullptr);
+    unsigned length = 0;
+    const char* bytes = data ? hb_blob_get_data(data.get(), &length) : nullptr;
+    if (bytes == nullptr || length == 0)
+        throw ReportError(
+            QStringLiteral("A fonte \"%1\" não pode ser reduzida para o PDF").arg(family));
+    return QByteArray(bytes, static_cast<qsizetype>(length));
+}
+
+/// The ToUnicode map of a simple font: each code used to its character, so
+/// copying and searching give the text back in every viewer.
+QByteArray toUnicode(const std::vector<std::pair<int, uint>>& codes) {
+    QByteArray m = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                   "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                   "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                   "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    // At most a hundred entries a block.
+    for (size_t first = 0; first < codes.size(); first += 100) {
+        const size_t last = std::min(codes.size(), first + 100);
+        m += QByteArray::number(static_cast<qulonglong>(last - first)) + " beginbfchar\n";
+        for (size_t i = first; i < last; ++i) {
+            QByteArray utf16;
+            for (const QChar c :
+                 QString::fromUcs4(reinterpret_cast<const char32_t*>(&codes[i].second), 1))
+                put16(utf16, c.unicode());
+            m += '<' + QByteArray::number(codes[i].first, 16).rightJustified(2, '0').toUpper() +
+                 "> <" + utf16.toHex().toUpper() + ">\n";
+        }
+        m += "endbfchar\n";
+    }
+    return m + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
 } // namespace
 
 /// One TrueType face of the report, as a simple font in WinAnsi encoding.
 class PdfFont {
 public:
-    PdfFont(const QFont& font, int number, int dict, int descriptor, int file)
+    PdfFont(const QFont& font, int number, int dict, int descriptor, int file, int unicodes)
         : resource("/F" + QByteArray::number(number)), dictId(dict), descriptorId(descriptor),
-          fileId(file) {
+          fileId(file), toUnicodeId(unicodes) {
         const QRawFont raw = QRawFont::fromFont(font);
         for (const char* tag : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap", "cvt ",
                                 "fpgm", "prep", "OS/2", "post"})
@@ -100,12 +180,11 @@ public:
             throw ReportError(
                 QStringLiteral("A fonte \"%1\" não pode ser incluída no PDF").arg(font.family()));
         m_unitsPerEm = std::max<int>(u16(head, 18), 1);
-        m_longLoca = s16(head, 50) == 1;
-        m_glyphs = u16(m_tables["maxp"], 4);
         const QByteArray& hhea = m_tables["hhea"];
         ascent = s16(hhea, 4) / double(m_unitsPerEm);
         descent = -s16(hhea, 6) / double(m_unitsPerEm);
         m_hMetrics = std::max<int>(u16(hhea, 34), 1);
+        m_family = raw.familyName();
         m_name = QString(raw.familyName() + raw.styleName()).remove(u' ').toLatin1();
         m_italic = font.italic();
         m_bold = font.bold();
@@ -115,18 +194,16 @@ public:
             codes += platform::fromCp1252(QByteArray(1, static_cast<char>(c)));
         const QList<quint32> gids = raw.glyphIndexesForString(codes);
         for (int c = 32; c < 256 && c - 32 < gids.size(); ++c) {
-            m_gid[c] = gids[c - 32];
-            m_width[c] = advance(m_gid[c]) * 1000.0 / m_unitsPerEm;
+            m_width[c] = advance(gids[c - 32]) * 1000.0 / m_unitsPerEm;
+            m_unicode[c] = codes.at(c - 32).unicode();
         }
-        m_used.assign(static_cast<size_t>(m_glyphs), false);
-        if (!m_used.empty())
-            m_used[0] = true;
     }
 
     const QByteArray resource;
     const int dictId;
     const int descriptorId;
     const int fileId;
+    const int toUnicodeId;
     double ascent = 0.8;  ///< of the em
     double descent = 0.2; ///< of the em
 
@@ -136,8 +213,7 @@ public:
         for (const char ch : text) {
             const auto c = static_cast<uchar>(ch);
             w += m_width[c];
-            if (m_gid[c] < m_used.size())
-                m_used[m_gid[c]] = true;
+            m_used[c] = true;
         }
         return w;
     }
@@ -150,7 +226,7 @@ public:
         return "<< /Type /Font /Subtype /TrueType /BaseFont /" + subsetName() +
                " /FirstChar 32 /LastChar 255 /Widths [" + widths +
                "] /Encoding /WinAnsiEncoding /FontDescriptor " + QByteArray::number(descriptorId) +
-               " 0 R >>";
+               " 0 R /ToUnicode " + QByteArray::number(toUnicodeId) + " 0 R >>";
     }
 
     QByteArray descriptor() const {
@@ -171,88 +247,22 @@ public:
                (m_bold ? "120" : "80") + " /FontFile2 " + QByteArray::number(fileId) + " 0 R >>";
     }
 
-    /// The font with only the glyphs used kept (numbers unchanged, the others
-    /// empty), so the font's own cmap still finds them.
+    /// The embedded font: only the glyphs of the characters used.
     QByteArray subset() const {
-        const QByteArray& loca = m_tables.at("loca");
-        const QByteArray& glyf = m_tables.at("glyf");
-        const auto offset = [&](int g) -> qsizetype {
-            return m_longLoca ? u32(loca, 4 * g) : 2 * static_cast<qsizetype>(u16(loca, 2 * g));
-        };
-        std::vector<bool> keep = m_used;
-        // Composite glyphs need their parts.
-        std::vector<int> pending;
-        for (int g = 0; g < m_glyphs; ++g)
-            if (keep[static_cast<size_t>(g)])
-                pending.push_back(g);
-        while (!pending.empty()) {
-            const int g = pending.back();
-            pending.pop_back();
-            const qsizetype at = offset(g);
-            if (offset(g + 1) <= at || s16(glyf, at) >= 0)
-                continue;
-            qsizetype p = at + 10;
-            quint16 flags = 0;
-            do {
-                flags = u16(glyf, p);
-                const int part = u16(glyf, p + 2);
-                p += 4 + ((flags & 1) ? 4 : 2);
-                p += (flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
-                if (part < m_glyphs && !keep[static_cast<size_t>(part)]) {
-                    keep[static_cast<size_t>(part)] = true;
-                    pending.push_back(part);
-                }
-            } while ((flags & 0x20) && p < glyf.size());
-        }
-        QByteArray newGlyf;
-        QByteArray newLoca;
-        for (int g = 0; g < m_glyphs; ++g) {
-            put32(newLoca, static_cast<quint32>(newGlyf.size()));
-            if (!keep[static_cast<size_t>(g)])
-                continue;
-            newGlyf += glyf.mid(offset(g), offset(g + 1) - offset(g));
-            while (newGlyf.size() % 4)
-                newGlyf.append('\0');
-        }
-        put32(newLoca, static_cast<quint32>(newGlyf.size()));
-
         std::map<QByteArray, QByteArray> tables;
-        for (const char* tag : {"cmap", "cvt ", "fpgm", "hhea", "hmtx", "maxp", "prep", "OS/2"})
-            if (!m_tables.at(tag).isEmpty())
-                tables[tag] = m_tables.at(tag);
-        QByteArray head = m_tables.at("head");
-        set16(head, 8, 0); // checkSumAdjustment, unchecked by viewers
-        set16(head, 10, 0);
-        set16(head, 50, 1); // long offsets in loca
-        tables["head"] = head;
-        tables["loca"] = newLoca;
-        tables["glyf"] = newGlyf;
+        for (const auto& [tag, data] : m_tables)
+            if (!data.isEmpty())
+                tables[tag] = data;
+        return subsetFont(sfnt(tables), usedUnicodes(), m_family);
+    }
 
-        const auto n = static_cast<quint16>(tables.size());
-        quint16 power = 1;
-        quint16 selector = 0;
-        while (power * 2 <= n) {
-            power *= 2;
-            ++selector;
-        }
-        QByteArray out;
-        put32(out, 0x00010000);
-        put16(out, n);
-        put16(out, static_cast<quint16>(power * 16));
-        put16(out, selector);
-        put16(out, static_cast<quint16>(n * 16 - power * 16));
-        auto at = static_cast<quint32>(12 + 16 * n);
-        QByteArray body;
-        for (const auto& [tag, data] : tables) {
-            out += tag;
-            put32(out, checksum(data));
-            put32(out, at + static_cast<quint32>(body.size()));
-            put32(out, static_cast<quint32>(data.size()));
-            body += data;
-            while (body.size() % 4)
-                body.append('\0');
-        }
-        return out + body;
+    /// The codes written, each with its character.
+    QByteArray unicodeMap() const {
+        std::vector<std::pair<int, uint>> codes;
+        for (int c = 32; c < 256; ++c)
+            if (m_used[c] && m_unicode[c] != 0)
+                codes.emplace_back(c, m_unicode[c]);
+        return toUnicode(codes);
     }
 
 private:
@@ -261,6 +271,14 @@ private:
         const auto g =
             static_cast<int>(std::min<quint32>(gid, static_cast<quint32>(m_hMetrics - 1)));
         return u16(hmtx, 4 * g);
+    }
+
+    std::vector<uint> usedUnicodes() const {
+        std::vector<uint> u;
+        for (int c = 32; c < 256; ++c)
+            if (m_used[c] && m_unicode[c] != 0)
+                u.push_back(m_unicode[c]);
+        return u;
     }
 
     QByteArray subsetName() const {
@@ -273,15 +291,14 @@ private:
 
     std::map<QByteArray, QByteArray> m_tables;
     int m_unitsPerEm = 1000;
-    bool m_longLoca = false;
-    int m_glyphs = 0;
     int m_hMetrics = 1;
+    QString m_family;
     QByteArray m_name;
     bool m_italic = false;
     bool m_bold = false;
-    std::array<quint32, 256> m_gid{};
     std::array<double, 256> m_width{};
-    std::vector<bool> m_used;
+    std::array<uint, 256> m_unicode{}; ///< 0 where WinAnsi has no character
+    std::array<bool, 256> m_used{};
 };
 
 bool PdfFile::embeds(const QFont& font) {
@@ -341,8 +358,9 @@ PdfFont& PdfFile::font(int index) {
     const int dict = newObject();
     const int descriptor = newObject();
     const int file = newObject();
-    m_faces.push_back(
-        std::make_unique<PdfFont>(f, static_cast<int>(m_faces.size()) + 1, dict, descriptor, file));
+    const int unicodes = newObject();
+    m_faces.push_back(std::make_unique<PdfFont>(f, static_cast<int>(m_faces.size()) + 1, dict,
+                                                descriptor, file, unicodes));
     m_byIndex[index] = m_faces.back().get();
     return *m_faces.back();
 }
@@ -448,6 +466,7 @@ void PdfFile::finish() {
     for (const auto& f : m_faces) {
         const QByteArray data = f->subset();
         writeStream(f->fileId, data, " /Length1 " + QByteArray::number(data.size()));
+        writeStream(f->toUnicodeId, f->unicodeMap());
         beginObject(f->descriptorId);
         write(f->descriptor() + "\nendobj\n");
         beginObject(f->dictId);

@@ -18,7 +18,8 @@ class PdfFont;
 /// A PDF file written as its pages come, for reports: each page's text goes
 /// out a line at a time (Qt's writer places every glyph on its own, which
 /// made its pages cost several times more), in the WinAnsi encoding of the
-/// pharmacy's data, with the report's TrueType fonts embedded as subsets.
+/// pharmacy's data, with the report's TrueType fonts embedded as subsets cut by
+/// HarfBuzz and a ToUnicode map, so copying and searching give the text back.
 /// Only the finished pages' positions are kept, never the pages.
 class PdfFile {
 public:

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/reportoutput.h"
+#include "interfaces/reportoutput.h"
 #include "reports/datasetsource.h"
 #include "reports/datasource.h"
 #include "reports/fonttable.h"
-#include "reports/interactiveoutput.h"
+#include "interfaces/interactiveoutput.h"
 #include "reports/renderedreport.h"
 #include "reports/reportdefinition.h"
 #include "reports/reportsystem.h"

@@ -2,8 +2,8 @@
 
 #include "data/dm.h"
 #include "data/dm2.h"
-#include "platform/progress.h"
-#include "platform/reportoutput.h"
+#include "interfaces/progress.h"
+#include "interfaces/reportoutput.h"
 #include "requests/pedido.h"
 
 namespace requests {

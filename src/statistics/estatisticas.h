@@ -1,7 +1,7 @@
 #pragma once
 
 #include "requests/ambiente.h"
-#include "statistics/saidas.h"
+#include "interfaces/saidas.h"
 
 #include <QDateTime>
 #include <QString>

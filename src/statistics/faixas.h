@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/dm2.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "requests/pedido.h"
-#include "statistics/saidas.h"
+#include "interfaces/saidas.h"
 
 #include <QString>
 #include <QStringList>

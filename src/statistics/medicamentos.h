@@ -2,7 +2,7 @@
 
 #include "requests/ambiente.h"
 #include "statistics/faixas.h"
-#include "statistics/saidas.h"
+#include "interfaces/saidas.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -18,15 +18,6 @@ namespace statistics {
 
 /// The mode the dispatch passes for a chart; anything else prints a report.
 extern const QString kModoGrafico;
-
-/// The main-medications bar chart, as its builder ends in it.
-class SaidaPrincipais {
-public:
-    virtual ~SaidaPrincipais() = default;
-    /// Writes the range into the panel's boxes, runs its "Recalcular" and
-    /// shows the panel.
-    virtual void recalcula(const QString& inferior, const QString& superior) = 0;
-};
 
 /// "Recalcular" without a window (the command line): the range applied to
 /// DM2.QdeMedUS, its title kept for the picture.

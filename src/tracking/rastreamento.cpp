@@ -1,7 +1,7 @@
 #include "tracking/rastreamento.h"
 
 #include "data/dm.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "tracking/listagens.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "data/dm.h"
 #include "platform/cp1252.h"
-#include "platform/dialogs.h"
+#include "interfaces/dialogs.h"
 #include "platform/pathmapper.h"
 #include "platform/saidainteira.h"
 #include "reports/planilha.h"

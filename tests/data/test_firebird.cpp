@@ -1,4 +1,5 @@
 #include "data/firebird.h"
+#include "data/sqlconnection.h"
 #include "fixtures/torvenixfolder.h"
 
 #include <QDate>
@@ -214,6 +215,58 @@ TEST_F(FirebirdTest, TextBlobsLongerThanASegmentReadWhole) {
     auto cursor = stmt.open();
     ASSERT_TRUE(cursor->next());
     EXPECT_EQ(cursor->value(0).toString(), QString(39999, u'ã') + u'z');
+}
+
+// A cursor keeps what it reads through: its statement and the attachment may
+// go first. A transaction that ended refuses its statements with an error.
+TEST_F(FirebirdTest, HandlesOutliveWhatMadeThem) {
+    auto att = std::make_unique<fb::Attachment>(paramsFor(folder.sharedDatabase()));
+    auto tra = std::make_unique<fb::Transaction>(*att);
+    fb::execute(*tra, QStringLiteral("insert into PEDIFORM (ESTACAO, NPEDIDO, NFORMULA, ROTULO) "
+                                     "values ('01', 1, 1, 'Rótulo')"));
+    auto stmt =
+        std::make_unique<fb::Statement>(*tra, QStringLiteral("select ROTULO from PEDIFORM"));
+    auto cursor = stmt->open();
+    stmt.reset();
+    att.reset();
+    ASSERT_TRUE(cursor->next());
+    EXPECT_EQ(cursor->value(0).toString(), QStringLiteral("Rótulo")); // a blob, read anew
+    EXPECT_FALSE(cursor->next());
+
+    fb::Statement depois(*tra, QStringLiteral("select count(*) from PEDIFORM"));
+    tra->commit();
+    for (const auto& uso :
+         std::vector<std::function<void()>>{[&] { depois.open(); }, [&] { depois.execute(); }}) {
+        try {
+            uso();
+            ADD_FAILURE() << "a statement ran after its transaction ended";
+        } catch (const fb::Error& e) {
+            EXPECT_TRUE(
+                e.message().startsWith(QStringLiteral("A transação deste comando já terminou")))
+                << e.what();
+        }
+    }
+}
+
+// close() detaches the connection, but a holder goes on with the attachment it
+// had until it lets go.
+TEST_F(FirebirdTest, ClosingAConnectionLeavesItsHoldersAttached) {
+    SqlConnection con(QStringLiteral("C"));
+    con.setParam(QStringLiteral("DataBase"), folder.sharedDatabase());
+    con.setParam(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
+    con.setParam(QStringLiteral("PassWord"), QStringLiteral("masterkey"));
+    {
+        SqlConnection::Use uso(con);
+        SqlConnection::Transaction tra(con);
+        con.close();
+        EXPECT_FALSE(con.connected());
+        EXPECT_EQ(count(tra, QStringLiteral("select count(*) from PEDIDOS")), 0);
+        fb::Transaction outra(uso.attachment());
+        EXPECT_EQ(count(outra, QStringLiteral("select count(*) from PEDIDOS")), 0);
+        tra.commit();
+    }
+    EXPECT_EQ(con.execute(QStringLiteral("update PEDIDOS set NOME = NOME")), 0);
+    EXPECT_FALSE(con.connected());
 }
 
 // A statement can fail while it is prepared, bound, executed or read; what

@@ -1,6 +1,6 @@
 #include "statistics/medicamentos.h"
 #include "ambientemedicamentos.h"
-#include "platform/sinais.h"
+#include "program/sinaisbanco.h"
 
 #include <QDate>
 #include <csignal>
@@ -325,7 +325,7 @@ TEST(Medicamentos, AnInterruptedBuildKeepsTheTable) {
                 item(1, QStringLiteral("P2"), QStringLiteral("Arnica"), QStringLiteral("1")),
             QStringLiteral("insert into QDEMEDUS (CODIGO, MEDICAMENTO, QDEDOMEDICAMENTO) "
                            "values (1, 'anterior', 9);\n"));
-        platform::sinais::instala();
+        program::instalaSinais();
         ProgressoInterrompido progresso;
         requests::Ambiente amb{t.ctx, *t.m.DM, *t.m.DM2, t.pedidoAtual, progresso, t.relatorios};
         try {

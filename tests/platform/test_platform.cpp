@@ -348,7 +348,8 @@ std::string icuCarregada() {
 
 // The engine asks for ICU by bare versioned names; they must resolve as before
 // (the loaded version found, others missing) while every other name is left
-// to the loader.
+// to the loader, and a library with a RUNPATH or RPATH of its own keeps its
+// own search, ICU names included.
 TEST(BuscaIcu, BareIcuNamesResolveInTheLoadedIcusFolderAndOthersAreUntouched) {
     platform::encurtaBuscaIcu();
     const std::string carregada = icuCarregada();
@@ -358,20 +359,37 @@ TEST(BuscaIcu, BareIcuNamesResolveInTheLoadedIcusFolderAndOthersAreUntouched) {
     std::string versao = carregada.substr(carregada.find("libicuuc.so."));
     versao = versao.substr(0, versao.find('.', std::string("libicuuc.so.").size()));
 
+    using Abre = void* (*)(const char*);
+    const auto chamadaPor = [](const char* biblioteca) -> Abre {
+        void* h = dlopen(biblioteca, RTLD_NOW);
+        return h ? reinterpret_cast<Abre>(dlsym(h, "pedebusca_abre")) : nullptr;
+    };
+    const Abre comRunpath = chamadaPor(PEDEBUSCA_RUNPATH);
+    const Abre comRpath = chamadaPor(PEDEBUSCA_RPATH);
+    ASSERT_TRUE(comRunpath && comRpath) << dlerror();
+
     struct Caso {
         const char* nome;
         std::string arquivo;
         bool abre;
+        Abre quemPede = nullptr; ///< the program itself when null
     } casos[] = {
         {"o programa", "", true},
         {"uma biblioteca do sistema", "libm.so.6", true},
         {"a ICU carregada, pelo nome", versao, true},
         {"uma versão que não existe", "libicuuc.so.4_19", false},
         {"a parte i18n de uma versão que não existe", "libicui18n.so.419", false},
+        {"uma ICU só da pasta de outra biblioteca, pedida pelo programa", "libicuuc.so.9999",
+         false},
+        {"uma biblioteca da pasta do RUNPATH de quem pede", "libalvo.so", true, comRunpath},
+        {"uma ICU da pasta do RUNPATH de quem pede", "libicuuc.so.9999", true, comRunpath},
+        {"uma biblioteca da pasta do RPATH de quem pede", "libalvo.so", true, comRpath},
+        {"uma ICU da pasta do RPATH de quem pede", "libicuuc.so.9999", true, comRpath},
     };
     for (const Caso& c : casos) {
         dlerror();
-        void* h = dlopen(c.arquivo.empty() ? nullptr : c.arquivo.c_str(), RTLD_NOW);
+        const char* arquivo = c.arquivo.empty() ? nullptr : c.arquivo.c_str();
+        void* h = c.quemPede ? c.quemPede(arquivo) : dlopen(arquivo, RTLD_NOW);
         const char* erro = dlerror();
         EXPECT_EQ(h != nullptr, c.abre) << c.nome << ": " << (erro ? erro : "");
         if (!c.abre && erro != nullptr) {

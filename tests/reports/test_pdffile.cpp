@@ -103,15 +103,35 @@ TEST(PdfFile, TextIsWrittenWholeWhereTheLayoutPutItWithItsFontsEmbedded) {
         EXPECT_TRUE(pages.contains(QString::fromUtf8(piece))) << piece << "\n"
                                                               << pages.toStdString();
 
-    // Each font once, embedded and cut down to the glyphs used.
+    // Each font once, embedded, cut down to the glyphs used, with a map back
+    // to the characters for copying and searching.
     const QStringList embedded = run(QStringLiteral("pdffonts"), {path})
                                      .split(u'\n', Qt::SkipEmptyParts)
                                      .filter(QStringLiteral("TrueType"));
     ASSERT_EQ(embedded.size(), 2) << embedded.join(u'\n').toStdString();
     for (const QString& f : embedded)
-        EXPECT_TRUE(f.contains(QRegularExpression(QStringLiteral("WinAnsi\\s+yes\\s+yes"))))
+        EXPECT_TRUE(f.contains(QRegularExpression(QStringLiteral("WinAnsi\\s+yes\\s+yes\\s+yes"))))
             << f.toStdString();
     EXPECT_LT(QFile(path).size(), 60'000) << "subsets, not whole fonts";
+
+    // The same pages through Qt's writer take no less room (the text WinAnsi
+    // lacks left out, or both would be Qt's).
+    struct Pages : reports::PageMaker {
+        QList<reports::RenderedPage> pages;
+        int pageCount() const override { return static_cast<int>(pages.size()); }
+        reports::RenderedPage page(int index) override { return pages.at(index); }
+    };
+    auto laidOut = std::make_shared<Pages>();
+    laidOut->pages = {first, second};
+    laidOut->pages[0].items.removeAt(3);
+    reports::RenderedReport same(laidOut);
+    same.fonts = fonts.fonts();
+    same.orientation = QPageLayout::Landscape;
+    const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
+    const QString qt = dir.filePath(QStringLiteral("qt.pdf"));
+    reports::writePdf(same, ours);
+    reports::writePdfWithQt(same, qt);
+    EXPECT_LE(QFile(ours).size(), QFile(qt).size());
 
     const auto at = words(path);
     const double slack = 0.4;

@@ -39,4 +39,13 @@ public:
     virtual void mostra() = 0;
 };
 
+/// The main-medications bar chart, as its builder ends in it.
+class SaidaPrincipais {
+public:
+    virtual ~SaidaPrincipais() = default;
+    /// Writes the range into the panel's boxes, runs its "Recalcular" and
+    /// shows the panel.
+    virtual void recalcula(const QString& inferior, const QString& superior) = 0;
+};
+
 } // namespace statistics

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "reports/renderedreport.h"
-
 #include <QString>
 
 namespace reports {
+
+class RenderedReport;
 
 /// Where a report goes when the user chooses it: the window asks with its
 /// dialogs (preview, printer or a PDF file). The engine itself opens no
