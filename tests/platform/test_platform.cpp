@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -213,6 +214,42 @@ TEST(MarkerFile, OnlyARegularFileOfTheAdministratorInAClosedFolder) {
     EXPECT_FALSE(platform::isTrustedMarkerFile(marcador, admin));
     ::chmod(QFile::encodeName(pasta).constData(), 0755);
     EXPECT_TRUE(platform::isTrustedMarkerFile(marcador, admin));
+}
+
+TEST(MarkerFile, AFolderOnlyRootsOrTheAdministratorsGroupMayWrite) {
+    // Any member of a group that may write the folder could rename a file of
+    // root's into the marker.
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath(QStringLiteral("torvenix"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString marcador = pasta + QStringLiteral("/SaltaLiv.db");
+    platform::gravaArquivoInteiro(marcador, QByteArray());
+    ::chmod(QFile::encodeName(marcador).constData(), 0644);
+    const QByteArray p = QFile::encodeName(pasta);
+    const QString admin = platform::currentAccountName();
+    const passwd* eu = getpwnam(admin.toLocal8Bit().constData());
+    ASSERT_TRUE(eu);
+    // A group that is neither root's nor the administrator's.
+    gid_t outro = 0;
+    while (outro == 0 || outro == eu->pw_gid)
+        ++outro;
+    const struct {
+        gid_t grupo;
+        mode_t modo;
+        bool aceito;
+    } casos[] = {
+        {outro, 0775, false},
+        {outro, 0755, true},
+        {0, 0775, true},
+        {eu->pw_gid, 0775, true},
+    };
+    for (const auto& c : casos) {
+        if (::chown(p.constData(), static_cast<uid_t>(-1), c.grupo) != 0)
+            GTEST_SKIP() << "cannot give the folder another group (not root)";
+        ::chmod(p.constData(), c.modo);
+        EXPECT_EQ(platform::isTrustedMarkerFile(marcador, admin), c.aceito)
+            << "group " << c.grupo << " mode " << std::oct << c.modo;
+    }
 }
 
 TEST(Localidade, BrazilianWhateverTheSessionSays) {
