@@ -1,6 +1,5 @@
 #include "cli/linhadecomando.h"
 
-#include "cli/csv.h"
 #include "cli/listagens.h"
 
 #include "program/construtoresprograma.h"
@@ -12,6 +11,7 @@
 #include "platform/sinais.h"
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
+#include "reports/formatos.h"
 #include "reports/planilha.h"
 #include "reports/rm.h"
 #include "requests/pedidodigitado.h"
@@ -22,6 +22,7 @@
 #include "utilities/correcoes.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcessEnvironment>
@@ -99,13 +100,28 @@ struct Comando {
     QStringList opcoes;
 };
 
-const QStringList kOpcoesComValor = {
-    QStringLiteral("--user"),   QStringLiteral("--from"),       QStringLiteral("--to"),
-    QStringLiteral("--unit"),   QStringLiteral("--medication"), QStringLiteral("--specialty"),
-    QStringLiteral("--pdf"),    QStringLiteral("--png"),        QStringLiteral("--csv"),
-    QStringLiteral("--csv-br"), QStringLiteral("--xlsx"),       QStringLiteral("--supplier")};
+/// The file options of one kind of format, from the table of formats.
+QStringList opcoesDeArquivo(std::initializer_list<reports::Formato::Tipo> tipos) {
+    QStringList opcoes;
+    for (const reports::Formato& f : reports::formatos())
+        if (std::find(tipos.begin(), tipos.end(), f.tipo) != tipos.end())
+            opcoes << QString::fromLatin1(f.opcao);
+    return opcoes;
+}
+
+QStringList opcoesDeTabela() {
+    return opcoesDeArquivo({reports::Formato::Tipo::Tabela});
+}
+
 const QStringList kOpcoesArquivo =
-    QStringList{QStringLiteral("--pdf"), QStringLiteral("--png")} + opcoesDeTabela();
+    opcoesDeArquivo({reports::Formato::Tipo::Relatorio, reports::Formato::Tipo::Imagem,
+                     reports::Formato::Tipo::Tabela});
+const QStringList kOpcoesComValor =
+    QStringList{QStringLiteral("--user"),       QStringLiteral("--from"),
+                QStringLiteral("--to"),         QStringLiteral("--unit"),
+                QStringLiteral("--medication"), QStringLiteral("--specialty"),
+                QStringLiteral("--supplier")} +
+    kOpcoesArquivo;
 
 const Comando* comandoChamado(const QString& nome) {
     const QString user = QStringLiteral("--user");
@@ -205,7 +221,8 @@ QString analisa(const QStringList& args, Argumentos& a) {
         const QString recusa = platform::recusaDestino(arquivo);
         if (!recusa.isEmpty())
             return QStringLiteral("%1 \"%2\": %3").arg(opcao, arquivo, recusa);
-        const QString absoluto = QFileInfo(arquivo).absoluteFilePath();
+        // The same file by another path (a linked folder) is still one file.
+        const QString absoluto = platform::identidadeDoDestino(arquivo);
         if (destinos.contains(absoluto))
             return QStringLiteral("%1: o arquivo %2 já é de outra saída").arg(opcao, arquivo);
         destinos.append(absoluto);
@@ -349,9 +366,9 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     // The main-medications chart is drawn once its "Recalcular" has run.
     if (tipo.painel == 8)
         saidaGraficos->grava(tipo.painel, principais.titulo);
-    exportaDataset(requests::tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2), a.opcoes,
-                   QString::fromUtf8(tipo.legenda),
-                   reports::textoPeriodo(pedido.DataInicialRel.date(), pedido.DataFinalRel.date()));
+    reports::gravaDataset(
+        requests::tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2), QString::fromUtf8(tipo.legenda),
+        reports::textoPeriodo(pedido.DataInicialRel.date(), pedido.DataFinalRel.date()), a.opcoes);
     return Concluido;
 }
 
@@ -439,7 +456,15 @@ int roda(const QStringList& args, const FabricaGraficos& graficos) {
             if (r == program::ResultadoLogin::Encerrar)
                 return LoginRecusado;
         }
-        return comando(a, ctx, m, dialogos, graficos);
+        // Every output of the run appears at its end, together, or none does.
+        // (The corrections' query file is theirs to write before they run.)
+        std::optional<platform::LoteDeSaidas> lote;
+        if (!a.comando.startsWith(QLatin1String("fix-")))
+            lote.emplace();
+        const int codigo = comando(a, ctx, m, dialogos, graficos);
+        if (lote && codigo == Concluido)
+            lote->commit();
+        return codigo;
     } catch (const data::fb::Error& e) {
         if (!platform::sinais::recebido())
             err() << e.message() << Qt::endl;

@@ -220,3 +220,57 @@ TEST_F(Planilhas, AMedicationLotTracedToASheetAndABrazilianCsv) {
               (QJsonArray{u"UBS Centro"_s, u"João Souza"_s, u"02/05/2024"_s, u"01"_s, u"30002"_s,
                           u"Xarope de guaco"_s, u"01.12.1"_s, u"3"_s}));
 }
+
+TEST_F(Planilhas, TextsThatLookLikeFormulasStayTextInSheetsAndRawInTheScriptsCsv) {
+    // Unit names as someone could type them at the counter.
+    const QStringList injetados = {u"=HYPERLINK(\"http://x\",\"clique\")"_s,
+                                   u"=1+1"_s,
+                                   u"+1+1"_s,
+                                   u"-2+3"_s,
+                                   u"@SUM(1;2)"_s,
+                                   u"\tx"_s,
+                                   u"\rx"_s};
+    QString sql;
+    for (qsizetype i = 0; i < injetados.size(); ++i) {
+        QString nome = injetados.at(i);
+        nome.replace(u'\'', u"''"_s);
+        sql += u"insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, TIPOPEDIDO) values "
+               u"('01', %1, '%2', '2024-03-10', 'Pedido');\n"_s.arg(100 + i)
+                   .arg(nome);
+    }
+    fixtures::TorvenixFolder::runSql(pasta.sharedDatabase(), sql);
+    const QString br = arquivo("pedidos.csv");
+    const QString csv = arquivo("scripts.csv");
+    const QString xlsx = arquivo("pedidos.xlsx");
+    const Saida s = roda(marco("3", {u"--csv-br"_s, br, u"--csv"_s, csv, u"--xlsx"_s, xlsx}));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+
+    QStringList naPlanilha, noCsvBr;
+    for (const QJsonValue& linha : fixtures::linhasDaPlanilha(fixtures::lePlanilha(xlsx)))
+        for (const QJsonValue& c : linha.toArray())
+            if (c.toObject()[u"tipo"].toString() == u"texto"_s)
+                naPlanilha << c.toObject()[u"valor"].toString();
+    for (const QJsonValue& linha : fixtures::lePlanilha(br)[u"linhas"].toArray())
+        for (const QJsonValue& c : linha.toArray())
+            noCsvBr << c.toString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString scripts = QString::fromUtf8(f.readAll());
+    for (const QString& valor : injetados) {
+        SCOPED_TRACE(valor.toStdString());
+        // (A reader may drop the leading tab of a cell that does not keep its blanks.)
+        EXPECT_TRUE(naPlanilha.contains(valor) || naPlanilha.contains(valor.trimmed()))
+            << "a text cell, as typed";
+        EXPECT_TRUE(noCsvBr.contains(u'\'' + valor)) << "the leading apostrophe";
+        EXPECT_FALSE(noCsvBr.contains(valor));
+        EXPECT_TRUE(scripts.contains(QString(valor).replace(u"\""_s, u"\"\""_s)))
+            << "scripts get the bytes as stored";
+    }
+
+    // A number is a number, negative or not; only texts get the apostrophe.
+    const QList<QVariantList> valores = {{-2, u"-2"_s, 1.5}};
+    EXPECT_EQ(
+        reports::textoCsvBr(reports::planilhaDeLinhas(u"T"_s, {u"A"_s, u"B"_s, u"C"_s}, valores)),
+        QByteArray("\xEF\xBB\xBF"
+                   "A;B;C\r\n-2;'-2;1,5\r\n"));
+}

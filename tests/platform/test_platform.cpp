@@ -4,6 +4,7 @@
 #include "platform/pathmapper.h"
 #include "platform/saidainteira.h"
 #include "platform/settings.h"
+#include "platform/sinais.h"
 #include "platform/useraccount.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QLocale>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <dlfcn.h>
@@ -162,6 +164,74 @@ TEST(SaidaInteira, WithoutCommitNothingAppearsAndTheOldFileStays) {
     }
     EXPECT_EQ(conteudo(alvo), "anterior");
     EXPECT_EQ(nomes(dir.path()), QStringList{QStringLiteral("lista.csv")});
+}
+
+TEST(LoteDeSaidas, AllTargetsReplacedAtTheCommitOrNone) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.csv"));
+    const QString b = dir.filePath(QStringLiteral("b.pdf"));
+    platform::gravaArquivoInteiro(a, "a anterior");
+    {
+        platform::LoteDeSaidas lote;
+        platform::gravaArquivoInteiro(a, "a novo");
+        platform::gravaArquivoInteiro(b, "b novo");
+        EXPECT_EQ(conteudo(a), "a anterior") << "replaced before the commit";
+        EXPECT_FALSE(QFileInfo::exists(b));
+        // A later output that fails: the run ends here, without its commit.
+        EXPECT_THROW(platform::gravaArquivoInteiro(dir.filePath(QStringLiteral("sem/c.xlsx")), "c"),
+                     platform::FileError);
+    }
+    EXPECT_EQ(conteudo(a), "a anterior");
+    EXPECT_EQ(nomes(dir.path()), QStringList{QStringLiteral("a.csv")});
+
+    platform::LoteDeSaidas lote;
+    platform::gravaArquivoInteiro(a, "a novo");
+    platform::gravaArquivoInteiro(b, "b novo");
+    lote.commit();
+    EXPECT_EQ(conteudo(a), "a novo");
+    EXPECT_EQ(conteudo(b), "b novo");
+    EXPECT_EQ(nomes(dir.path()), (QStringList{QStringLiteral("a.csv"), QStringLiteral("b.pdf")}));
+}
+
+TEST(LoteDeSaidas, OneFileByTwoPathsIsRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(QStringLiteral("self"))));
+    const QString a = dir.filePath(QStringLiteral("a.csv"));
+    EXPECT_EQ(platform::identidadeDoDestino(a),
+              platform::identidadeDoDestino(dir.filePath(QStringLiteral("self/a.csv"))));
+    EXPECT_NE(platform::identidadeDoDestino(a),
+              platform::identidadeDoDestino(dir.filePath(QStringLiteral("self/b.csv"))));
+    platform::LoteDeSaidas lote;
+    platform::gravaArquivoInteiro(a, "um");
+    EXPECT_THROW(platform::gravaArquivoInteiro(dir.filePath(QStringLiteral("self/a.csv")), "dois"),
+                 platform::FileError);
+}
+
+TEST(LoteDeSaidasDeathTest, ASignalBeforeTheCommitLeavesEveryTargetAsItWas) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.csv"));
+    platform::gravaArquivoInteiro(a, "a anterior");
+    // In a child: the signal stays received for the rest of the process.
+    EXPECT_EXIT(
+        {
+            platform::sinais::instala();
+            bool recusado = false;
+            {
+                platform::LoteDeSaidas lote;
+                platform::gravaArquivoInteiro(a, "a novo");
+                platform::gravaArquivoInteiro(dir.filePath(QStringLiteral("b.pdf")), "b novo");
+                std::raise(SIGTERM);
+                try {
+                    lote.commit();
+                } catch (const platform::FileError&) {
+                    recusado = true;
+                }
+            }
+            std::_Exit(recusado ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(conteudo(a), "a anterior");
+    EXPECT_EQ(nomes(dir.path()), QStringList{QStringLiteral("a.csv")});
 }
 
 TEST(SaidaInteira, RefusesTargetsThatAreNotRegularFiles) {
