@@ -388,9 +388,14 @@ int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     }
     if (a.comando == QLatin1String("trace-medication")) {
         requests::Inicia_Periodo(*m.DM2);
-        return entregaListagem(
-            tracking::Lista_Lote_Medicamento(*m.DM, a.posicionais.value(0), dialogos), a.opcoes,
-            out());
+        const auto listagem =
+            tracking::Lista_Lote_Medicamento(*m.DM, a.posicionais.value(0), dialogos);
+        // A lot no item carries: said and stopped, as trace-lot does.
+        if (listagem && !listagem->aviso.isEmpty()) {
+            dialogos.stop(listagem->aviso);
+            return Interrompido;
+        }
+        return entregaListagem(listagem, a.opcoes, out());
     }
     if (a.comando == QLatin1String("matrices")) {
         requests::Inicia_Periodo(*m.DM2);

@@ -45,6 +45,10 @@ bool cabe(const QString& valor, qsizetype largura) {
 
 } // namespace
 
+QString loteNaoEncontrado(const QString& lote) {
+    return u"Lote "_s + lote + u" não encontrado."_s;
+}
+
 Fornecedores procuraFornecedores(data::TDM& dm, const QString& lote, platform::Dialogs& dialogs) {
     Fornecedores r;
     if (cabe(lote, kLarguraLote)) {
@@ -99,7 +103,8 @@ Listagem Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const QStr
         f.entregas = entregas.value(chave(codigoFormula(f.pedido)));
     return {u"Rastreamento do lote de matéria prima "_s + lote,
             listagemMateriaPrima(lote, Fornecedor, formulas, formatoData),
-            tabelaMateriaPrima(lote, Fornecedor, formulas)};
+            tabelaMateriaPrima(lote, Fornecedor, formulas),
+            {}};
 }
 
 std::optional<Listagem> Lista_Lote_Medicamento(data::TDM& dm, const QString& Lote,
@@ -161,7 +166,8 @@ std::optional<Listagem> Lista_Lote_Medicamento(data::TDM& dm, const QString& Lot
     }
     tra.commit();
     return Listagem{u"Rastreamento do lote de medicamento "_s + Lote,
-                    listagemMedicamento(Lote, medicamento, itens), tabelaMedicamento(itens)};
+                    listagemMedicamento(Lote, medicamento, itens), tabelaMedicamento(itens),
+                    itens.isEmpty() ? loteNaoEncontrado(Lote) : QString()};
 }
 
 Listagem listaMatrizesHomeopaticas(data::TDM& dm, const QDate& emissao) {
@@ -216,7 +222,7 @@ Listagem listaMatrizesHomeopaticas(data::TDM& dm, const QDate& emissao) {
         grava.execute({linha, m.codigo});
     }
     tra.commit();
-    return {u"Matrizes homeopáticas"_s, linhas, tabelaMatrizes(matrizes)};
+    return {u"Matrizes homeopáticas"_s, linhas, tabelaMatrizes(matrizes), {}};
 }
 
 std::optional<Listagem> rastreiaLoteMateriaPrima(data::TDM& dm, const QString& lote,

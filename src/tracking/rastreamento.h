@@ -33,12 +33,18 @@ struct Listagem {
     QString titulo; ///< names the printed or saved listing
     QStringList linhas;
     Tabela tabela;
+    /// Shown over the listing when the search found nothing ("Lote X não
+    /// encontrado."); empty otherwise.
+    QString aviso;
 };
 
 /// The formulas compounded with the lot of that supplier and the health
 /// units that received them.
 Listagem Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const QString& Fornecedor,
                                   const QString& formatoData = platform::formatoDataCurta());
+
+/// "Lote X não encontrado.": a lot no item carries.
+QString loteNaoEncontrado(const QString& lote);
 
 /// Whom the medication lot was dispensed to; RASTREAMED is refilled with the
 /// same rows. Nothing (the user told) when the lot is empty.

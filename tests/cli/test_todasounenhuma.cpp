@@ -224,3 +224,22 @@ INSTANTIATE_TEST_SUITE_P(Formatos, TodasOuNenhuma,
                                                           Situacao::TmpCheio, Situacao::Sinal,
                                                           Situacao::OutraFalha)),
                          nomeDoCaso);
+
+TEST(TodasOuNenhuma, OneFileByTwoPathsIsAUsageError) {
+    fixtures::TorvenixFolder pasta;
+    fixtures::TorvenixFolder::runSql(pasta.sharedDatabase(), semente());
+    const QString saidas = pasta.root() + QStringLiteral("/saidas");
+    ASSERT_TRUE(QDir().mkpath(saidas));
+    ASSERT_TRUE(QFile::link(saidas, saidas + QStringLiteral("/self")));
+    const testing_support::Saida s = testing_support::rodaPrograma(
+        pasta.root(),
+        {QStringLiteral("report"), QStringLiteral("3"), QStringLiteral("--from"),
+         QStringLiteral("01/03/24"), QStringLiteral("--to"), QStringLiteral("31/03/24"),
+         QStringLiteral("--user"), QStringLiteral("ana"), QStringLiteral("--csv"),
+         saidas + QStringLiteral("/a.csv"), QStringLiteral("--xlsx"),
+         saidas + QStringLiteral("/self/a.csv")},
+        {}, QStringLiteral("abc"));
+    EXPECT_EQ(s.codigo, 2) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("já é de outra saída"))) << s.err.toStdString();
+    EXPECT_EQ(nomes(saidas), QStringList{QStringLiteral("self")});
+}
