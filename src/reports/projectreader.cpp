@@ -143,6 +143,28 @@ private:
     }
     int line() const { return static_cast<int>(m_xml.lineNumber()); }
 
+    /// The end of an element that holds nothing: a child element or a text
+    /// inside it would be ignored, so it is refused with its line.
+    void semConteudo() {
+        const QString nome = m_xml.name().toString();
+        while (!m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::EndElement:
+                return;
+            case QXmlStreamReader::StartElement:
+                fail(QStringLiteral("elemento <%1> não esperado dentro de <%2>")
+                         .arg(m_xml.name(), nome));
+            case QXmlStreamReader::Characters:
+                if (!m_xml.isWhitespace())
+                    fail(QStringLiteral("texto não esperado dentro de <%1>").arg(nome));
+                break;
+            default:
+                break;
+            }
+        }
+        failXml(m_xml.errorString());
+    }
+
     FontDef readFont(const ReportProject& project) {
         FontDef f;
         f.sourceLine = line();
@@ -158,7 +180,7 @@ private:
         for (const FontDef& other : project.fonts)
             if (other.id == f.id)
                 fail(QStringLiteral("fonte \"%1\" definida duas vezes").arg(f.id));
-        m_xml.skipCurrentElement();
+        semConteudo();
         return f;
     }
 
@@ -332,7 +354,7 @@ private:
         item.penWidth = a.number(u"width", 0.2);
         readCommon(a, item);
         a.done();
-        m_xml.skipCurrentElement();
+        semConteudo();
         return item;
     }
 
@@ -347,7 +369,7 @@ private:
         item.fill = a.color(u"fill", QColor());
         readCommon(a, item);
         a.done();
-        m_xml.skipCurrentElement();
+        semConteudo();
         return item;
     }
 
@@ -380,6 +402,15 @@ private:
 } // namespace
 
 ReportProject readProject(QIODevice& device, const QString& sourceName) {
+    // A layout is a few tens of kilobytes; a file far larger is not one, and
+    // reading it would take the machine's memory for nothing.
+    if (!device.isSequential() && device.size() > kMaxProjectBytes)
+        throw ReportError(
+            QStringLiteral("O arquivo de relatórios %1 tem %2 MB; um arquivo de relatórios tem "
+                           "no máximo %3 MB.")
+                .arg(sourceName)
+                .arg(static_cast<double>(device.size()) / (1024 * 1024), 0, 'f', 1)
+                .arg(kMaxProjectBytes / (1024 * 1024)));
     return Reader(device, sourceName).read();
 }
 
