@@ -22,7 +22,12 @@ int entregaListagem(const std::optional<tracking::Listagem>& listagem,
          t.colunas,
          static_cast<int>(textos.size()),
          [&textos](int r, int c) { return QVariant(textos.at(r).value(c)); }},
-        reports::planilhaDeLinhas(listagem->titulo, t.colunas, t.linhas)};
+        {listagem->titulo,
+         {},
+         listagem->titulo,
+         t.cabecalho(),
+         static_cast<int>(t.linhas.size()),
+         [&t](int r, int c) { return t.celula(r, c); }}};
 
     const QString pdf = QStringLiteral("--pdf");
     if (opcoes.contains(pdf))

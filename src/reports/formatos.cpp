@@ -65,17 +65,33 @@ void gravaTabelas(const TabelaExportada& tabela, const QMap<QString, QString>& o
 }
 
 TabelaExportada exportacaoDoDataset(data::Dataset& ds, const QString& titulo,
-                                    const QString& periodo) {
+                                    const QString& periodo, const QList<ColunaRelatorio>& colunas) {
     TabelaPlanilha trabalho{
         titulo,           periodo,
         ds.name(),        ds.fieldNames(),
         ds.recordCount(), [&ds](int r, int c) { return QVariant(ds.displayText(r, c)); }};
-    return {std::move(trabalho), planilhaDoDataset(ds, titulo, periodo)};
+    TabelaPlanilha relatorio = planilhaDoDataset(ds, titulo, periodo);
+    QStringList titulos;
+    QList<int> indices;
+    for (const ColunaRelatorio& c : colunas) {
+        const int i = static_cast<int>(ds.fieldNames().indexOf(c.campo.toUpper()));
+        if (i < 0)
+            continue;
+        titulos << c.titulo;
+        indices << i;
+    }
+    if (!indices.isEmpty()) {
+        relatorio.folha = titulo;
+        relatorio.colunas = titulos;
+        relatorio.valor = [&ds, indices](int r, int c) { return ds.value(r, indices.at(c)); };
+    }
+    return {std::move(trabalho), std::move(relatorio)};
 }
 
 void gravaDataset(data::Dataset& ds, const QString& titulo, const QString& periodo,
-                  const QMap<QString, QString>& opcoes) {
-    comDatasetAberto(ds, [&] { gravaTabelas(exportacaoDoDataset(ds, titulo, periodo), opcoes); });
+                  const QMap<QString, QString>& opcoes, const QList<ColunaRelatorio>& colunas) {
+    comDatasetAberto(
+        ds, [&] { gravaTabelas(exportacaoDoDataset(ds, titulo, periodo, colunas), opcoes); });
 }
 
 QByteArray textoCsv(const TabelaPlanilha& tabela) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/planilha.h"
+#include "reports/reportdefinition.h"
 
 #include <QMap>
 #include <QString>
@@ -44,14 +45,17 @@ const Formato* formatoDoArquivo(const QString& arquivo);
 void gravaTabelas(const TabelaExportada& tabela, const QMap<QString, QString>& opcoes);
 
 /// Both forms of an open dataset's rows; they read the dataset, which must
-/// stay open meanwhile.
+/// stay open meanwhile. With `colunas` (a report's), the sheet holds those
+/// columns under their captions, named after `titulo`; otherwise the
+/// dataset's own.
 TabelaExportada exportacaoDoDataset(data::Dataset& ds, const QString& titulo,
-                                    const QString& periodo);
+                                    const QString& periodo,
+                                    const QList<ColunaRelatorio>& colunas = {});
 
 /// Writes the dataset's rows to each table format `opcoes` names; an open
 /// dataset keeps its row, a closed one is opened and closed again.
 void gravaDataset(data::Dataset& ds, const QString& titulo, const QString& periodo,
-                  const QMap<QString, QString>& opcoes);
+                  const QMap<QString, QString>& opcoes, const QList<ColunaRelatorio>& colunas = {});
 
 /// The work-table form: a header of column names, values as text.
 QByteArray textoCsv(const TabelaPlanilha& tabela);

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace reports {
@@ -422,6 +424,40 @@ ReportProject readProjectFile(const QString& path) {
         throw ReportError(QStringLiteral("Não foi possível ler o arquivo de relatórios %1: %2")
                               .arg(path, file.errorString()));
     return readProject(file, path);
+}
+
+} // namespace reports
+
+namespace reports {
+
+QList<ColunaRelatorio> colunasDoRelatorio(const ReportDef& report) {
+    // Captions and fields line up by their left edge, give or take a millimetre.
+    constexpr double kFolga = 1.0;
+    QList<std::pair<double, ColunaRelatorio>> colunas;
+    for (const ItemDef& titulo : report.columnHeader.items) {
+        if (titulo.kind != ItemDef::Kind::Text ||
+            !std::all_of(titulo.tokens.begin(), titulo.tokens.end(),
+                         [](const Token& t) { return t.kind == Token::Kind::Literal; }))
+            continue;
+        QString texto;
+        for (const Token& t : titulo.tokens)
+            texto += t.text;
+        for (const ItemDef& valor : report.detail.items) {
+            if (valor.kind != ItemDef::Kind::Text || valor.tokens.size() != 1 ||
+                valor.tokens.first().kind != Token::Kind::Field ||
+                !valor.tokens.first().connection.isEmpty() ||
+                std::abs(valor.rect.left() - titulo.rect.left()) > kFolga)
+                continue;
+            colunas.append({titulo.rect.left(), {texto.simplified(), valor.tokens.first().field}});
+            break;
+        }
+    }
+    std::stable_sort(colunas.begin(), colunas.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<ColunaRelatorio> r;
+    for (const auto& c : colunas)
+        r.append(c.second);
+    return r;
 }
 
 } // namespace reports

@@ -259,7 +259,9 @@ TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
         const auto titulo = QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"),
                                                QRegularExpression::MultilineOption)
                                 .match(info);
-        EXPECT_EQ(titulo.captured(1).trimmed(), QString::fromUtf8(tipo.relatorio))
+        // The kind asked for and its period, not the layout's name.
+        EXPECT_EQ(titulo.captured(1).trimmed(),
+                  QString::fromUtf8(tipo.legenda) + QStringLiteral(" - 01/03/24 a 31/03/24"))
             << info.toStdString();
     }
 }
