@@ -151,7 +151,13 @@ void PainelListagem::exporta() {
     const QString caminho = perguntaArquivoPlanilha(m_memo->window(), m_titulo);
     if (caminho.isEmpty())
         return;
-    reports::gravaXlsx(reports::planilhaDeLinhas(m_titulo, m_tabela.colunas, m_tabela.linhas),
+    const tracking::Tabela& t = m_tabela;
+    reports::gravaXlsx({m_titulo,
+                        {},
+                        m_titulo,
+                        t.cabecalho(),
+                        static_cast<int>(t.linhas.size()),
+                        [&t](int r, int c) { return t.celula(r, c); }},
                        caminho);
 }
 

@@ -1,6 +1,5 @@
 #include "cli/linhadecomando.h"
 
-#include "cli/csv.h"
 #include "cli/listagens.h"
 
 #include "program/construtoresprograma.h"
@@ -8,11 +7,14 @@
 #include "data/firebird.h"
 #include "program/startup.h"
 #include "data/listascampos.h"
+#include "platform/localidade.h"
 #include "platform/saidainteira.h"
 #include "platform/sinais.h"
 #include "platform/useraccount.h"
 #include "requests/despacho.h"
+#include "reports/formatos.h"
 #include "reports/planilha.h"
+#include "reports/reporterror.h"
 #include "reports/rm.h"
 #include "requests/pedidodigitado.h"
 #include "requests/periodo.h"
@@ -22,6 +24,7 @@
 #include "utilities/correcoes.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcessEnvironment>
@@ -99,14 +102,28 @@ struct Comando {
     QStringList opcoes;
 };
 
-const QStringList kOpcoesComValor = {
-    QStringLiteral("--user"),   QStringLiteral("--from"),       QStringLiteral("--to"),
-    QStringLiteral("--unit"),   QStringLiteral("--medication"), QStringLiteral("--specialty"),
-    QStringLiteral("--pdf"),    QStringLiteral("--png"),        QStringLiteral("--csv"),
-    QStringLiteral("--csv-br"), QStringLiteral("--xlsx"),       QStringLiteral("--supplier"),
-    QStringLiteral("--reason")};
+/// The file options of one kind of format, from the table of formats.
+QStringList opcoesDeArquivo(std::initializer_list<reports::Formato::Tipo> tipos) {
+    QStringList opcoes;
+    for (const reports::Formato& f : reports::formatos())
+        if (std::find(tipos.begin(), tipos.end(), f.tipo) != tipos.end())
+            opcoes << QString::fromLatin1(f.opcao);
+    return opcoes;
+}
+
+QStringList opcoesDeTabela() {
+    return opcoesDeArquivo({reports::Formato::Tipo::Tabela});
+}
+
 const QStringList kOpcoesArquivo =
-    QStringList{QStringLiteral("--pdf"), QStringLiteral("--png")} + opcoesDeTabela();
+    opcoesDeArquivo({reports::Formato::Tipo::Relatorio, reports::Formato::Tipo::Imagem,
+                     reports::Formato::Tipo::Tabela});
+const QStringList kOpcoesComValor =
+    QStringList{QStringLiteral("--user"),       QStringLiteral("--from"),
+                QStringLiteral("--to"),         QStringLiteral("--unit"),
+                QStringLiteral("--medication"), QStringLiteral("--specialty"),
+                QStringLiteral("--supplier"),   QStringLiteral("--reason")} +
+    kOpcoesArquivo;
 
 const Comando* comandoChamado(const QString& nome) {
     const QString user = QStringLiteral("--user");
@@ -211,7 +228,8 @@ QString analisa(const QStringList& args, Argumentos& a) {
         const QString recusa = platform::recusaDestino(arquivo);
         if (!recusa.isEmpty())
             return QStringLiteral("%1 \"%2\": %3").arg(opcao, arquivo, recusa);
-        const QString absoluto = QFileInfo(arquivo).absoluteFilePath();
+        // The same file by another path (a linked folder) is still one file.
+        const QString absoluto = platform::identidadeDoDestino(arquivo);
         if (destinos.contains(absoluto))
             return QStringLiteral("%1: o arquivo %2 já é de outra saída").arg(opcao, arquivo);
         destinos.append(absoluto);
@@ -325,10 +343,16 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     QString arquivoGrafico = a.opcoes.value(QStringLiteral("--png"));
     if (arquivoGrafico.isEmpty() && tipo.grafico())
         arquivoGrafico = a.opcoes.value(QStringLiteral("--pdf"));
+    const QString legenda = QString::fromUtf8(tipo.legenda);
     std::unique_ptr<reports::TRM> RM;
     if (a.opcoes.contains(QStringLiteral("--pdf")) && !tipo.grafico()) {
         RM = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
-        RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")));
+        // Titled as the user asked for it: kinds that share a layout differ here.
+        RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")),
+                              legenda + QStringLiteral(" - ") +
+                                  pedido.DataInicialRel.toString(platform::formatoDataCurta()) +
+                                  QStringLiteral(" a ") +
+                                  pedido.DataFinalRel.toString(platform::formatoDataCurta()));
     }
     program::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
     const std::unique_ptr<statistics::GraficosEmArquivo> saidaGraficos =
@@ -357,9 +381,26 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     // The main-medications chart is drawn once its "Recalcular" has run.
     if (tipo.painel == 8)
         saidaGraficos->grava(tipo.painel, principais.titulo);
-    exportaDataset(requests::tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2), a.opcoes,
-                   QString::fromUtf8(tipo.legenda),
-                   reports::textoPeriodo(pedido.DataInicialRel.date(), pedido.DataFinalRel.date()));
+    // The sheets show the report's columns under its captions. (A delivery
+    // list's lines print several items in one text: its sheet keeps the table.)
+    QList<reports::ColunaRelatorio> colunas;
+    if (tipo.relatorio && tipo.projeto && tipo.tabela != requests::TabelaTrabalho::RelEntr &&
+        std::any_of(a.opcoes.keyBegin(), a.opcoes.keyEnd(), [](const QString& o) {
+            const reports::Formato* f = reports::formatoDaOpcao(o);
+            return f && f->tipo == reports::Formato::Tipo::Tabela;
+        })) {
+        reports::TRM leitor(ctx, *m.DM, *m.DM2);
+        try {
+            colunas =
+                leitor.columns(QString::fromUtf8(tipo.projeto), QString::fromUtf8(tipo.relatorio));
+        } catch (const reports::ReportError&) {
+            // Without its layout the sheet keeps the work table's columns.
+        }
+    }
+    reports::gravaDataset(
+        requests::tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2), legenda,
+        reports::textoPeriodo(pedido.DataInicialRel.date(), pedido.DataFinalRel.date()), a.opcoes,
+        colunas);
     return Concluido;
 }
 
@@ -379,9 +420,14 @@ int comando(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     }
     if (a.comando == QLatin1String("trace-medication")) {
         requests::Inicia_Periodo(*m.DM2);
-        return entregaListagem(
-            tracking::Lista_Lote_Medicamento(*m.DM, a.posicionais.value(0), dialogos), a.opcoes,
-            out());
+        const auto listagem =
+            tracking::Lista_Lote_Medicamento(*m.DM, a.posicionais.value(0), dialogos);
+        // A lot no item carries: said and stopped, as trace-lot does.
+        if (listagem && !listagem->encontrado) {
+            dialogos.stop(tracking::loteNaoEncontrado(a.posicionais.value(0)));
+            return Interrompido;
+        }
+        return entregaListagem(listagem, a.opcoes, out());
     }
     if (a.comando == QLatin1String("matrices")) {
         requests::Inicia_Periodo(*m.DM2);
@@ -456,7 +502,15 @@ int roda(const QStringList& args, const FabricaGraficos& graficos) {
             if (r == program::ResultadoLogin::Encerrar)
                 return LoginRecusado;
         }
-        return comando(a, ctx, m, dialogos, graficos);
+        // Every output of the run appears at its end, together, or none does.
+        // (The corrections' query file is theirs to write before they run.)
+        std::optional<platform::LoteDeSaidas> lote;
+        if (!a.comando.startsWith(QLatin1String("fix-")))
+            lote.emplace();
+        const int codigo = comando(a, ctx, m, dialogos, graficos);
+        if (lote && codigo == Concluido)
+            lote->commit();
+        return codigo;
     } catch (const data::fb::Error& e) {
         if (!platform::sinais::recebido())
             err() << e.message() << Qt::endl;

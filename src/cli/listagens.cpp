@@ -1,61 +1,46 @@
 #include "cli/listagens.h"
 
-#include "cli/csv.h"
 #include "cli/linhadecomando.h"
+#include "reports/formatos.h"
 #include "reports/pageoutput.h"
-#include "reports/planilha.h"
 #include "reports/textlisting.h"
 #include "interfaces/dialogs.h"
 #include "tracking/kitrecolhimento.h"
 
-#include <QFile>
-#include <functional>
-#include <utility>
+#include <algorithm>
 
 namespace cli {
-
-namespace {
-
-const QString kPdf = QStringLiteral("--pdf");
-
-} // namespace
 
 int entregaListagem(const std::optional<tracking::Listagem>& listagem,
                     const QMap<QString, QString>& opcoes, QTextStream& saida) {
     if (!listagem)
         return Interrompido;
     const tracking::Tabela& t = listagem->tabela;
-    const reports::TabelaPlanilha planilha =
-        reports::planilhaDeLinhas(listagem->titulo, t.colunas, t.linhas);
-    const std::pair<QString, std::function<void(const QString&)>> saidas[] = {
-        {kPdf,
-         [&](const QString& arquivo) {
-             reports::writePdf(reports::layoutTextListing(listagem->titulo, listagem->linhas,
-                                                          listagem->cabecalhoColunas),
-                               arquivo);
-         }},
-        {QStringLiteral("--csv"),
-         [&](const QString& arquivo) { escreveCsv(t.colunas, t.textos(), arquivo); }},
-        {QStringLiteral("--csv-br"),
-         [&](const QString& arquivo) { reports::gravaCsvBr(planilha, arquivo); }},
-        {QStringLiteral("--xlsx"),
-         [&](const QString& arquivo) { reports::gravaXlsx(planilha, arquivo); }},
+    const QList<QStringList> textos = t.textos();
+    const reports::TabelaExportada tabela{
+        {listagem->titulo,
+         {},
+         listagem->titulo,
+         t.colunas,
+         static_cast<int>(textos.size()),
+         [&textos](int r, int c) { return QVariant(textos.at(r).value(c)); }},
+        {listagem->titulo,
+         {},
+         listagem->titulo,
+         t.cabecalho(),
+         static_cast<int>(t.linhas.size()),
+         [&t](int r, int c) { return t.celula(r, c); }}};
+
+    const QString pdf = QStringLiteral("--pdf");
+    if (opcoes.contains(pdf))
+        reports::writePdf(reports::layoutTextListing(listagem->titulo, listagem->linhas,
+                                                     listagem->cabecalhoColunas),
+                          opcoes.value(pdf));
+    reports::gravaTabelas(tabela, opcoes);
+    const auto arquivo = [](const QString& opcao) {
+        return reports::formatoDaOpcao(opcao) != nullptr;
     };
-    QStringList gravados;
-    for (const auto& [opcao, grava] : saidas) {
-        if (!opcoes.contains(opcao))
-            continue;
-        try {
-            grava(opcoes.value(opcao));
-        } catch (...) {
-            // A failed run leaves none of its files.
-            for (const QString& arquivo : gravados)
-                QFile::remove(arquivo);
-            throw;
-        }
-        gravados << opcoes.value(opcao);
-    }
-    if (gravados.isEmpty()) {
+    if (std::none_of(opcoes.keyBegin(), opcoes.keyEnd(), arquivo)) {
         for (const QString& l : listagem->linhas)
             saida << l << '\n';
         saida.flush();
@@ -85,7 +70,7 @@ int entregaRecolhimento(data::TDM& dm, const QString& lote,
     }
     tracking::Recolhimento& kit = busca.kit;
     kit.motivo = opcoes.value(QStringLiteral("--reason")).trimmed();
-    const tracking::DestinosRecolhimento destinos{opcoes.value(kPdf),
+    const tracking::DestinosRecolhimento destinos{opcoes.value(QStringLiteral("--pdf")),
                                                   opcoes.value(QStringLiteral("--xlsx")),
                                                   opcoes.value(QStringLiteral("--csv"))};
     tracking::gravaRecolhimento(kit, destinos);

@@ -21,17 +21,18 @@ bool isTrustedMarkerFile(const QString& path, const QString& adminAccount) {
         return false;
     if (st.st_mode & (S_IWGRP | S_IWOTH))
         return false;
-    // In a folder anyone may write, anyone could have put it there.
+    const passwd* admin =
+        adminAccount.isEmpty() ? nullptr : getpwnam(QFile::encodeName(adminAccount).constData());
+    const bool doAdministrador = admin && admin->pw_uid == st.st_uid;
+    const gid_t grupoAdmin = admin ? admin->pw_gid : 0;
+    // In a folder others may write, they could have renamed any file of root's
+    // into the marker: refused unless only root's or the administrator's group may.
     struct stat pasta {};
     if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &pasta) != 0 ||
-        (pasta.st_mode & S_IWOTH))
+        (pasta.st_mode & S_IWOTH) ||
+        ((pasta.st_mode & S_IWGRP) && pasta.st_gid != 0 && pasta.st_gid != grupoAdmin))
         return false;
-    if (st.st_uid == 0)
-        return true;
-    if (adminAccount.isEmpty())
-        return false;
-    const passwd* pw = getpwnam(QFile::encodeName(adminAccount).constData());
-    return pw && pw->pw_uid == st.st_uid;
+    return st.st_uid == 0 || doAdministrador;
 }
 
 } // namespace platform

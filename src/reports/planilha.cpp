@@ -6,10 +6,16 @@
 #include "platform/saidainteira.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QXmlStreamReader>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <sys/statvfs.h>
+#include <unzip.h>
 #include <xlsxwriter.h>
 
 namespace reports {
@@ -53,6 +59,14 @@ QDateTime dataHora(const QVariant& v) {
     return v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
 }
 
+/// A text a spreadsheet would take for a formula (a name typed as
+/// "=HYPERLINK(...)") keeps the leading apostrophe that makes it text.
+QString semFormula(const QString& texto) {
+    if (!texto.isEmpty() && QStringView(u"=+-@\t\r").contains(texto.front()))
+        return u'\'' + texto;
+    return texto;
+}
+
 /// The value as a Brazilian spreadsheet reads it.
 QString textoBr(const QVariant& v) {
     switch (tipoDe(v)) {
@@ -71,7 +85,7 @@ QString textoBr(const QVariant& v) {
     case Tipo::Texto:
         break;
     }
-    return v.toString();
+    return semFormula(v.toString());
 }
 
 // Excel's limits on a sheet's name and on a cell's text.
@@ -98,10 +112,68 @@ struct FechaLivro {
     }
 };
 
-[[noreturn]] void falha(const QString& arquivo, lxw_error erro) {
-    throw platform::FileError(QStringLiteral("Não foi possível gravar %1: %2")
-                                  .arg(arquivo, QString::fromUtf8(lxw_strerror(erro)))
-                                  .toStdString());
+[[noreturn]] void falha(const QString& arquivo, const QString& porque) {
+    throw platform::FileError(
+        QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, porque).toStdString());
+}
+
+/// Why the library failed: the system's reason when a call of its set errno.
+[[noreturn]] void falha(const QString& arquivo, lxw_error erro, int errnoDaFalha) {
+    if (errnoDaFalha != 0)
+        falha(arquivo, platform::motivoDoSistema(errnoDaFalha));
+    falha(arquivo, QString::fromUtf8(lxw_strerror(erro)));
+}
+
+/// A full disk, told as the system tells it, or the empty text.
+QString discoCheio(const QString& pasta) {
+    struct statvfs sv {};
+    if (::statvfs(QFile::encodeName(pasta).constData(), &sv) == 0 && sv.f_bavail == 0)
+        return platform::motivoDoSistema(ENOSPC);
+    return {};
+}
+
+/// Reads the finished file back: every part must inflate whole (its CRC
+/// checked) and every XML part must be well formed. The library writes its
+/// parts to temporary files without checking those writes, so a disk that
+/// fills up meanwhile gives a file that opens as empty sheets.
+bool planilhaInteira(const QByteArray& arquivo) {
+    unzFile zip = unzOpen64(arquivo.constData());
+    if (!zip)
+        return false;
+    bool inteira = unzGoToFirstFile(zip) == UNZ_OK;
+    QByteArray bloco(64 * 1024, Qt::Uninitialized);
+    for (int r = UNZ_OK; inteira && r == UNZ_OK; r = unzGoToNextFile(zip)) {
+        char nome[512] = {};
+        if (unzGetCurrentFileInfo64(zip, nullptr, nome, sizeof nome, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK) {
+            inteira = false;
+            break;
+        }
+        const QByteArray parte(nome);
+        const bool xml = parte.endsWith(".xml") || parte.endsWith(".rels");
+        QXmlStreamReader leitor;
+        int n = 0;
+        while ((n = unzReadCurrentFile(zip, bloco.data(), static_cast<unsigned>(bloco.size()))) >
+               0) {
+            if (!xml)
+                continue;
+            leitor.addData(QByteArray::fromRawData(bloco.constData(), n));
+            while (!leitor.atEnd() && leitor.readNext() != QXmlStreamReader::Invalid) {
+            }
+            if (leitor.hasError() &&
+                leitor.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                break;
+        }
+        if (xml)
+            while (!leitor.atEnd() && leitor.readNext() != QXmlStreamReader::Invalid) {
+            }
+        // Closing checks the CRC of what was read.
+        inteira = n == 0 && unzCloseCurrentFile(zip) == UNZ_OK &&
+                  (!xml || (!leitor.hasError() && leitor.tokenType() != QXmlStreamReader::NoToken));
+    }
+    unzClose(zip);
+    return inteira;
 }
 
 } // namespace
@@ -180,18 +252,26 @@ namespace {
 /// The formats every sheet of a workbook shares.
 struct Formatos {
     lxw_workbook* livro;
+    QString arquivo; ///< named by a failure
     lxw_format* negrito;
     lxw_format* data;
     lxw_format* dataHora;
     QMap<int, lxw_format*> casas;
 
-    explicit Formatos(lxw_workbook* l) : livro(l) {
-        negrito = workbook_add_format(livro);
+    Formatos(lxw_workbook* l, const QString& a) : livro(l), arquivo(a) {
+        negrito = novoFormato();
         format_set_bold(negrito);
-        data = workbook_add_format(livro);
+        data = novoFormato();
         format_set_num_format(data, "dd/mm/yyyy");
-        dataHora = workbook_add_format(livro);
+        dataHora = novoFormato();
         format_set_num_format(dataHora, "dd/mm/yyyy hh:mm:ss");
+    }
+
+    lxw_format* novoFormato() {
+        lxw_format* f = workbook_add_format(livro);
+        if (!f)
+            falha(arquivo, LXW_ERROR_MEMORY_MALLOC_FAILED, 0);
+        return f;
     }
 
     /// A decimal keeps its places: 2.50 shows as 2.50.
@@ -199,7 +279,7 @@ struct Formatos {
         if (escala <= 0)
             return nullptr;
         if (!casas.contains(escala)) {
-            lxw_format* f = workbook_add_format(livro);
+            lxw_format* f = novoFormato();
             format_set_num_format(f, ("0." + QByteArray(escala, '0')).constData());
             casas.insert(escala, f);
         }
@@ -224,16 +304,22 @@ QByteArray nomeUnico(const QString& nome, QStringList& usados) {
     return n.toUtf8();
 }
 
+/// Writes one sheet; the first failure's code, with errno as it then was.
 lxw_error escreveFolha(lxw_workbook* livro, Formatos& formatos, const TabelaPlanilha& tabela,
-                       const QByteArray& nome) {
+                       const QByteArray& nome, int& errnoDaFalha) {
+    errno = 0;
     lxw_worksheet* folha = workbook_add_worksheet(livro, nome.constData());
-    if (!folha)
-        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    if (!folha) {
+        errnoDaFalha = errno;
+        return LXW_ERROR_CREATING_TMPFILE;
+    }
     lxw_format* negrito = formatos.negrito;
     lxw_error erro = LXW_NO_ERROR;
     const auto confere = [&](lxw_error e) {
-        if (e != LXW_NO_ERROR && erro == LXW_NO_ERROR)
+        if (e != LXW_NO_ERROR && erro == LXW_NO_ERROR) {
             erro = e;
+            errnoDaFalha = errno;
+        }
     };
     QList<int> larguras(tabela.colunas.size(), 0);
     const auto texto = [&](lxw_row_t r, int c, const QString& valor, lxw_format* formato) {
@@ -297,8 +383,8 @@ lxw_error escreveFolha(lxw_workbook* livro, Formatos& formatos, const TabelaPlan
         }
     }
     for (int c = 0; c < tabela.colunas.size(); ++c)
-        worksheet_set_column(folha, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             largura(larguras.at(c)), nullptr);
+        confere(worksheet_set_column(folha, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                     largura(larguras.at(c)), nullptr));
     return erro;
 }
 
@@ -307,14 +393,20 @@ lxw_error escreveFolha(lxw_workbook* livro, Formatos& formatos, const TabelaPlan
 void gravaXlsx(const QList<TabelaPlanilha>& tabelas, const QString& arquivo) {
     platform::SaidaInteira saida(arquivo);
     const QByteArray temporario = QFile::encodeName(saida.caminhoTemporario());
+    const QString pasta = QFileInfo(saida.caminhoTemporario()).absolutePath();
+    // The library's own temporary files go beside the target, not to /tmp:
+    // the target's disk is the one that must hold the sheet anyway.
+    QByteArray pastaTemporaria = QFile::encodeName(pasta);
     lxw_workbook_options opcoes{};
     // Each row goes to disk as it is written: memory stays flat.
     opcoes.constant_memory = LXW_TRUE;
     opcoes.use_zip64 = LXW_TRUE;
+    opcoes.tmpdir = pastaTemporaria.data();
+    errno = 0;
     std::unique_ptr<lxw_workbook, FechaLivro> livro(
         workbook_new_opt(temporario.constData(), &opcoes));
     if (!livro)
-        falha(arquivo, LXW_ERROR_MEMORY_MALLOC_FAILED);
+        falha(arquivo, LXW_ERROR_MEMORY_MALLOC_FAILED, errno);
 
     const QByteArray titulo = tabelas.value(0).titulo.toUtf8();
     const QByteArray periodo = tabelas.value(0).periodo.toUtf8();
@@ -323,20 +415,31 @@ void gravaXlsx(const QList<TabelaPlanilha>& tabelas, const QString& arquivo) {
     propriedades.title = const_cast<char*>(titulo.constData());
     propriedades.subject = const_cast<char*>(periodo.constData());
     propriedades.company = empresa.data();
-    workbook_set_properties(livro.get(), &propriedades);
+    lxw_error erro = workbook_set_properties(livro.get(), &propriedades);
+    if (erro != LXW_NO_ERROR)
+        falha(arquivo, erro, 0);
 
-    Formatos formatos(livro.get());
+    Formatos formatos(livro.get(), arquivo);
     QStringList nomes;
     for (const TabelaPlanilha& tabela : tabelas) {
-        const lxw_error erro =
-            escreveFolha(livro.get(), formatos, tabela, nomeUnico(tabela.folha, nomes));
+        int errnoDaFalha = 0;
+        erro = escreveFolha(livro.get(), formatos, tabela, nomeUnico(tabela.folha, nomes),
+                            errnoDaFalha);
         if (erro != LXW_NO_ERROR)
-            falha(arquivo, erro);
+            falha(arquivo, erro, errnoDaFalha);
     }
     // Closing writes the file; it frees the workbook whatever happens.
-    const lxw_error erro = workbook_close(livro.release());
-    if (erro != LXW_NO_ERROR)
-        falha(arquivo, erro);
+    errno = 0;
+    erro = workbook_close(livro.release());
+    if (erro != LXW_NO_ERROR) {
+        const QString cheio = discoCheio(pasta);
+        falha(arquivo, erro, cheio.isEmpty() ? errno : ENOSPC);
+    }
+    if (!planilhaInteira(temporario)) {
+        const QString cheio = discoCheio(pasta);
+        falha(arquivo,
+              cheio.isEmpty() ? QStringLiteral("a planilha gravada ficou incompleta") : cheio);
+    }
     saida.commit();
 }
 

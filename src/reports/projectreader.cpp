@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace reports {
@@ -143,6 +145,28 @@ private:
     }
     int line() const { return static_cast<int>(m_xml.lineNumber()); }
 
+    /// The end of an element that holds nothing: a child element or a text
+    /// inside it would be ignored, so it is refused with its line.
+    void semConteudo() {
+        const QString nome = m_xml.name().toString();
+        while (!m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::EndElement:
+                return;
+            case QXmlStreamReader::StartElement:
+                fail(QStringLiteral("elemento <%1> não esperado dentro de <%2>")
+                         .arg(m_xml.name(), nome));
+            case QXmlStreamReader::Characters:
+                if (!m_xml.isWhitespace())
+                    fail(QStringLiteral("texto não esperado dentro de <%1>").arg(nome));
+                break;
+            default:
+                break;
+            }
+        }
+        failXml(m_xml.errorString());
+    }
+
     FontDef readFont(const ReportProject& project) {
         FontDef f;
         f.sourceLine = line();
@@ -158,7 +182,7 @@ private:
         for (const FontDef& other : project.fonts)
             if (other.id == f.id)
                 fail(QStringLiteral("fonte \"%1\" definida duas vezes").arg(f.id));
-        m_xml.skipCurrentElement();
+        semConteudo();
         return f;
     }
 
@@ -332,7 +356,7 @@ private:
         item.penWidth = a.number(u"width", 0.2);
         readCommon(a, item);
         a.done();
-        m_xml.skipCurrentElement();
+        semConteudo();
         return item;
     }
 
@@ -347,7 +371,7 @@ private:
         item.fill = a.color(u"fill", QColor());
         readCommon(a, item);
         a.done();
-        m_xml.skipCurrentElement();
+        semConteudo();
         return item;
     }
 
@@ -380,6 +404,15 @@ private:
 } // namespace
 
 ReportProject readProject(QIODevice& device, const QString& sourceName) {
+    // A layout is a few tens of kilobytes; a file far larger is not one, and
+    // reading it would take the machine's memory for nothing.
+    if (!device.isSequential() && device.size() > kMaxProjectBytes)
+        throw ReportError(
+            QStringLiteral("O arquivo de relatórios %1 tem %2 MB; um arquivo de relatórios tem "
+                           "no máximo %3 MB.")
+                .arg(sourceName)
+                .arg(static_cast<double>(device.size()) / (1024 * 1024), 0, 'f', 1)
+                .arg(kMaxProjectBytes / (1024 * 1024)));
     return Reader(device, sourceName).read();
 }
 
@@ -391,6 +424,40 @@ ReportProject readProjectFile(const QString& path) {
         throw ReportError(QStringLiteral("Não foi possível ler o arquivo de relatórios %1: %2")
                               .arg(path, file.errorString()));
     return readProject(file, path);
+}
+
+} // namespace reports
+
+namespace reports {
+
+QList<ColunaRelatorio> colunasDoRelatorio(const ReportDef& report) {
+    // Captions and fields line up by their left edge, give or take a millimetre.
+    constexpr double kFolga = 1.0;
+    QList<std::pair<double, ColunaRelatorio>> colunas;
+    for (const ItemDef& titulo : report.columnHeader.items) {
+        if (titulo.kind != ItemDef::Kind::Text ||
+            !std::all_of(titulo.tokens.begin(), titulo.tokens.end(),
+                         [](const Token& t) { return t.kind == Token::Kind::Literal; }))
+            continue;
+        QString texto;
+        for (const Token& t : titulo.tokens)
+            texto += t.text;
+        for (const ItemDef& valor : report.detail.items) {
+            if (valor.kind != ItemDef::Kind::Text || valor.tokens.size() != 1 ||
+                valor.tokens.first().kind != Token::Kind::Field ||
+                !valor.tokens.first().connection.isEmpty() ||
+                std::abs(valor.rect.left() - titulo.rect.left()) > kFolga)
+                continue;
+            colunas.append({titulo.rect.left(), {texto.simplified(), valor.tokens.first().field}});
+            break;
+        }
+    }
+    std::stable_sort(colunas.begin(), colunas.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<ColunaRelatorio> r;
+    for (const auto& c : colunas)
+        r.append(c.second);
+    return r;
 }
 
 } // namespace reports

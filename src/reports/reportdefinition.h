@@ -116,4 +116,16 @@ struct ReportProject {
     }
 };
 
+/// A column of a report's table: its caption in the column header and the
+/// field the detail band shows under it.
+struct ColunaRelatorio {
+    QString titulo;
+    QString campo;
+};
+
+/// The columns a report shows: each caption of its column header over a
+/// detail text that prints one field of the report's own rows, left to right.
+/// Row numbers and look-ups are not columns of the rows.
+QList<ColunaRelatorio> colunasDoRelatorio(const ReportDef& report);
+
 } // namespace reports

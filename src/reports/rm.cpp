@@ -132,8 +132,16 @@ void TRM::executeReport(const QString& project, const QString& report) {
     }
 }
 
-void TRM::setPdfDestination(const QString& path) {
+void TRM::setPdfDestination(const QString& path, const QString& title) {
     m_pdfPath = path;
+    m_pdfTitle = title;
+}
+
+QList<ColunaRelatorio> TRM::columns(const QString& project, const QString& report) {
+    ProjectFile& p = requireProject(project);
+    load(p);
+    const ReportDef* def = p.project->find(report);
+    return def ? colunasDoRelatorio(*def) : QList<ColunaRelatorio>();
 }
 
 void TRM::setInteractive(InteractiveOutput* output) {
@@ -143,7 +151,7 @@ void TRM::setInteractive(InteractiveOutput* output) {
 
 void TRM::send(const RenderedReport& report) {
     if (!interactive()) {
-        writePdf(report, m_pdfPath);
+        writePdf(report, m_pdfPath, m_pdfTitle);
         lastRun->pdf = m_pdfPath;
         return;
     }

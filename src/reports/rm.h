@@ -55,8 +55,9 @@ public:
     /// Offered to the layouts as the connection rvdsPeriodo.
     void setRequestedPeriod(const QDate& first, const QDate& last) override;
 
-    /// Every report from now on is written to this PDF file, without dialogs.
-    void setPdfDestination(const QString& path);
+    /// Every report from now on is written to this PDF file, without dialogs,
+    /// titled `title` in its properties (the report's name when empty).
+    void setPdfDestination(const QString& path, const QString& title = {});
     /// Every report from now on goes where the user chooses; without an
     /// output, reports are laid out and sent nowhere.
     void setInteractive(InteractiveOutput* output);
@@ -65,6 +66,10 @@ public:
     /// Lays a report out without sending it anywhere; nullopt when the
     /// project has no report of that name.
     std::optional<RenderedReport> render(const QString& project, const QString& report);
+
+    /// The columns a report shows under its column captions, for a sheet of
+    /// the same rows; empty when the project has no such report.
+    QList<ColunaRelatorio> columns(const QString& project, const QString& report);
 
     /// The source behind a connection name; nullptr when there is none.
     DataSource* connection(const QString& name);
@@ -102,6 +107,7 @@ private:
 
     data::Contexto& m_ctx;
     QString m_pdfPath;
+    QString m_pdfTitle;
     InteractiveOutput* m_interactive = nullptr;
 };
 

@@ -186,8 +186,18 @@ void relatorio(requests::Ambiente& amb, const QString& ordem, const QString& nom
 } // namespace
 
 void PrincipaisSemJanela::recalcula(const QString& inferior, const QString& superior) {
-    if (const std::optional<Faixa> f = leFaixa(inferior, superior, m_dialogos))
-        titulo = QStringList{recalculaPrincipais(m_dm2, m_pedido, *f)};
+    const std::optional<Faixa> f = leFaixa(inferior, superior, m_dialogos);
+    if (!f)
+        return;
+    titulo = QStringList{recalculaPrincipais(m_dm2, m_pedido, *f)};
+    // An empty chart drawn into a file would pass for a month without production.
+    if (m_dm2.QdeMedUS.recordCount() == 0)
+        m_dialogos.stop(
+            QStringLiteral("Nenhum medicamento com quantidade entre %1 e %2 no período "
+                           "de %3 a %4.")
+                .arg(f->inferior)
+                .arg(f->superior)
+                .arg(dataCurta(m_pedido.DataInicialRel), dataCurta(m_pedido.DataFinalRel)));
 }
 
 qint64 dividePar(qint64 n, qint64 d) {

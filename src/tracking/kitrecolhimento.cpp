@@ -371,25 +371,18 @@ QStringList DestinosRecolhimento::arquivos() const {
 }
 
 void gravaRecolhimento(const Recolhimento& kit, const DestinosRecolhimento& destinos) {
-    QStringList gravados;
-    try {
-        if (!destinos.pdf.isEmpty()) {
-            reports::writePdf(folhasDeContato(kit), destinos.pdf);
-            gravados << destinos.pdf;
-        }
-        if (!destinos.xlsx.isEmpty()) {
-            PlanilhasRecolhimento p;
-            montaPlanilhas(kit, p);
-            reports::gravaXlsx(p.folhas, destinos.xlsx);
-            gravados << destinos.xlsx;
-        }
-        if (!destinos.csv.isEmpty())
-            platform::gravaArquivoInteiro(destinos.csv, csvRecolhimento(kit));
-    } catch (...) {
-        for (const QString& arquivo : std::as_const(gravados))
-            QFile::remove(arquivo);
-        throw;
+    // The kit's files appear together at the end, or none does.
+    platform::LoteDeSaidas lote;
+    if (!destinos.pdf.isEmpty())
+        reports::writePdf(folhasDeContato(kit), destinos.pdf);
+    if (!destinos.xlsx.isEmpty()) {
+        PlanilhasRecolhimento p;
+        montaPlanilhas(kit, p);
+        reports::gravaXlsx(p.folhas, destinos.xlsx);
     }
+    if (!destinos.csv.isEmpty())
+        platform::gravaArquivoInteiro(destinos.csv, csvRecolhimento(kit));
+    lote.commit();
 }
 
 } // namespace tracking

@@ -141,11 +141,20 @@ QList<QStringList> Tabela::textos() const {
     return t;
 }
 
+QVariant Tabela::celula(int linha, int coluna) const {
+    const QVariant v = linhas.at(linha).value(coluna);
+    bool numero = false;
+    const qlonglong n = v.toString().toLongLong(&numero);
+    return numero && colunas.value(coluna) == u"NPEDIDO"_s ? QVariant(n) : v;
+}
+
 Tabela tabelaMateriaPrima(const QString& lote, const QString& fornecedor,
                           const QList<FormulaLote>& formulas) {
     Tabela t{{u"LOTE"_s, u"FORNECEDOR"_s, u"FORMULA"_s, u"NOMEFORMULA"_s, u"DATAPEDIDO"_s,
               u"ESTACAO"_s, u"NPEDIDO"_s, u"NOME"_s},
-             {}};
+             {},
+             {u"Lote"_s, u"Fornecedor"_s, u"Fórmula"_s, u"Nome da fórmula"_s, u"Manipulada em"_s,
+              u"Estação"_s, u"Pedido"_s, u"Unidade de saúde"_s}};
     for (const FormulaLote& f : formulas) {
         const QVariantList formula = {lote, fornecedor, codigoFormula(f.pedido), f.nomeFormula,
                                       dataOuNulo(f.dataPedido)};
@@ -160,7 +169,9 @@ Tabela tabelaMateriaPrima(const QString& lote, const QString& fornecedor,
 Tabela tabelaMedicamento(const QList<ItemLote>& itens) {
     Tabela t{{u"NOME"_s, u"PACIENTE"_s, u"DATAPEDIDO"_s, u"ESTACAO"_s, u"NPEDIDO"_s,
               u"MEDICAMENTO"_s, u"LOTE"_s, u"QUANTIDADE"_s},
-             {}};
+             {},
+             {u"Unidade de saúde"_s, u"Paciente"_s, u"Data do pedido"_s, u"Estação"_s, u"Pedido"_s,
+              u"Medicamento"_s, u"Lote"_s, u"Quantidade"_s}};
     for (const ItemLote& i : itens)
         t.linhas << QVariantList{
             i.nome,        i.paciente, dataOuNulo(i.dataPedido), i.estacao, i.npedido,
@@ -171,7 +182,10 @@ Tabela tabelaMedicamento(const QList<ItemLote>& itens) {
 Tabela tabelaMatrizes(const QList<Matriz>& matrizes) {
     Tabela t{{u"CODIGO"_s, u"COMPONENTE"_s, u"EXCIPIENTE4"_s, u"CLASSE"_s, u"MINCH"_s, u"MAXCH"_s,
               u"MINDH"_s, u"MAXDH"_s, u"MINLM"_s, u"MAXLM"_s, u"MINFC"_s, u"MAXFC"_s},
-             {}};
+             {},
+             {u"Código"_s, u"Matriz"_s, u"Abreviatura"_s, u"Caixa"_s, u"CH mínima"_s,
+              u"CH máxima"_s, u"D mínima"_s, u"D máxima"_s, u"LM mínima"_s, u"LM máxima"_s,
+              u"FC mínima"_s, u"FC máxima"_s}};
     for (const Matriz& m : matrizes) {
         QVariantList linha{m.codigo, m.componente, m.abreviatura, m.caixa};
         for (const Escala* e : {&m.ch, &m.d, &m.lm, &m.fc})

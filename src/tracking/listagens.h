@@ -81,11 +81,16 @@ QString codigoFormula(const QString& pedido);
 /// row per data line, values whole (the listing cuts some) and typed: dates
 /// as QDate, quantities and potencies as numbers, null when empty.
 struct Tabela {
-    QStringList colunas;
+    QStringList colunas; ///< as the work tables name them, for scripts
     QList<QVariantList> linhas;
+    QStringList titulos; ///< the same columns as the listing captions them, for people
 
     /// The rows as the work tables' CSV shows values.
     QList<QStringList> textos() const;
+    /// A value as a sheet holds it: an order number as a number.
+    QVariant celula(int linha, int coluna) const;
+    /// The captions, or the column names when the listing has none.
+    const QStringList& cabecalho() const { return titulos.isEmpty() ? colunas : titulos; }
 };
 
 /// One row per formula and delivery; a formula no one received has one row

@@ -73,9 +73,7 @@ TEST_F(Planilhas, ReportWorkTablesBecomeSheetsWithTypedCells) {
           {"NOMECLIENTE", "texto", QStringLiteral("Maria")}}},
         {"3",
          "Quantidade de Pedidos por unidade de saúde",
-         {{"UNIDADEDESAUDE", "texto", QStringLiteral("UBS Centro")},
-          {"QDEPEDIDOS", "numero", 1},
-          {"DATAINICIAL", "data", QStringLiteral("2024-03-01 00:00:00"), "dd/mm/yyyy"}}},
+         {{"Unidade de Saúde", "texto", QStringLiteral("UBS Centro")}, {"Pedidos", "numero", 1}}},
     };
     for (const CasoRelatorio& caso : casos) {
         SCOPED_TRACE(caso.tipo);
@@ -102,7 +100,7 @@ TEST_F(Planilhas, ReportWorkTablesBecomeSheetsWithTypedCells) {
 
         for (const Celula& esperada : caso.celulas) {
             SCOPED_TRACE(esperada.coluna);
-            const QJsonObject c = celula(rows, 3, QString::fromLatin1(esperada.coluna));
+            const QJsonObject c = celula(rows, 3, QString::fromUtf8(esperada.coluna));
             EXPECT_EQ(c[u"tipo"].toString(), QString::fromLatin1(esperada.tipo));
             EXPECT_EQ(c[u"valor"], esperada.valor);
             EXPECT_EQ(c[u"formato"].toString(), QString::fromLatin1(esperada.formato));
@@ -172,9 +170,8 @@ TEST_F(Planilhas, BrazilianCsvOpensInColumnsWithFullDates) {
     QMap<QString, QString> valores;
     for (qsizetype c = 0; c < cabecalho.size(); ++c)
         valores.insert(cabecalho.at(c).toString(), linha.at(c).toString());
-    EXPECT_EQ(valores.value(QStringLiteral("QDEPEDIDOS")), QStringLiteral("1"));
-    EXPECT_EQ(valores.value(QStringLiteral("DATAINICIAL")), QStringLiteral("01/03/2024"));
-    EXPECT_EQ(valores.value(QStringLiteral("UNIDADEDESAUDE")), QStringLiteral("UBS Centro"));
+    EXPECT_EQ(valores.value(QStringLiteral("Pedidos")), QStringLiteral("1"));
+    EXPECT_EQ(valores.value(QStringLiteral("Unidade de Saúde")), QStringLiteral("UBS Centro"));
 
     // --csv keeps its form.
     QFile f(csv);
@@ -197,17 +194,16 @@ TEST_F(Planilhas, AMedicationLotTracedToASheetAndABrazilianCsv) {
     const QJsonObject planilha = fixtures::lePlanilha(xlsx);
     const QJsonArray rows = fixtures::linhasDaPlanilha(planilha);
     // A title and no period: the header follows a blank row.
-    EXPECT_EQ(rows.at(2).toArray().at(0).toObject()[u"valor"].toString(), QStringLiteral("NOME"));
+    EXPECT_EQ(rows.at(2).toArray().at(0).toObject()[u"valor"].toString(),
+              QStringLiteral("Unidade de saúde"));
     EXPECT_EQ(planilha[u"folhas"].toArray().at(0).toObject()[u"congelada"].toString(),
               QStringLiteral("A4"));
-    EXPECT_EQ(celula(rows, 2, QStringLiteral("DATAPEDIDO"))[u"valor"].toString(),
+    EXPECT_EQ(celula(rows, 2, u"Data do pedido"_s)[u"valor"].toString(),
               QStringLiteral("2024-05-02 00:00:00"));
-    EXPECT_EQ(celula(rows, 2, QStringLiteral("DATAPEDIDO"))[u"tipo"].toString(),
-              QStringLiteral("data"));
-    EXPECT_EQ(celula(rows, 2, QStringLiteral("QUANTIDADE"))[u"valor"], QJsonValue(3));
-    EXPECT_EQ(celula(rows, 2, QStringLiteral("NPEDIDO"))[u"tipo"].toString(),
-              QStringLiteral("texto"))
-        << "an order number keeps its text, as RASTREAMED holds it";
+    EXPECT_EQ(celula(rows, 2, u"Data do pedido"_s)[u"tipo"].toString(), QStringLiteral("data"));
+    EXPECT_EQ(celula(rows, 2, u"Quantidade"_s)[u"valor"], QJsonValue(3));
+    EXPECT_EQ(celula(rows, 2, u"Pedido"_s)[u"valor"], QJsonValue(30002))
+        << "an order number is a number";
     // The widest unit name fits its column.
     const QJsonObject larguras =
         planilha[u"folhas"].toArray().at(0).toObject()[u"larguras"].toObject();
@@ -219,4 +215,97 @@ TEST_F(Planilhas, AMedicationLotTracedToASheetAndABrazilianCsv) {
     EXPECT_EQ(csv.at(1).toArray(),
               (QJsonArray{u"UBS Centro"_s, u"João Souza"_s, u"02/05/2024"_s, u"01"_s, u"30002"_s,
                           u"Xarope de guaco"_s, u"01.12.1"_s, u"3"_s}));
+}
+
+TEST_F(Planilhas, TextsThatLookLikeFormulasStayTextInSheetsAndRawInTheScriptsCsv) {
+    // Unit names as someone could type them at the counter.
+    const QStringList injetados = {u"=HYPERLINK(\"http://x\",\"clique\")"_s,
+                                   u"=1+1"_s,
+                                   u"+1+1"_s,
+                                   u"-2+3"_s,
+                                   u"@SUM(1;2)"_s,
+                                   u"\tx"_s,
+                                   u"\rx"_s};
+    QString sql;
+    for (qsizetype i = 0; i < injetados.size(); ++i) {
+        QString nome = injetados.at(i);
+        nome.replace(u'\'', u"''"_s);
+        sql += u"insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, TIPOPEDIDO) values "
+               u"('01', %1, '%2', '2024-03-10', 'Pedido');\n"_s.arg(100 + i)
+                   .arg(nome);
+    }
+    fixtures::TorvenixFolder::runSql(pasta.sharedDatabase(), sql);
+    const QString br = arquivo("pedidos.csv");
+    const QString csv = arquivo("scripts.csv");
+    const QString xlsx = arquivo("pedidos.xlsx");
+    const Saida s = roda(marco("3", {u"--csv-br"_s, br, u"--csv"_s, csv, u"--xlsx"_s, xlsx}));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+
+    QStringList naPlanilha, noCsvBr;
+    for (const QJsonValue& linha : fixtures::linhasDaPlanilha(fixtures::lePlanilha(xlsx)))
+        for (const QJsonValue& c : linha.toArray())
+            if (c.toObject()[u"tipo"].toString() == u"texto"_s)
+                naPlanilha << c.toObject()[u"valor"].toString();
+    for (const QJsonValue& linha : fixtures::lePlanilha(br)[u"linhas"].toArray())
+        for (const QJsonValue& c : linha.toArray())
+            noCsvBr << c.toString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString scripts = QString::fromUtf8(f.readAll());
+    for (const QString& valor : injetados) {
+        SCOPED_TRACE(valor.toStdString());
+        // (A reader may drop the leading tab of a cell that does not keep its blanks.)
+        // (A reader drops a cell's leading control character.)
+        if (!valor.front().isSpace()) {
+            EXPECT_TRUE(naPlanilha.contains(valor)) << "a text cell, as typed";
+        }
+        EXPECT_TRUE(noCsvBr.contains(u'\'' + valor)) << "the leading apostrophe";
+        EXPECT_FALSE(noCsvBr.contains(valor));
+        EXPECT_TRUE(scripts.contains(QString(valor).replace(u"\""_s, u"\"\""_s)))
+            << "scripts get the bytes as stored";
+    }
+
+    // A number is a number, negative or not; only texts get the apostrophe.
+    const QList<QVariantList> valores = {{-2, u"-2"_s, 1.5}};
+    EXPECT_EQ(
+        reports::textoCsvBr(reports::planilhaDeLinhas(u"T"_s, {u"A"_s, u"B"_s, u"C"_s}, valores)),
+        QByteArray("\xEF\xBB\xBF"
+                   "A;B;C\r\n-2;'-2;1,5\r\n"));
+}
+
+TEST_F(Planilhas, SheetsShowTheReportsColumnsUnderItsCaptions) {
+    // The captions each layout prints over its columns, left to right.
+    const struct {
+        const char* tipo;
+        QStringList colunas;
+    } casos[] = {
+        {"3", {u"Unidade de Saúde"_s, u"Pedidos"_s}},
+        {"51", {u"Unidade de Saúde"_s, u"Quantidade"_s}},
+        {"12", {u"Medicamento"_s, u"Quantidade"_s}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tipo);
+        const QString xlsx = arquivo("colunas.xlsx");
+        const QString pdf = arquivo("colunas.pdf");
+        const Saida s = roda(marco(caso.tipo, {u"--xlsx"_s, xlsx, u"--pdf"_s, pdf}));
+        ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+        const QJsonArray rows = fixtures::linhasDaPlanilha(fixtures::lePlanilha(xlsx));
+        QStringList cabecalho;
+        for (const QJsonValue& c : rows.at(3).toArray())
+            cabecalho << c.toObject()[u"valor"].toString();
+        EXPECT_EQ(cabecalho, caso.colunas);
+        // Every column holds something on some row.
+        for (qsizetype c = 0; c < cabecalho.size(); ++c) {
+            bool preenchida = false;
+            for (qsizetype r = 4; r < rows.size(); ++r)
+                preenchida = preenchida || !rows.at(r).toArray().at(c).isNull();
+            EXPECT_TRUE(preenchida) << cabecalho.at(c).toStdString();
+        }
+        // The report's file is titled with the kind and its period.
+        QProcess info;
+        info.start(u"pdfinfo"_s, {pdf});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        EXPECT_TRUE(
+            QString::fromUtf8(info.readAllStandardOutput()).contains(u" - 01/03/24 a 31/03/24"_s));
+    }
 }

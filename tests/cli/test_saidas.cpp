@@ -1,5 +1,6 @@
 #include "../app/janela.h"
 #include "data/firebird.h"
+#include "fixtures/sementes.h"
 #include "programa.h"
 
 #include <QDir>
@@ -151,6 +152,25 @@ std::vector<Caso> casos() {
          .codigo = 1,
          // Compared with the items' names, it cannot be turned into their code page.
          .mensagem = QStringLiteral("O valor do campo DESCRICAO tem o caractere \"✓\"")},
+        {.nome = "MedicationLotNotFound",
+         .args = {QStringLiteral("trace-medication"), QStringLiteral("NAOEXISTE"),
+                  QStringLiteral("--user"), QStringLiteral("ana"), kCsv, kAlvo},
+         .codigo = 1,
+         .mensagem = QStringLiteral("Lote NAOEXISTE não encontrado.")},
+        {.nome = "MainMedicationsChartWithNoMedicationInItsRange",
+         .args = marco("81", {QStringLiteral("--yes"), kPng, kAlvo}),
+         .codigo = 1,
+         .mensagem = QStringLiteral("Nenhum medicamento com quantidade entre 5000 e 1000000 no "
+                                    "período de 01/03/24 a 31/03/24.")},
+        // A listing's later output that cannot be written takes none of the
+        // earlier ones with it, nor the file the user had there.
+        {.nome = "ListingWithALaterOutputInAMissingFolder",
+         .args = {QStringLiteral("trace-medication"), QStringLiteral("01.12.1"),
+                  QStringLiteral("--user"), QStringLiteral("ana"), kCsv, kAlvo, kXlsx,
+                  QStringLiteral("ALVO.d/lote.xlsx")},
+         .codigo = 4,
+         .mensagem = QStringLiteral("a pasta não existe"),
+         .sql = testing_support::kMedicamento},
         {.nome = "ReportNameMissingFromItsProject",
          .args = marco("3", {kPdf, kAlvo}),
          .codigo = 4,

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 // Every kind of the table, run as a user runs it from the command line on a
@@ -218,13 +219,49 @@ TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
             for (int y = 0; y < imagem.height(); y += 7)
                 cores.insert(imagem.pixel(x, y));
         EXPECT_GT(cores.size(), 10) << "a blank picture";
+
+        // Its PDF shows what the picture shows: the labels as text, the marks
+        // in the plot area.
+        const QString pdf = t.folder.root() + QStringLiteral("/grafico.pdf");
+        QProcess q;
+        q.setProcessEnvironment(env);
+        q.start(QStringLiteral(TORVENIX_PROGRAM),
+                {QStringLiteral("report"), QString::number(tipo.tipo), QStringLiteral("--from"),
+                 QStringLiteral("01/03/24"), QStringLiteral("--to"), QStringLiteral("31/03/24"),
+                 QStringLiteral("--user"), QStringLiteral("ana"), QStringLiteral("--yes"),
+                 QStringLiteral("--pdf"), pdf});
+        ASSERT_TRUE(q.waitForFinished(60'000));
+        ASSERT_EQ(q.exitCode(), 0) << q.readAllStandardError().toStdString();
+        const QString texto = saidaDe(QStringLiteral("pdftotext"),
+                                      {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QStringList rotulos = {QStringLiteral("UBS Centro"), QStringLiteral("UBS Norte"),
+                                     QStringLiteral("Guaco xarope"), QStringLiteral("Medicina"),
+                                     QStringLiteral("2024")};
+        EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(),
+                                [&](const QString& r) { return texto.contains(r); }))
+            << "no label in the PDF's text:\n"
+            << texto.toStdString();
+        const QString pagina = t.folder.root() + QStringLiteral("/pagina");
+        saidaDe(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"),
+                 QStringLiteral("-singlefile"), pdf, pagina});
+        const QImage desenho(pagina + QStringLiteral(".png"));
+        ASSERT_FALSE(desenho.isNull());
+        // Below the title band, the chart's own colours: more than a background.
+        QSet<QRgb> marcas;
+        for (int x = 0; x < desenho.width(); x += 3)
+            for (int y = desenho.height() / 4; y < desenho.height(); y += 3)
+                marcas.insert(desenho.pixel(x, y) & 0xF0F0F0);
+        EXPECT_GT(marcas.size(), 6) << "no chart drawn on the PDF page";
     } else {
         ASSERT_TRUE(QFile::exists(saida)) << "no report printed";
         const QString info = saidaDe(QStringLiteral("pdfinfo"), {saida});
         const auto titulo = QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"),
                                                QRegularExpression::MultilineOption)
                                 .match(info);
-        EXPECT_EQ(titulo.captured(1).trimmed(), QString::fromUtf8(tipo.relatorio))
+        // The kind asked for and its period, not the layout's name.
+        EXPECT_EQ(titulo.captured(1).trimmed(),
+                  QString::fromUtf8(tipo.legenda) + QStringLiteral(" - 01/03/24 a 31/03/24"))
             << info.toStdString();
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/pathmapper.h"
 #include "platform/saidainteira.h"
 #include "platform/settings.h"
+#include "platform/sinais.h"
 #include "platform/useraccount.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 #include <QLocale>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -254,6 +257,74 @@ TEST(SaidaInteira, WithoutCommitNothingAppearsAndTheOldFileStays) {
     EXPECT_EQ(nomes(dir.path()), QStringList{QStringLiteral("lista.csv")});
 }
 
+TEST(LoteDeSaidas, AllTargetsReplacedAtTheCommitOrNone) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.csv"));
+    const QString b = dir.filePath(QStringLiteral("b.pdf"));
+    platform::gravaArquivoInteiro(a, "a anterior");
+    {
+        platform::LoteDeSaidas lote;
+        platform::gravaArquivoInteiro(a, "a novo");
+        platform::gravaArquivoInteiro(b, "b novo");
+        EXPECT_EQ(conteudo(a), "a anterior") << "replaced before the commit";
+        EXPECT_FALSE(QFileInfo::exists(b));
+        // A later output that fails: the run ends here, without its commit.
+        EXPECT_THROW(platform::gravaArquivoInteiro(dir.filePath(QStringLiteral("sem/c.xlsx")), "c"),
+                     platform::FileError);
+    }
+    EXPECT_EQ(conteudo(a), "a anterior");
+    EXPECT_EQ(nomes(dir.path()), QStringList{QStringLiteral("a.csv")});
+
+    platform::LoteDeSaidas lote;
+    platform::gravaArquivoInteiro(a, "a novo");
+    platform::gravaArquivoInteiro(b, "b novo");
+    lote.commit();
+    EXPECT_EQ(conteudo(a), "a novo");
+    EXPECT_EQ(conteudo(b), "b novo");
+    EXPECT_EQ(nomes(dir.path()), (QStringList{QStringLiteral("a.csv"), QStringLiteral("b.pdf")}));
+}
+
+TEST(LoteDeSaidas, OneFileByTwoPathsIsRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::link(dir.path(), dir.filePath(QStringLiteral("self"))));
+    const QString a = dir.filePath(QStringLiteral("a.csv"));
+    EXPECT_EQ(platform::identidadeDoDestino(a),
+              platform::identidadeDoDestino(dir.filePath(QStringLiteral("self/a.csv"))));
+    EXPECT_NE(platform::identidadeDoDestino(a),
+              platform::identidadeDoDestino(dir.filePath(QStringLiteral("self/b.csv"))));
+    platform::LoteDeSaidas lote;
+    platform::gravaArquivoInteiro(a, "um");
+    EXPECT_THROW(platform::gravaArquivoInteiro(dir.filePath(QStringLiteral("self/a.csv")), "dois"),
+                 platform::FileError);
+}
+
+TEST(LoteDeSaidasDeathTest, ASignalBeforeTheCommitLeavesEveryTargetAsItWas) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.csv"));
+    platform::gravaArquivoInteiro(a, "a anterior");
+    // In a child: the signal stays received for the rest of the process.
+    EXPECT_EXIT(
+        {
+            platform::sinais::instala();
+            bool recusado = false;
+            {
+                platform::LoteDeSaidas lote;
+                platform::gravaArquivoInteiro(a, "a novo");
+                platform::gravaArquivoInteiro(dir.filePath(QStringLiteral("b.pdf")), "b novo");
+                std::raise(SIGTERM);
+                try {
+                    lote.commit();
+                } catch (const platform::FileError&) {
+                    recusado = true;
+                }
+            }
+            std::_Exit(recusado ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(conteudo(a), "a anterior");
+    EXPECT_EQ(nomes(dir.path()), QStringList{QStringLiteral("a.csv")});
+}
+
 TEST(SaidaInteira, RefusesTargetsThatAreNotRegularFiles) {
     QTemporaryDir dir;
     const QString segredo = dir.filePath(QStringLiteral("segredo"));
@@ -304,6 +375,42 @@ TEST(MarkerFile, OnlyARegularFileOfTheAdministratorInAClosedFolder) {
     EXPECT_FALSE(platform::isTrustedMarkerFile(marcador, admin));
     ::chmod(QFile::encodeName(pasta).constData(), 0755);
     EXPECT_TRUE(platform::isTrustedMarkerFile(marcador, admin));
+}
+
+TEST(MarkerFile, AFolderOnlyRootsOrTheAdministratorsGroupMayWrite) {
+    // Any member of a group that may write the folder could rename a file of
+    // root's into the marker.
+    QTemporaryDir dir;
+    const QString pasta = dir.filePath(QStringLiteral("torvenix"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString marcador = pasta + QStringLiteral("/SaltaLiv.db");
+    platform::gravaArquivoInteiro(marcador, QByteArray());
+    ::chmod(QFile::encodeName(marcador).constData(), 0644);
+    const QByteArray p = QFile::encodeName(pasta);
+    const QString admin = platform::currentAccountName();
+    const passwd* eu = getpwnam(admin.toLocal8Bit().constData());
+    ASSERT_TRUE(eu);
+    // A group that is neither root's nor the administrator's.
+    gid_t outro = 0;
+    while (outro == 0 || outro == eu->pw_gid)
+        ++outro;
+    const struct {
+        gid_t grupo;
+        mode_t modo;
+        bool aceito;
+    } casos[] = {
+        {outro, 0775, false},
+        {outro, 0755, true},
+        {0, 0775, true},
+        {eu->pw_gid, 0775, true},
+    };
+    for (const auto& c : casos) {
+        if (::chown(p.constData(), static_cast<uid_t>(-1), c.grupo) != 0)
+            GTEST_SKIP() << "cannot give the folder another group (not root)";
+        ::chmod(p.constData(), c.modo);
+        EXPECT_EQ(platform::isTrustedMarkerFile(marcador, admin), c.aceito)
+            << "group " << c.grupo << " mode " << std::oct << c.modo;
+    }
 }
 
 TEST(Localidade, BrazilianWhateverTheSessionSays) {

@@ -124,6 +124,20 @@ TEST(ProjectReader, ErrorsNameTheFileAndTheLine) {
                                "</ReportProject>"),
          3, "duas vezes"},
         {"wrong root", QStringLiteral("<Reports/>"), 1, "ReportProject"},
+        // Nothing inside an element is ignored, at any depth.
+        {"element inside a font",
+         head + QStringLiteral("<Font id=\"f\" family=\"DejaVu Sans\">\n<Tamanho>9</Tamanho>"
+                               "</Font></ReportProject>"),
+         3, "Tamanho"},
+        {"text inside a font",
+         head + QStringLiteral("<Font id=\"f\" family=\"DejaVu Sans\">\nnegrito</Font>"
+                               "</ReportProject>"),
+         3, "Font"},
+        {"element inside a line",
+         head + QStringLiteral("<Report name=\"a\" connection=\"c\"><Detail height=\"5\">\n"
+                               "<Line x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\"><Cor/></Line>"
+                               "</Detail></Report></ReportProject>"),
+         3, "Cor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,6 +150,26 @@ TEST(ProjectReader, ErrorsNameTheFileAndTheLine) {
                 << m.toStdString();
             EXPECT_TRUE(m.contains(QString::fromUtf8(c.mentions))) << m.toStdString();
         }
+    }
+}
+
+TEST(ProjectReader, AFileFarLargerThanALayoutIsRefusedBeforeReading) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rptGrande.rav"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<ReportProject version=\"1\"><Report name=\"a\" connection=\"c\">"
+            "<Detail height=\"5\"><Text x=\"0\" y=\"0\" w=\"1\" h=\"1\">");
+    f.write(QByteArray(reports::kMaxProjectBytes, 'x'));
+    f.write("</Text></Detail></Report></ReportProject>");
+    f.close();
+    try {
+        reports::readProjectFile(path);
+        FAIL() << "a 5 MB text was read";
+    } catch (const reports::ReportError& e) {
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("no máximo 5 MB")))
+            << e.message().toStdString();
     }
 }
 
