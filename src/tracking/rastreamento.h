@@ -49,9 +49,6 @@ QString loteNaoEncontrado(const QString& lote);
 Listagem Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const QString& Fornecedor,
                                   const QString& formatoData = platform::formatoDataCurta());
 
-/// "Lote X não encontrado.": a lot no item carries.
-QString loteNaoEncontrado(const QString& lote);
-
 /// Whom the medication lot was dispensed to; RASTREAMED is refilled with the
 /// same rows. Nothing (the user told) when the lot is empty.
 std::optional<Listagem> Lista_Lote_Medicamento(data::TDM& dm, const QString& Lote,

@@ -265,10 +265,6 @@ QString contagemRecolhimento(const Recolhimento& kit) {
         .arg(u == 1 ? u"unidade"_s : u"unidades"_s);
 }
 
-QString loteNaoEncontrado(const QString& lote) {
-    return u"Lote "_s + lote + u" não encontrado."_s;
-}
-
 QString textoQuantidade(double q) {
     if (std::abs(q - std::round(q)) < 1e-9)
         return QString::number(static_cast<qlonglong>(std::llround(q)));

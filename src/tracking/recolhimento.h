@@ -81,9 +81,6 @@ BuscaRecolhimento montaRecolhimento(data::TDM& dm, const QString& lote,
 /// "Lote 01.1.1: 37 pacientes em 9 unidades".
 QString contagemRecolhimento(const Recolhimento& kit);
 
-/// "Lote X não encontrado."
-QString loteNaoEncontrado(const QString& lote);
-
 /// A quantity as people read it: whole without decimals, else with a comma.
 QString textoQuantidade(double q);
 

@@ -6,6 +6,7 @@
 #include "reports/pageoutput.h"
 #include "reports/reporttesting.h"
 #include "tracking/kitrecolhimento.h"
+#include "tracking/rastreamento.h"
 #include "tracking/recolhimento.h"
 
 #include <QDir>
