@@ -4,10 +4,12 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsPathItem>
+#include <QGraphicsSceneHoverEvent>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QPieSlice>
@@ -17,6 +19,7 @@
 #include <array>
 #include <numeric>
 #include <set>
+#include <utility>
 
 namespace charts {
 
@@ -45,6 +48,8 @@ constexpr qreal kRaioMinimo = 110;
 // arm would cross the others.
 constexpr qreal kLinhasDeDesvio = 3.5;
 constexpr int kLarguraDaLista = 300;
+// How far the highlighted slice moves out, in parts of the radius.
+constexpr qreal kExplosao = 0.06;
 const QString kEntreNomes = QStringLiteral(" – ");
 
 int colunaDoCampo(const QAbstractItemModel* m, const QString& campo) {
@@ -69,22 +74,6 @@ QColor corDaFatia(qsizetype i, qsizetype n, qreal parte) {
                                 0.95F);
     // The largest slice gets the first colour, and so on down.
     return kCores[static_cast<size_t>(n - 1 - i) % std::size(kCores)];
-}
-
-/// The middle of each slice, in degrees clockwise from twelve o'clock, as
-/// the series lays the slices out.
-std::vector<qreal> meiosDasFatias(const QList<QPieSlice*>& fatias) {
-    const qreal soma = std::accumulate(fatias.begin(), fatias.end(), qreal(0),
-                                       [](qreal s, const QPieSlice* f) { return s + f->value(); });
-    std::vector<qreal> meios;
-    meios.reserve(static_cast<size_t>(fatias.size()));
-    qreal inicio = 0;
-    for (const QPieSlice* f : fatias) {
-        const qreal arco = soma > 0 ? 360 * f->value() / soma : 0;
-        meios.push_back(inicio + arco / 2);
-        inicio += arco;
-    }
-    return meios;
 }
 
 bool aDireita(qreal meio) {
@@ -224,6 +213,101 @@ qreal empilha(std::vector<PostoDeRotulo>& lado, qreal topo, qreal base, qreal h)
 
 } // namespace
 
+/// The whole pie in one item, which also finds the slice under the mouse
+/// by its angle.
+class DesenhoPizza : public QGraphicsItem {
+public:
+    DesenhoPizza(GraficoPizza& g, QGraphicsItem* pai) : QGraphicsItem(pai), m_g(g) {
+        setAcceptHoverEvents(true);
+        setZValue(1);
+    }
+
+    void define(bool visivel) {
+        prepareGeometryChange();
+        m_visivel = visivel;
+        update();
+    }
+
+    // The whole chart: the pie follows the plot area as the chart lays it out.
+    QRectF boundingRect() const override {
+        return m_g.chart ? QRectF(QPointF(), m_g.chart->size()) : QRectF();
+    }
+
+    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+        acompanhaPlot();
+        if (m_raio <= 0)
+            return;
+        p->setRenderHint(QPainter::Antialiasing);
+        const QPen borda(QColor(255, 255, 255, 160), 1.5);
+        for (size_t i = 0; i < m_g.m_limites.size(); ++i)
+            if (static_cast<qsizetype>(i) != m_g.m_indiceDestacado)
+                desenha(*p, i, m_g.m_cores[i], borda, {});
+        // Last, so that its edge is not covered by its neighbours'.
+        if (const qsizetype d = m_g.m_indiceDestacado;
+            d >= 0 && static_cast<size_t>(d) < m_g.m_limites.size()) {
+            const qreal a = qDegreesToRadians(m_g.m_meios[static_cast<size_t>(d)]);
+            desenha(*p, static_cast<size_t>(d), m_g.m_cores[static_cast<size_t>(d)].lighter(125),
+                    borda, QPointF(std::sin(a), -std::cos(a)) * m_raio * kExplosao);
+        }
+    }
+
+protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* e) override { m_g.pousaEm(fatiaEm(e->pos())); }
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* e) override { m_g.pousaEm(fatiaEm(e->pos())); }
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent*) override { m_g.pousaEm(-1); }
+
+private:
+    void desenha(QPainter& p, size_t i, const QColor& cor, const QPen& borda,
+                 QPointF desvio) const {
+        const qreal inicio = i > 0 ? m_g.m_limites[i - 1] : 0;
+        const qreal arco = m_g.m_limites[i] - inicio;
+        if (arco <= 0)
+            return;
+        const QPointF c = m_centro + desvio;
+        QPainterPath fatia(c);
+        // Clockwise from twelve o'clock; the painter counts anticlockwise from three.
+        fatia.arcTo(QRectF(c - QPointF(m_raio, m_raio), QSizeF(2 * m_raio, 2 * m_raio)),
+                    90 - inicio, -arco);
+        fatia.closeSubpath();
+        p.setPen(arco / 360 >= kParteFina ? borda : QPen(cor, 1));
+        p.setBrush(cor);
+        p.drawPath(fatia);
+    }
+
+    /// The centre and radius as the series places them in the plot area.
+    void acompanhaPlot() {
+        const QRectF area = m_g.chart && m_g.serie ? m_g.chart->plotArea() : QRectF();
+        if (!m_visivel || area.isEmpty()) {
+            m_raio = 0;
+            return;
+        }
+        m_centro = QPointF(area.left() + area.width() * m_g.serie->horizontalPosition(),
+                           area.top() + area.height() * m_g.serie->verticalPosition());
+        m_raio = std::min(area.width(), area.height()) / 2 * m_g.serie->pieSize();
+    }
+
+    qsizetype fatiaEm(QPointF ponto) {
+        acompanhaPlot();
+        const QPointF d = ponto - m_centro;
+        const qreal distancia = std::hypot(d.x(), d.y());
+        if (m_raio <= 0 || m_g.m_limites.empty() || distancia > m_raio * (1 + kExplosao))
+            return -1;
+        qreal angulo = qRadiansToDegrees(std::atan2(d.x(), -d.y()));
+        if (angulo < 0)
+            angulo += 360;
+        const auto fim = std::upper_bound(m_g.m_limites.begin(), m_g.m_limites.end(), angulo);
+        const qsizetype i = std::min<qsizetype>(fim - m_g.m_limites.begin(),
+                                                static_cast<qsizetype>(m_g.m_limites.size()) - 1);
+        // Beyond the edge only the highlighted slice, which stands out.
+        return distancia <= m_raio || i == m_g.m_indiceDestacado ? i : -1;
+    }
+
+    GraficoPizza& m_g;
+    bool m_visivel = false;
+    QPointF m_centro;
+    qreal m_raio = 0;
+};
+
 GraficoPizza::GraficoPizza(QAbstractItemModel* modelo, QString campoRotulo, QString campoValor,
                            QWidget* pai)
     : m_modelo(modelo), m_campoRotulo(std::move(campoRotulo)), m_campoValor(std::move(campoValor)) {
@@ -237,9 +321,9 @@ GraficoPizza::GraficoPizza(QAbstractItemModel* modelo, QString campoRotulo, QStr
     aplicaAparencia(*chart);
     m_titulo = new TituloGrafico(chart);
 
-    serie = new QPieSeries;
+    serie = new QPieSeries(chart);
     serie->setName(QStringLiteral("Qde de Pedidos"));
-    chart->addSeries(serie);
+    m_desenho = new DesenhoPizza(*this, chart);
     connect(serie, &QPieSeries::hovered, this, [this](QPieSlice* f, bool dentro) {
         if (dentro)
             destaca(f);
@@ -258,6 +342,7 @@ GraficoPizza::GraficoPizza(QAbstractItemModel* modelo, QString campoRotulo, QStr
     connect(m_modelo, &QAbstractItemModel::rowsRemoved, this, &GraficoPizza::agendaLeitura);
     connect(m_modelo, &QAbstractItemModel::layoutChanged, this, &GraficoPizza::agendaLeitura);
     connect(chart, &QChart::plotAreaChanged, this, &GraficoPizza::monta);
+    connect(chart, &QGraphicsWidget::geometryChanged, this, [this] { m_desenho->update(); });
     // The view goes with its window, which may outlive this or not.
     connect(view, &QObject::destroyed, this, [this] {
         disconnect(m_modelo, nullptr, this, nullptr);
@@ -266,6 +351,7 @@ GraficoPizza::GraficoPizza(QAbstractItemModel* modelo, QString campoRotulo, QStr
         serie = nullptr;
         lista = nullptr;
         m_destacada = nullptr;
+        m_desenho = nullptr;
         m_fundoDestaque = nullptr;
         m_textoDestaque = nullptr;
         m_rotulos.clear();
@@ -417,6 +503,8 @@ void GraficoPizza::leModelo() {
 
 void GraficoPizza::preencheSerie() {
     m_destacada = nullptr;
+    m_indiceDestacado = -1;
+    m_sobOMouse = -1;
     serie->clear();
     qreal soma = 0;
     for (const Linha& l : m_linhas)
@@ -435,19 +523,23 @@ void GraficoPizza::preencheSerie() {
         const QColor cor = corDaFatia(fatias.size(), n, parte);
         m_cores.push_back(cor);
         f->setBrush(cor);
-        if (parte >= kParteFina)
-            f->setBorderColor(QColor(255, 255, 255, 160));
-        else
-            f->setPen(QPen(cor, 1));
-        f->setExplodeDistanceFactor(0.06);
         if (m_modeloLista)
             naLista.push_back(
                 {fatias.size(), l.nome, l.valor, percentual(parte), cor, l.quantidade});
         fatias.append(f);
     }
-    // One append: the series and its view lay the slices out once.
     serie->append(fatias);
-    m_meios = meiosDasFatias(fatias);
+    m_meios.clear();
+    m_limites.clear();
+    qreal inicio = 0;
+    for (const QPieSlice* f : fatias) {
+        const qreal arco = soma > 0 ? 360 * f->value() / soma : 0;
+        m_meios.push_back(inicio + arco / 2);
+        inicio += arco;
+        m_limites.push_back(inicio);
+    }
+    if (m_desenho)
+        m_desenho->update();
     if (m_modeloLista) {
         const bool duasLinhas = std::any_of(m_linhas.begin(), m_linhas.end(), [](const Linha& l) {
             return l.nome.contains(kEntreNomes);
@@ -531,6 +623,7 @@ void GraficoPizza::monta() {
             std::clamp(2 * g.raio / std::min(area.width(), area.height()), 0.01, 1.0));
         serie->setHorizontalPosition((g.centro.x() - area.left()) / area.width());
     }
+    m_desenho->define(g.valida);
     dispoeRotulos(g, escolheRotulos(g));
     desenhaDestaque();
     posicionaLista();
@@ -598,6 +691,9 @@ void GraficoPizza::destaca(QPieSlice* fatia) {
     }
     m_destacada = fatias.contains(fatia) ? fatia : nullptr;
     const qsizetype i = m_destacada ? fatias.indexOf(m_destacada) : -1;
+    m_indiceDestacado = i;
+    if (m_desenho)
+        m_desenho->update();
     if (m_destacada) {
         m_destacada->setExploded(true);
         m_destacada->setBrush(m_cores[static_cast<size_t>(i)].lighter(125));
@@ -614,6 +710,17 @@ void GraficoPizza::destaca(QPieSlice* fatia) {
         }
     }
     desenhaDestaque();
+}
+
+void GraficoPizza::pousaEm(qsizetype fatia) {
+    if (!serie || fatia == m_sobOMouse)
+        return;
+    const QList<QPieSlice*> fatias = serie->slices();
+    const qsizetype antes = std::exchange(m_sobOMouse, fatia);
+    if (antes >= 0 && antes < fatias.size())
+        Q_EMIT serie->hovered(fatias.at(antes), false);
+    if (fatia >= 0 && fatia < fatias.size())
+        Q_EMIT serie->hovered(fatias.at(fatia), true);
 }
 
 void GraficoPizza::linhaDaListaMudou(const QModelIndex& atual) {

@@ -18,6 +18,7 @@ class QGraphicsSimpleTextItem;
 
 namespace charts {
 
+class DesenhoPizza;
 class ModeloFatias;
 struct PostoDeRotulo;
 
@@ -69,6 +70,8 @@ public:
 
     QChartView* view = nullptr;
     QChart* chart = nullptr;
+    /// The slices, in the pie's order. The chart does not hold the series:
+    /// one item draws the whole pie, as a thousand slices' own items are slow.
     QPieSeries* serie = nullptr;
     QTableView* lista = nullptr;
 
@@ -76,6 +79,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class DesenhoPizza;
     struct Linha {
         QString rotulo; ///< the label and the value, as the slice is named
         QString nome;   ///< the label alone
@@ -95,6 +99,8 @@ private:
     void posicionaLista();
     void desenhaDestaque();
     void linhaDaListaMudou(const QModelIndex& atual);
+    /// The mouse came onto slice `fatia` of the pie (-1: off it).
+    void pousaEm(qsizetype fatia);
 
     QAbstractItemModel* m_modelo;
     QString m_campoRotulo;
@@ -102,7 +108,8 @@ private:
     QString m_campoComplemento;
     TituloGrafico* m_titulo;
     std::vector<Linha> m_linhas;
-    std::vector<qreal> m_meios; ///< each slice's middle, in degrees from twelve o'clock
+    std::vector<qreal> m_meios;   ///< each slice's middle, in degrees from twelve o'clock
+    std::vector<qreal> m_limites; ///< each slice's end, likewise
     std::vector<QColor> m_cores;
     qreal m_larguraDosRotulos = 0;
     bool m_leituraAgendada = false;
@@ -111,6 +118,9 @@ private:
     int m_sobALista = 0;
     ModeloFatias* m_modeloLista = nullptr;
     QPieSlice* m_destacada = nullptr;
+    qsizetype m_indiceDestacado = -1;
+    qsizetype m_sobOMouse = -1;
+    DesenhoPizza* m_desenho = nullptr;
     QList<QGraphicsSimpleTextItem*> m_rotulos;
     QList<QPieSlice*> m_fatiasRotuladas;
     QList<QGraphicsPathItem*> m_bracos;

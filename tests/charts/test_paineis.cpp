@@ -20,6 +20,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <functional>
 
 using namespace testing_support;
@@ -668,6 +669,40 @@ TEST(Paineis, TheSliceUnderTheMouseIsHighlightedInThePieAndInTheList) {
     QEvent sai(QEvent::Leave);
     QApplication::sendEvent(g.lista->viewport(), &sai);
     EXPECT_EQ(g.destacada(), nullptr);
+
+    // The mouse over the pie: the slice is found by its angle, narrow ones
+    // too (a few pixels wide at the edge), and leaving the pie leaves none
+    // highlighted.
+    QApplication::processEvents();
+    const QRectF area = g.chart->plotArea();
+    const QPointF centro(area.left() + area.width() * g.serie->horizontalPosition(),
+                         area.top() + area.height() * g.serie->verticalPosition());
+    const qreal raio = std::min(area.width(), area.height()) / 2 * g.serie->pieSize();
+    const auto pontoNoMeio = [&](qsizetype fatia, qreal distancia) {
+        qreal antes = 0;
+        for (qsizetype i = 0; i < fatia; ++i)
+            antes += g.serie->slices().at(i)->value();
+        const qreal meio =
+            2 * M_PI * (antes + g.serie->slices().at(fatia)->value() / 2) / g.serie->sum();
+        const QPointF noGrafico(centro.x() + distancia * std::sin(meio),
+                                centro.y() - distancia * std::cos(meio));
+        return g.view->mapFromScene(g.chart->mapToScene(noGrafico));
+    };
+    const struct {
+        qsizetype fatia;
+        qreal distancia;
+        bool destaca;
+    } casos[] = {{g.serie->count() - 1, raio / 2, true},
+                 {g.serie->count() - 2, raio * 0.95, true},
+                 {g.serie->count() * 2 / 3, raio * 0.95, true},
+                 {0, raio + 40, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fatia);
+        QTest::mouseMove(g.view->viewport(), pontoNoMeio(c.fatia, c.distancia));
+        EXPECT_EQ(g.destacada(), c.destaca ? g.serie->slices().at(c.fatia) : nullptr);
+        if (c.destaca)
+            EXPECT_EQ(g.lista->currentIndex().row(), linhaDa(g.serie->slices().at(c.fatia)));
+    }
 }
 
 TEST(Paineis, TitlesKeepTheirBlanksAndTheirLinesApart) {
