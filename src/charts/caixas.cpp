@@ -30,6 +30,14 @@ QPushButton* botaoDaBarra(QWidget* pai, const char* nome, const QString& texto, 
     return b;
 }
 
+void estreitaAoTexto(QPushButton* botao, const QString& texto) {
+    // The style sheet gives the button its font when it is polished.
+    botao->ensurePolished();
+    const int largura =
+        botao->fontMetrics().horizontalAdvance(texto.isEmpty() ? botao->text() : texto) + 20;
+    botao->resize(std::min(botao->width(), largura), botao->height());
+}
+
 CaixaAutoSelecao* caixaDeQuantidade(QWidget* pai, const char* nome, const QString& texto) {
     auto* e = new CaixaAutoSelecao(texto, pai);
     e->setObjectName(QString::fromLatin1(nome));

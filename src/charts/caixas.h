@@ -38,6 +38,10 @@ void estiloDeBotao(QPushButton* botao, const QString& cor, int pixels);
 QPushButton* botaoDaBarra(QWidget* pai, const char* nome, const QString& texto, const char* cor,
                           int pixels, const QRect& onde = QRect());
 
+/// Narrows a bar's button to what `texto` (its own text when empty) needs,
+/// never widening it: for a bar too narrow for the buttons' usual sizes.
+void estreitaAoTexto(QPushButton* botao, const QString& texto = {});
+
 /// Opens the list of `lista` as wide as its longest item, also when the list
 /// is narrower than its names, and keeps it so as the items change.
 void listaInteira(QComboBox* lista);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -61,8 +62,16 @@ GraficoBarras::GraficoBarras(QAbstractItemModel* modelo, QString campoRotulo, QC
         eixo->setGridLineColor(QColor(255, 255, 255, 90));
     }
     eixoCategorias->setGridLineVisible(false);
+    QLegend* legenda = chart->legend();
+    legenda->setAlignment(Qt::AlignTop);
+    legenda->setLabelColor(Qt::white);
+    QFont fonteLegenda(QStringLiteral("Arial"));
+    fonteLegenda.setPixelSize(13);
+    legenda->setFont(fonteLegenda);
+    legenda->setMarkerShape(QLegend::MarkerShapeRectangle);
     eixoValores->setLabelFormat(QStringLiteral("%.0f"));
 
+    connect(chart, &QChart::plotAreaChanged, this, &GraficoBarras::ajustaValores);
     const auto muda = [this] { recarrega(); };
     connect(m_modelo, &QAbstractItemModel::modelReset, this, muda);
     connect(m_modelo, &QAbstractItemModel::dataChanged, this, muda);
@@ -84,13 +93,11 @@ QBarSet* GraficoBarras::adicionaSerie(const QString& campoValor, const QString& 
     conjunto->setColor(cor);
     conjunto->setBorderColor(cor.darker(130));
     conjunto->setLabelColor(QColor(10, 30, 70));
-    // Only the first set shows its values on the bars.
-    if (!m_series.empty())
-        conjunto->setLabelColor(Qt::transparent);
     m_series.push_back({conjunto, campoValor, ativa});
     recarrega();
     if (ativa)
         barras->append(conjunto);
+    mostraLegenda();
     return conjunto;
 }
 
@@ -113,7 +120,13 @@ void GraficoBarras::defineAtiva(QBarSet* serie, bool ativa) {
             barras->take(serie);
         }
         recarrega();
+        mostraLegenda();
     }
+}
+
+void GraficoBarras::mostraLegenda() {
+    // One set explains itself with the title; two need their names.
+    chart->legend()->setVisible(barras->count() > 1);
 }
 
 bool GraficoBarras::ativa(const QBarSet* serie) const {
@@ -201,13 +214,49 @@ void GraficoBarras::recarrega() {
         s.conjunto->remove(0, s.conjunto->count());
         s.conjunto->append(valores);
     }
-    escala(menor, maior);
+    m_menor = menor;
+    m_maior = maior;
+    ajustaValores();
 }
 
-void GraficoBarras::escala(qreal menor, qreal maior) {
+void GraficoBarras::ajustaValores() {
+    // The values lie over their bars when they fit their width, stand
+    // upright when only their height does, and are left out when not even
+    // that: a value wider than its bar runs into the next one, and the
+    // first one is cut by the plot's edge.
+    const QRectF area = chart->plotArea();
+    const qsizetype categorias = eixoCategorias->count();
+    QFont fonte;
+    qreal texto = 0;
+    for (const QBarSet* conjunto : barras->barSets()) {
+        fonte = conjunto->labelFont();
+        const QFontMetricsF medida(fonte);
+        for (int i = 0; i < conjunto->count(); ++i)
+            texto =
+                std::max(texto, medida.horizontalAdvance(QString::number(conjunto->at(i), 'f', 0)));
+    }
+    const qreal barra =
+        categorias > 0 && barras->count() > 0
+            ? area.width() / static_cast<qreal>(categorias) * barras->barWidth() / barras->count()
+            : 0;
+    const qreal altura = QFontMetricsF(fonte).height();
+    const bool deitados = texto + 2 <= barra;
+    const bool visiveis = deitados || altura <= barra + 2;
+    if (barras->isLabelsVisible() != visiveis)
+        barras->setLabelsVisible(visiveis);
+    const qreal angulo = deitados ? 0 : -90;
+    if (barras->labelsAngle() != angulo)
+        barras->setLabelsAngle(angulo);
+    // Room above the tallest bar for its value, as it is written.
+    const qreal acima = !visiveis ? 0 : deitados ? altura : texto;
+    escala(m_menor, m_maior, area.height() > 0 ? (acima + 6) / area.height() : 0.08);
+}
+
+void GraficoBarras::escala(qreal menor, qreal maior, qreal folga) {
     // Round steps of 1, 2 or 5 times a power of ten, about five of them, and
     // room above the tallest bar for its value.
-    const qreal alcance = std::max<qreal>(1, (maior - menor) * 1.08);
+    const qreal alcance =
+        std::max<qreal>(1, (maior - menor) * (1 + std::clamp<qreal>(folga, 0.08, 0.5)));
     const qreal bruto = alcance / 5;
     const qreal potencia = std::pow(10.0, std::floor(std::log10(bruto)));
     qreal passo = potencia;

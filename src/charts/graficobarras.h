@@ -31,7 +31,8 @@ public:
                   QObject* parent = nullptr);
     ~GraficoBarras() override;
 
-    /// A set of bars over `campoValor`; the first shows its values on the bars.
+    /// A set of bars over `campoValor`, its values on the bars; with more
+    /// than one set active, a legend names them.
     QBarSet* adicionaSerie(const QString& campoValor, const QString& nome, const QColor& cor,
                            bool ativa);
     void defineAtiva(QBarSet* serie, bool ativa);
@@ -67,13 +68,16 @@ private:
     };
 
     void recarrega();
-    void escala(qreal menor, qreal maior);
+    void mostraLegenda();
+    void ajustaValores();
+    void escala(qreal menor, qreal maior, qreal folga);
     int coluna(const QString& campo) const;
 
     QAbstractItemModel* m_modelo;
     QString m_campoRotulo;
     TituloGrafico* m_titulo;
     std::vector<Serie> m_series;
+    qreal m_menor = 0, m_maior = 0;
 };
 
 } // namespace charts

@@ -49,6 +49,8 @@ void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const 
     GraficoPizza g(ds.model(), QString::fromLatin1(c.rotulo), QString::fromLatin1(c.valor), &folha);
     g.defineTitulo(titulo);
     g.defineRaioFixo(painel != 6);
+    if (painel == 5)
+        g.defineComplemento(QStringLiteral("MEDICAMENTO"));
     g.posiciona(QRect(QPoint(), tamanho));
     // The chart lays itself out on resize and layout events; grab() delivers them.
     QCoreApplication::sendPostedEvents();

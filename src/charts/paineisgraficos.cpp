@@ -30,28 +30,30 @@ struct Definicao {
     const char* exportar;
     const char* imprimir;
     const char* fechar;
+    const char* cabecalho; ///< of the list of slices
 };
 
 const Definicao kPaineis[6] = {
     {"DBChart4", "Series1", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit1", "Edit2", "Button1",
-     "Exportar01", "BitBtn2", "BitBtn1"},
+     "Exportar01", "BitBtn2", "BitBtn1", "Unidade de saúde"},
     {"DBChart1", "PieSeries1", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit3", "Edit4", "Button2",
-     "Exportar02", "BitBtn4", "BitBtn3"},
+     "Exportar02", "BitBtn4", "BitBtn3", "Unidade de saúde"},
     {"DBChart2", "PieSeries2", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit5", "Edit6", "Button3",
-     "Exportar03", "BitBtn6", "BitBtn5"},
+     "Exportar03", "BitBtn6", "BitBtn5", "Unidade de saúde"},
     {"DBChart3", "PieSeries3", false, "ESPECIALIDADE", "QDEPEDIDOS", "Edit7", "Edit8", "Button4",
-     "Exportar04", "BitBtn8", "BitBtn7"},
+     "Exportar04", "BitBtn8", "BitBtn7", "Especialidade"},
     {"DBChart5", "PieSeries4", true, "UNIDADEDESAUDE", "QDEDOMEDICAMENTO", "Edit9", "Edit10",
-     "Button5", "Exportar05", "BitBtn10", "BitBtn9"},
+     "Button5", "Exportar05", "BitBtn10", "BitBtn9", "Unidade de saúde"},
     {"DBChart6", "PieSeries5", true, "MEDICAMENTO", "QDEDOMEDICAMENTO", "Edit11", "Edit12",
-     "Button6", "Exportar06", "BitBtn12", "BitBtn11"},
+     "Button6", "Exportar06", "BitBtn12", "BitBtn11", "Medicamento"},
 };
 
 constexpr int kAlturaDaBarra = 40;
+constexpr int kListaMinima = 160; // panel 05's medication list, on a narrow window
 
 /// Where the top bar's controls sit, per panel (left, top; the range boxes
 /// and buttons have fixed sizes). "Exportar planilha" goes before "Imprimir"
-/// on panels 1 to 4, at the bar's left on 5 and 6, whose right end is full.
+/// on panels 1 to 4, at the bar's left on 6; panel 05's bar is full.
 struct Barra {
     QString legenda;
     QPoint legendaEm, inferiorEm, eEm, superiorEm, okEm, exportarEm, imprimirEm, fecharEm;
@@ -128,17 +130,16 @@ QLabel* rotulo(QWidget* pai, const QString& texto, QPoint em) {
     return l;
 }
 
+/// A legend's closing blanks take no room.
+void encurtaLegenda(QLabel* l) {
+    l->resize(QFontMetrics(l->font()).horizontalAdvance(l->text().trimmed()) + 1, l->height());
+}
+
 /// The width a range box needs to show `texto` whole: the text, the
 /// style's frame and the box's own margins.
 int larguraParaMostrar(const QLineEdit* e, const QString& texto) {
     const int moldura = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
     return QFontMetrics(e->font()).horizontalAdvance(texto) + 2 * moldura + 8;
-}
-
-/// Where the next control of the bar goes: its own place, unless the text
-/// before it runs longer there (another font, another screen).
-int depoisDe(const QWidget* anterior, int lugar, int folga = 4) {
-    return std::max(lugar, anterior->geometry().right() + 1 + folga);
 }
 
 } // namespace
@@ -161,27 +162,15 @@ void PaineisGraficos::criaPainel(int n) {
     Painel& p = m_paineis[static_cast<size_t>(n - 1)];
     QFrame* f = p.frame;
 
-    const QPoint exportarEm = b.exportarEm;
     if (n == 5) {
-        const QLabel* medicamento = rotulo(f, QStringLiteral("Medicamento"), {8, 12});
-        // It ends where "Exportar planilha" needs the room, narrower than
-        // its names (and than its label leaves it, in a wider font); its
-        // list opens as wide as the longest name.
-        const int esquerda = depoisDe(medicamento, 77);
-        m_comboBox3->setGeometry(esquerda, 9, 274 - esquerda, 21);
+        p.rotuloMedicamento = rotulo(f, QStringLiteral("Medicamento"), {8, 12});
+        m_comboBox3->setGeometry(77, 9, 345, 21);
+        // Its list opens as wide as the longest name, also when the box is narrower.
         listaInteira(m_comboBox3);
         connect(m_comboBox3, &QComboBox::activated, this, [this] { ComboBox3Change(); });
-        p.exportar = botaoExportar(f, d.exportar, exportarEm);
-    } else if (n == 6) {
-        p.exportar = botaoExportar(f, d.exportar, exportarEm);
     }
-    // The legend keeps its size; the boxes and "Ok" make room after it.
-    QLabel* legenda = rotulo(f, b.legenda, b.legendaEm);
-    if (p.exportar)
-        legenda->move(depoisDe(p.exportar, b.legendaEm.x()), b.legendaEm.y());
-    // Its closing blanks take no room.
-    legenda->resize(QFontMetrics(legenda->font()).horizontalAdvance(b.legenda.trimmed()) + 1,
-                    legenda->height());
+    p.exportar = botaoExportar(f, d.exportar, b.exportarEm);
+    p.legenda = rotulo(f, b.legenda, b.legendaEm);
     const auto caixa = [&](const char* nome, const QString& texto) {
         QLineEdit* e = caixaDeQuantidade(f, nome, texto);
         e->setFont(fonteDaBarra());
@@ -192,25 +181,10 @@ void PaineisGraficos::criaPainel(int n) {
     p.superior = caixa(d.superior, QStringLiteral("10000"));
     const int largura =
         std::max(b.larguraCaixa, larguraParaMostrar(p.superior, QStringLiteral("10000")));
-    QLabel* e = rotulo(f, QStringLiteral("e"), b.eEm);
+    p.inferior->setGeometry(QRect(b.inferiorEm, QSize(largura, 21)));
+    p.superior->setGeometry(QRect(b.superiorEm, QSize(largura, 21)));
+    p.e = rotulo(f, QStringLiteral("e"), b.eEm);
     p.ok = botaoDaBarra(f, d.ok, QStringLiteral("Ok"), "navy", 12, QRect(b.okEm, QSize(38, 25)));
-    if (!p.exportar)
-        p.exportar = botaoExportar(f, d.exportar, exportarEm);
-    const auto dispoe = [&] {
-        p.inferior->setGeometry(depoisDe(legenda, b.inferiorEm.x()), 8, largura, 21);
-        e->move(depoisDe(p.inferior, b.eEm.x()), b.eEm.y());
-        p.superior->setGeometry(depoisDe(e, b.superiorEm.x()), 8, largura, 21);
-        p.ok->move(depoisDe(p.superior, b.okEm.x(), 8), b.okEm.y());
-        if (n <= 4)
-            p.exportar->move(depoisDe(p.ok, exportarEm.x(), 8), exportarEm.y());
-    };
-    dispoe();
-    // A legend that runs too long in this font for the export to fit before
-    // "Imprimir" goes on two lines.
-    if (n <= 4 && p.exportar->geometry().right() + 5 >= b.imprimirEm.x()) {
-        emDuasLinhas(legenda, kAlturaDaBarra);
-        dispoe();
-    }
     p.imprimir = botaoDaBarra(f, d.imprimir, QStringLiteral("Imprimir"), "navy", 15,
                               QRect(b.imprimirEm, b.imprimirTam));
     p.fechar = botaoDaBarra(f, d.fechar, QStringLiteral("Fechar"), "red", 15,
@@ -232,8 +206,90 @@ void PaineisGraficos::criaPainel(int n) {
     p.grafico->view->setObjectName(QString::fromLatin1(d.grafico));
     p.grafico->serie->setObjectName(QString::fromLatin1(d.serie));
     p.grafico->defineRaioFixo(n != 6);
+    if (n == 5)
+        p.grafico->defineComplemento(QStringLiteral("MEDICAMENTO"));
+    p.grafico->criaLista(QString::fromUtf8(d.cabecalho));
+    // Panel 05's bar is full from end to end: its export goes under the list.
+    if (n == 5)
+        p.grafico->reservaSobALista(p.exportar->height() + 8);
     f->installEventFilter(this);
     redimensiona(n);
+}
+
+void PaineisGraficos::dispoeBarra(int n) {
+    const Barra b = barraDoPainel(n);
+    Painel& p = m_paineis[static_cast<size_t>(n - 1)];
+    // The bar's controls in order, each at its place or, when the panel is
+    // narrower than the places need, moved left by as much as it lacks
+    // (never closer than `folga` to the one before): "Fechar" stays inside.
+    struct Peca {
+        QWidget* w;
+        int x, folga;
+    };
+    std::vector<Peca> pecas;
+    // The first one keeps 8 pixels from the panel's edge, or 4 from panel 05's label.
+    if (n == 5)
+        pecas.push_back({m_comboBox3, 77, 4});
+    else if (n == 6)
+        pecas.push_back({p.exportar, b.exportarEm.x(), 8});
+    pecas.push_back({p.legenda, b.legendaEm.x(), n <= 4 ? 8 : 4});
+    pecas.push_back({p.inferior, b.inferiorEm.x(), 4});
+    pecas.push_back({p.e, b.eEm.x(), 4});
+    pecas.push_back({p.superior, b.superiorEm.x(), 4});
+    pecas.push_back({p.ok, b.okEm.x(), 8});
+    if (n <= 4)
+        pecas.push_back({p.exportar, b.exportarEm.x(), 8});
+    pecas.push_back({p.imprimir, b.imprimirEm.x(), 5});
+    pecas.push_back({p.fechar, b.fecharEm.x(), 5});
+    const QWidget* antes = n == 5 ? static_cast<QWidget*>(p.rotuloMedicamento) : nullptr;
+    const int limite = p.frame->width() - 6;
+    const auto dispoe = [&](int recuo) {
+        int direita = antes ? antes->geometry().right() : -1;
+        for (size_t i = 0; i < pecas.size(); ++i) {
+            const Peca& c = pecas[i];
+            const int x = std::max(c.x - recuo, direita + 1 + c.folga);
+            c.w->move(x, c.w->y());
+            direita = c.w->geometry().right();
+        }
+        return direita;
+    };
+    // What gives way, in turn, when moving left is not enough: the legend
+    // goes on two lines, "Imprimir" and "Fechar" narrow to their texts,
+    // then panel 05's medication list.
+    emUmaLinha(p.legenda, b.legendaEm.y());
+    encurtaLegenda(p.legenda);
+    p.imprimir->resize(b.imprimirTam);
+    p.fechar->resize(b.fecharTam);
+    if (n == 5)
+        m_comboBox3->resize(345, 21);
+    constexpr int kSempre = 1 << 20;
+    for (int etapa = 1; etapa <= 3 && dispoe(kSempre) > limite; ++etapa) {
+        if (etapa == 1) {
+            emDuasLinhas(p.legenda, kAlturaDaBarra);
+        } else if (etapa == 2) {
+            estreitaAoTexto(p.imprimir);
+            estreitaAoTexto(p.fechar);
+        } else if (n == 5) {
+            const int falta = dispoe(kSempre) - limite;
+            m_comboBox3->resize(std::max(kListaMinima, m_comboBox3->width() - falta), 21);
+        }
+    }
+    // The least move that fits.
+    int de = 0, ate = kSempre;
+    while (de < ate) {
+        const int meio = de + (ate - de) / 2;
+        if (dispoe(meio) <= limite)
+            ate = meio;
+        else
+            de = meio + 1;
+    }
+    dispoe(de);
+    if (n == 5) {
+        const QRect lista = p.grafico->areaDaLista();
+        p.exportar->move(lista.right() - 3 - p.exportar->width(),
+                         lista.bottom() - 3 - p.exportar->height());
+        p.exportar->raise(); // over the chart, as the list is
+    }
 }
 
 std::pair<QString, QString> PaineisGraficos::faixa(int painel) const {
@@ -295,6 +351,7 @@ void PaineisGraficos::redimensiona(int painel) {
     const QRect r = p.frame->rect();
     p.grafico->posiciona(
         QRect(0, kAlturaDaBarra, r.width(), std::max(0, r.height() - kAlturaDaBarra)));
+    dispoeBarra(painel);
 }
 
 data::Dataset& PaineisGraficos::tabela(int painel) const {

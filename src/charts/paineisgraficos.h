@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
@@ -67,6 +68,9 @@ public:
         QPushButton* exportar = nullptr;
         QPushButton* imprimir = nullptr;
         QPushButton* fechar = nullptr;
+        QLabel* legenda = nullptr;
+        QLabel* e = nullptr;
+        QLabel* rotuloMedicamento = nullptr; ///< panel 05's
     };
     /// Panel 1 to 6.
     const Painel& painel(int n) const { return m_paineis.at(static_cast<size_t>(n - 1)); }
@@ -96,6 +100,8 @@ protected:
 
 private:
     void criaPainel(int n);
+    /// Lays the top bar out for the panel's width.
+    void dispoeBarra(int n);
     void imprimir(int painel);
     void redimensiona(int painel);
     data::Dataset& tabela(int painel) const;

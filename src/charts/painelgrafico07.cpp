@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <stdexcept>
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kAlturaDaBarra = 41;
 constexpr int kLarguraDaLista = 224;
+constexpr int kListaMinima = 120;
 constexpr int kEspaco = 8;
 constexpr int kAntesDaLista = 12;
 
@@ -26,8 +28,8 @@ const QString kVerMedia = QStringLiteral("Ver média mensal");
 std::pair<QBarSet*, QBarSet*> seriesDaProducao(GraficoBarras& g, bool mediaMensal) {
     QBarSet* totais = g.adicionaSerie(QStringLiteral("TOTALANO"), QStringLiteral("Produção anual"),
                                       QColor(210, 30, 30), true);
-    QBarSet* medias =
-        g.adicionaSerie(QStringLiteral("MEDIAMENSAL"), QString(), QColor(20, 160, 60), mediaMensal);
+    QBarSet* medias = g.adicionaSerie(QStringLiteral("MEDIAMENSAL"), QStringLiteral("Média mensal"),
+                                      QColor(20, 160, 60), mediaMensal);
     g.eixoValores->setTitleText(QStringLiteral("Quantidade medicamentos"));
     g.eixoValores->setTitleBrush(QColor(10, 30, 70));
     return {totais, medias};
@@ -158,23 +160,46 @@ void PainelGrafico07::dimensionaGrafico() {
     const QRect r = Painel_Grafico_07->rect();
     DBChart7->setGeometry(0, kAlturaDaBarra, std::max(0, r.width() - 8),
                           std::max(0, r.height() - kAlturaDaBarra));
-    // "Exportar planilha", "Imprimir" and "Fechar" stay at the bar's right
-    // end on a wide window.
-    const int direita = std::max(882, r.width() - 10);
-    BitBtn14->move(direita - 80, 5);
-    BitBtn15->move(direita - 166, 5);
-    Exportar07->move(BitBtn15->x() - kEspaco - Exportar07->width(), 5);
-    // On a narrow one the label goes on two lines, then the specialty list
-    // gives up the width still missing; its list still opens whole.
-    const auto resto = [this] {
-        ComboBox6->move(Label16->geometry().right() + 1 + kAntesDaLista, ComboBox6->y());
+    // "Exportar planilha", "Imprimir" and "Fechar" at the bar's right end,
+    // inside the chart's width; the specialty and its two buttons from the left.
+    const int direita = std::max(0, r.width() - 10);
+    BitBtn14->resize(80, 27);
+    BitBtn15->resize(80, 27);
+    Button7->resize(124, 27);
+    BitBtn16->resize(168, 27);
+    Label16->show();
+    ComboBox6->lineEdit()->setPlaceholderText(QString());
+    emUmaLinha(Label16, 12);
+    const auto resto = [&] {
+        BitBtn14->move(direita - BitBtn14->width(), 5);
+        BitBtn15->move(BitBtn14->x() - 6 - BitBtn15->width(), 5);
+        Exportar07->move(BitBtn15->x() - kEspaco - Exportar07->width(), 5);
+        ComboBox6->move(Label16->isHidden() ? Label16->x()
+                                            : Label16->geometry().right() + 1 + kAntesDaLista,
+                        ComboBox6->y());
         return Exportar07->x() - kEspaco - BitBtn16->width() - kEspaco - Button7->width() -
                kEspaco - ComboBox6->x();
     };
-    emUmaLinha(Label16, 12);
-    if (resto() < kLarguraDaLista)
-        emDuasLinhas(Label16, kAlturaDaBarra);
-    ComboBox6->resize(std::min(kLarguraDaLista, resto()), ComboBox6->height());
+    // On a narrow panel, in turn: the label goes on two lines, the buttons
+    // narrow to their texts, the label gives its place to a hint inside the
+    // list; then the list gives up what is still missing.
+    // The list wants its longest specialty whole.
+    const int desejada = std::clamp(ComboBox6->sizeHint().width(), kListaMinima, kLarguraDaLista);
+    for (int etapa = 1; etapa <= 3 && resto() < desejada; ++etapa) {
+        if (etapa == 1) {
+            emDuasLinhas(Label16, kAlturaDaBarra);
+        } else if (etapa == 2) {
+            estreitaAoTexto(Button7);
+            estreitaAoTexto(BitBtn16, QStringLiteral("Ocultar média mensal"));
+            estreitaAoTexto(BitBtn15);
+            estreitaAoTexto(BitBtn14);
+        } else {
+            Label16->hide();
+            ComboBox6->lineEdit()->setPlaceholderText(Label16->text().trimmed());
+        }
+    }
+    ComboBox6->resize(std::max(kListaMinima, std::min(kLarguraDaLista, resto())),
+                      ComboBox6->height());
     Button7->move(ComboBox6->geometry().right() + 1 + kEspaco, 5);
     BitBtn16->move(Button7->geometry().right() + 1 + kEspaco, 5);
 }

@@ -33,8 +33,9 @@ std::pair<QBarSet*, QBarSet*> seriesDosMedicamentos(GraficoBarras& g, bool media
     QBarSet* quantidades =
         g.adicionaSerie(QStringLiteral("QDEDOMEDICAMENTO"), QStringLiteral("Qde de Medicamentos"),
                         QColor(245, 166, 35), true);
-    QBarSet* medias = g.adicionaSerie(QStringLiteral("QDETOTMEDICAMENTOS"), QString(),
-                                      QColor(20, 160, 60), mediaAnual);
+    QBarSet* medias =
+        g.adicionaSerie(QStringLiteral("QDETOTMEDICAMENTOS"), QStringLiteral("Média anual"),
+                        QColor(20, 160, 60), mediaAnual);
     QFont fonte = g.chart->titleFont();
     fonte.setBold(true);
     g.chart->setTitleFont(fonte);
@@ -286,8 +287,9 @@ void PainelGrafico08::BitBtn17Click() {
 }
 
 void PainelGrafico08::Editarquantidades1Click() {
-    // Kept inside the panel when the window is smaller than the review panel.
-    Panel1->setGeometry(184, 4, 705, std::min(597, std::max(200, Painel_Grafico_08->height() - 8)));
+    // Moved left, then shortened, to stay inside the panel on a small window.
+    Panel1->setGeometry(std::clamp(Painel_Grafico_08->width() - 709, 4, 184), 4, 705,
+                        std::min(597, std::max(200, Painel_Grafico_08->height() - 8)));
     Panel1->show();
     Panel1->raise();
     acompanhaDataset();
@@ -346,9 +348,22 @@ void PainelGrafico08::posiciona() {
 void PainelGrafico08::dimensionaGrafico() {
     const QRect r = Painel_Grafico_08->rect();
     DBChart8->setGeometry(0, kAlturaDaBarra, r.width(), std::max(0, r.height() - kAlturaDaBarra));
-    // "Fechar" stays at the bar's right end on a maximised window, never
-    // over "Exportar planilha" on a small one.
-    BitBtn17->move(std::max(Exportar08->geometry().right() + 9, r.width() - 92), 5);
+    // "Fechar" at the bar's right end; on a narrow panel the buttons before
+    // it move left, as far as the range, then narrow to their texts.
+    Button8->resize(110, 27);
+    BitBtn20->resize(160, 27);
+    const auto dispoe = [&] {
+        BitBtn17->move(r.width() - 10 - BitBtn17->width(), 5);
+        Exportar08->move(std::min(588, BitBtn17->x() - 8 - Exportar08->width()), 5);
+        BitBtn20->move(std::min(420, Exportar08->x() - 8 - BitBtn20->width()), 5);
+        Button8->move(std::min(302, BitBtn20->x() - 8 - Button8->width()), 5);
+        return Button8->x() >= Edit15->geometry().right() + 1 + 8;
+    };
+    if (!dispoe()) {
+        estreitaAoTexto(Button8);
+        estreitaAoTexto(BitBtn20, QStringLiteral("Ocultar média anual"));
+        dispoe();
+    }
 }
 
 bool PainelGrafico08::eventFilter(QObject* watched, QEvent* event) {

@@ -363,6 +363,48 @@ TEST(Janela, ResizeSizesTheLargeChartPanels) {
     EXPECT_EQ(f.DBChart8->height(), 519);
 }
 
+// The smallest window the panels are made for: every button of every
+// chart panel lies inside its panel, and the panel inside the window.
+TEST(Janela, EveryChartPanelButtonIsReachableAt800x600) {
+    Janela j;
+    auto& f = *j.form;
+    const QSize moldura = f.frameGeometry().size() - f.size();
+    f.resize(QSize(800, 600) - moldura);
+    QApplication::processEvents();
+    QFrame* paineis[] = {f.Painel_Grafico_01, f.Painel_Grafico_02, f.Painel_Grafico_03,
+                         f.Painel_Grafico_04, f.Painel_Grafico_05, f.Painel_Grafico_06,
+                         f.Painel_Grafico_07, f.Painel_Grafico_08};
+    const QRect cliente = f.PainelLivro->rect();
+    const auto confere = [](const QWidget* painel, const QWidget* dentro) {
+        const QList<QPushButton*> botoes = dentro->findChildren<QPushButton*>();
+        EXPECT_GE(botoes.size(), 4);
+        for (const QPushButton* b : botoes) {
+            if (!b->isVisibleTo(dentro))
+                continue;
+            SCOPED_TRACE(b->text().toStdString());
+            const QRect onde(b->mapTo(painel, QPoint()), b->size());
+            EXPECT_TRUE(painel->rect().contains(onde));
+            // Nothing of the panel's own covers it.
+            const QWidget* acima = painel->childAt(onde.center());
+            EXPECT_TRUE(acima == b || b->isAncestorOf(acima));
+        }
+    };
+    for (QFrame* painel : paineis) {
+        SCOPED_TRACE(painel->objectName().toStdString());
+        painel->show();
+        painel->raise();
+        QApplication::processEvents();
+        EXPECT_TRUE(cliente.contains(painel->geometry()));
+        confere(painel, painel);
+        painel->hide();
+    }
+    // The review panel, over the chart of panel 08.
+    f.Painel_Grafico_08->show();
+    f.painel08()->Editarquantidades1Click();
+    QApplication::processEvents();
+    confere(f.Painel_Grafico_08, f.painel08()->Panel1);
+}
+
 namespace {
 
 /// Types into whatever has the focus, as the keyboard does.

@@ -20,6 +20,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <functional>
 
 using namespace testing_support;
@@ -91,6 +92,17 @@ struct Paineis : Montagem {
         return r;
     }
 
+    /// Panel 05's medication box at its place and size, after its whole
+    /// label (which may run longer there in this font).
+    void confereListaDeMedicamentos() {
+        const QLabel* rotulo = paineis->painel(5).rotuloMedicamento;
+        confereRotuloInteiro(rotulo);
+        const QRect lista = comboBox3->geometry();
+        EXPECT_EQ(lista.size(), QSize(345, 21));
+        EXPECT_EQ(lista.top(), 9);
+        EXPECT_EQ(lista.left(), std::max(77, rotulo->geometry().right() + 5));
+    }
+
     QString titulo(int painel) { return paineis->painel(painel).grafico->titulo().join(u'\n'); }
 
     void constroiPorUnidade() {
@@ -125,20 +137,38 @@ void muitasLinhas(Montagem& t, int linhas) {
             .arg(linhas));
 }
 
-/// Every slice has its label; no two labels, nor a label and the title,
-/// share a pixel; none runs off the chart or over the pie.
+/// No two labels, nor a label and the title, share a pixel; none runs off
+/// the chart or over the pie; each names its own slice, and the largest
+/// slice has one.
 void confereRotulos(const charts::GraficoPizza& g) {
     const QList<QGraphicsSimpleTextItem*> rotulos = g.rotulos();
-    ASSERT_EQ(rotulos.size(), g.serie->count());
+    const QList<QPieSlice*> rotuladas = g.fatiasRotuladas();
+    ASSERT_EQ(rotulos.size(), rotuladas.size());
+    if (g.serie->count() > 0) {
+        ASSERT_FALSE(rotulos.isEmpty());
+        EXPECT_TRUE(rotuladas.contains(g.serie->slices().constLast()));
+    }
     QList<QRectF> ocupados;
     for (const QGraphicsSimpleTextItem* titulo : g.tituloGrafico().itens())
         ocupados << titulo->mapRectToParent(titulo->boundingRect());
     const QRectF area = g.chart->plotArea();
-    const QPointF centro = area.center();
+    const QPointF centro(area.left() + area.width() * g.serie->horizontalPosition(),
+                         area.top() + area.height() * g.serie->verticalPosition());
     const qreal raio = std::min(area.width(), area.height()) / 2 * g.serie->pieSize();
+    // The list beside the pie, under the title.
+    if (g.lista) {
+        const QRectF lista = QRectF(g.lista->geometry()).translated(-g.view->pos());
+        ocupados << lista;
+        EXPECT_GT(lista.left(), centro.x() + raio);
+    }
     const QRectF quadro(QPointF(), g.chart->size());
-    for (const QGraphicsSimpleTextItem* r : rotulos) {
+    for (qsizetype i = 0; i < rotulos.size(); ++i) {
+        const QGraphicsSimpleTextItem* r = rotulos[i];
         SCOPED_TRACE(r->text().toStdString());
+        EXPECT_EQ(rotuladas.indexOf(rotuladas[i]), i);
+        // The name may be shortened, never the value.
+        const QString valor = rotuladas[i]->label().section(u' ', -1);
+        EXPECT_TRUE(r->text().endsWith(u' ' + valor));
         const QRectF onde = r->mapRectToParent(r->boundingRect());
         EXPECT_TRUE(quadro.contains(onde));
         for (const QRectF& outro : ocupados)
@@ -148,6 +178,16 @@ void confereRotulos(const charts::GraficoPizza& g) {
         EXPECT_GT(QLineF(centro, perto).length(), raio);
         ocupados << onde;
     }
+}
+
+/// The list beside a pie, row by row: name|value|share.
+QStringList listaDaPizza(const charts::GraficoPizza& g) {
+    QStringList r;
+    const QAbstractItemModel* m = g.lista->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        r << m->index(i, 0).data().toString() + u'|' + m->index(i, 1).data().toString() + u'|' +
+                 m->index(i, 2).data().toString();
+    return r;
 }
 
 QString textoDoPdf(const QString& arquivo) {
@@ -233,7 +273,7 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
          "Exportar05",
          "BitBtn10",
          "BitBtn9",
-         {282, 5, 124, 27},
+         {},
          {704, 5, 91, 27},
          {800, 5, 82, 27}},
         {6,
@@ -257,6 +297,9 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
         EXPECT_EQ(p.grafico->serie->objectName(), QString::fromLatin1(c.serie));
         EXPECT_EQ(p.grafico->serie->name(), QStringLiteral("Qde de Pedidos"));
         EXPECT_EQ(p.grafico->view->geometry(), QRect(0, 40, 888, 560));
+        // The list of the slices over the chart's right side.
+        EXPECT_TRUE(p.grafico->areaDaLista().contains(p.grafico->lista->geometry()));
+        EXPECT_EQ(p.grafico->areaDaLista().right(), 887);
         EXPECT_EQ(p.inferior->text(), QStringLiteral("0"));
         EXPECT_EQ(p.superior->text(), QStringLiteral("10000"));
         EXPECT_EQ(p.inferior->objectName(), QString::fromLatin1(c.inferior));
@@ -269,7 +312,14 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
         EXPECT_EQ(t.achado<QPushButton>(c.fechar)->text(), QStringLiteral("Fechar"));
         QPushButton* exportar = t.achado<QPushButton>(c.exportar);
         EXPECT_EQ(exportar, p.exportar);
-        EXPECT_EQ(exportar->geometry(), c.botaoExportar);
+        if (c.botaoExportar.isValid()) {
+            EXPECT_EQ(exportar->geometry(), c.botaoExportar);
+        } else {
+            // Panel 05's bar is full: the export goes under the list.
+            EXPECT_EQ(exportar->size(), QSize(124, 27));
+            EXPECT_TRUE(p.grafico->areaDaLista().contains(exportar->geometry()));
+            EXPECT_FALSE(exportar->geometry().intersects(p.grafico->lista->geometry()));
+        }
         EXPECT_EQ(exportar->text(), QStringLiteral("Exportar planilha"));
         EXPECT_LE(QFontMetrics(exportar->font()).horizontalAdvance(exportar->text()),
                   exportar->width() - 4);
@@ -312,20 +362,8 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
             EXPECT_GE(caixa->font().pixelSize(), 12);
         }
     }
-    // The medication box keeps its place unless its label runs longer there
-    // (another font), never covering it, and ends before the export. It is
-    // narrower than its names; its list opens wide enough for the longest.
-    const QRect combo = t.comboBox3->geometry();
-    EXPECT_EQ(combo.height(), 21);
-    EXPECT_EQ(combo.top(), 9);
-    EXPECT_GE(combo.left(), 77);
-    EXPECT_EQ(combo.right(), 273);
-    for (const QLabel* l : t.frames[4]->findChildren<QLabel*>()) {
-        if (l->text() == QStringLiteral("Medicamento")) {
-            confereRotuloInteiro(l);
-            EXPECT_LT(l->geometry().right(), combo.left());
-        }
-    }
+    // Its list opens wide enough for the longest name.
+    t.confereListaDeMedicamentos();
     const QString longo = QStringLiteral("Óleo de copaíba d'Amazônia com própolis e mel 30 ml, "
                                          "frasco conta-gotas");
     t.comboBox3->addItem(longo);
@@ -348,6 +386,38 @@ TEST(Paineis, TopBarsAndChartsSitWhereThePanelsPutThem) {
     t.frames[0]->resize(700, 500);
     t.paineis->mostraPainel(1, {});
     EXPECT_EQ(t.paineis->painel(1).grafico->view->geometry(), QRect(0, 40, 700, 460));
+}
+
+TEST(Paineis, ANarrowPanelKeepsEveryButtonInsideAndNothingCovered) {
+    Paineis t;
+    // 800 x 600 less the menu bar; then back to the usual width.
+    for (const int largura : {800, 700, 888}) {
+        SCOPED_TRACE(largura);
+        for (int n = 1; n <= 6; ++n) {
+            SCOPED_TRACE(n);
+            QFrame* f = t.frames[static_cast<size_t>(n - 1)];
+            f->resize(largura, 575);
+            t.paineis->mostraPainel(n, {});
+            const auto& p = t.paineis->painel(n);
+            for (const QPushButton* b : f->findChildren<QPushButton*>()) {
+                EXPECT_TRUE(b->isVisibleTo(f)) << b->objectName().toStdString();
+                EXPECT_TRUE(f->rect().contains(b->geometry())) << b->objectName().toStdString();
+            }
+            confereBarra(f, 40);
+            confereRotuloInteiro(p.legenda);
+            EXPECT_EQ(p.inferior->geometry(), QRect(p.inferior->x(), 8, p.inferior->width(), 21));
+            EXPECT_EQ(p.superior->geometry(), QRect(p.superior->x(), 8, p.superior->width(), 21));
+            if (n == 5) {
+                EXPECT_GE(t.comboBox3->width(), largura == 888 ? 345 : 200);
+                EXPECT_TRUE(p.grafico->areaDaLista().contains(p.exportar->geometry()));
+            }
+            if (largura == 888) {
+                EXPECT_EQ(p.fechar->geometry(),
+                          n <= 4 ? QRect(728, 5, 154, 27) : QRect(800, 5, 82, 27));
+            }
+        }
+    }
+    t.confereListaDeMedicamentos();
 }
 
 // During a build the bar's buttons are disabled; their coloured text must
@@ -495,44 +565,143 @@ TEST(Paineis, ClosingOnePanelEmptiesTheOthersOnTheSameTable) {
     EXPECT_TRUE(t.fatias(1).isEmpty());
 }
 
-TEST(Paineis, PieLabelsNeverOverlapAndTheSmallestRowsShareOneSlice) {
+TEST(Paineis, EveryRowIsASliceAndTheListBesideThePieNamesEachOne) {
     {
         SCOPED_TRACE("a month's units: a slice and a label each");
         Paineis t;
         t.constroiPorUnidade();
-        confereRotulos(*t.paineis->painel(1).grafico);
+        const charts::GraficoPizza& g = *t.paineis->painel(1).grafico;
+        confereRotulos(g);
         EXPECT_EQ(t.fatias(1).size(), 8);
-        EXPECT_EQ(t.paineis->painel(1).grafico->rotulos().constLast()->text(),
-                  QStringLiteral("Policlínica Municipal 12"));
+        EXPECT_EQ(g.rotulos().size(), 8);
+        EXPECT_EQ(listaDaPizza(g).mid(0, 3),
+                  (QStringList{QStringLiteral("Policlínica Municipal|12|25,0 %"),
+                               QStringLiteral("UBS Vila Nova|9|18,8 %"),
+                               QStringLiteral("UBS São José|7|14,6 %")}));
+        EXPECT_EQ(g.lista->model()->headerData(0, Qt::Horizontal).toString(),
+                  QStringLiteral("Unidade de saúde"));
     }
     for (const int painel : {5, 6}) {
         SCOPED_TRACE(painel);
         Paineis t(QString{});
-        muitasLinhas(t, 607);
+        muitasLinhas(t, 932);
         t.paineis->mostraPainel(painel, {});
         QTest::mouseClick(t.paineis->painel(painel).ok, Qt::LeftButton);
         const charts::GraficoPizza& g = *t.paineis->painel(painel).grafico;
         confereRotulos(g);
 
-        // The table and the chart's rows are whole; the picture gathers
-        // the smallest of them in "Outros", first, and keeps the sum.
-        EXPECT_EQ(t.DM2->QdeMedUS.recordCount(), 607);
-        EXPECT_EQ(g.linhas(), 607);
-        const QPieSlice* outros = g.serie->slices().constFirst();
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("^Outros \\((\\d+)\\) (\\d+)$"))
-                .match(outros->label());
-        ASSERT_TRUE(m.hasMatch()) << outros->label().toStdString();
-        EXPECT_EQ(m.captured(1).toInt() + g.serie->count() - 1, 607);
-        EXPECT_EQ(m.captured(2).toDouble(), outros->value());
-        EXPECT_GT(g.serie->count(), 12);
+        // A slice per row, none gathered, ascending; the whole sum.
+        EXPECT_EQ(g.linhas(), 932);
+        ASSERT_EQ(g.serie->count(), 932);
+        for (qsizetype i = 1; i < g.serie->count(); ++i)
+            EXPECT_LE(g.serie->slices().at(i - 1)->value(), g.serie->slices().at(i)->value());
         EXPECT_EQ(g.serie->sum(), t.estacao(QStringLiteral("select sum(QDEDOMEDICAMENTO) from "
                                                            "QDEMEDUS"))
                                       .value(0)
                                       .toDouble());
-        // The rest in ascending order, the largest last.
-        for (qsizetype i = 2; i < g.serie->count(); ++i)
-            EXPECT_LE(g.serie->slices().at(i - 1)->value(), g.serie->slices().at(i)->value());
+        // As many labels as fit, the largest slices first.
+        EXPECT_GT(g.rotulos().size(), 20);
+
+        // The list holds every row, the largest first, each named as its
+        // slice; a per-unit-and-medication pie names both.
+        const QStringList lista = listaDaPizza(g);
+        ASSERT_EQ(lista.size(), 932);
+        QStringList nomesNaLista, nomesNaPizza;
+        // The list shows a unit and its medication on two lines.
+        for (const QString& l : lista)
+            nomesNaLista << l.section(u'|', 0, 0).replace(u'\n', QStringLiteral(" – ")) + u' ' +
+                                l.section(u'|', 1, 1);
+        for (const QPieSlice* f : g.serie->slices())
+            nomesNaPizza << f->label();
+        std::sort(nomesNaLista.begin(), nomesNaLista.end());
+        std::sort(nomesNaPizza.begin(), nomesNaPizza.end());
+        EXPECT_EQ(nomesNaLista, nomesNaPizza);
+        EXPECT_EQ(lista.constFirst().section(u'|', 1, 1), QStringLiteral("400"));
+        EXPECT_EQ(lista.constLast().section(u'|', 1, 1), QStringLiteral("1"));
+        const QRegularExpression ambos(painel == 5
+                                           ? QStringLiteral("^UBS \\d+\nMedicamento \\d+\\|")
+                                           : QStringLiteral("^Medicamento \\d+\\|"));
+        for (const QString& l : lista)
+            EXPECT_TRUE(ambos.match(l).hasMatch()) << l.toStdString();
+        EXPECT_TRUE(g.lista->isVisible());
+    }
+}
+
+TEST(Paineis, TheSliceUnderTheMouseIsHighlightedInThePieAndInTheList) {
+    Paineis t(QString{});
+    muitasLinhas(t, 300);
+    t.paineis->mostraPainel(6, {});
+    QTest::mouseClick(t.paineis->painel(6).ok, Qt::LeftButton);
+    charts::GraficoPizza& g = *t.paineis->painel(6).grafico;
+    const QAbstractItemModel* lista = g.lista->model();
+    const auto linhaDa = [&](const QPieSlice* f) {
+        for (int r = 0; r < lista->rowCount(); ++r)
+            if (lista->index(r, 0).data().toString() + u' ' +
+                    lista->index(r, 1).data().toString() ==
+                f->label())
+                return r;
+        return -1;
+    };
+
+    // A thin slice with no label of its own: the list scrolls to its row,
+    // and its name is drawn beside it.
+    QPieSlice* fina = g.serie->slices().at(3);
+    ASSERT_FALSE(g.fatiasRotuladas().contains(fina));
+    Q_EMIT g.serie->hovered(fina, true);
+    EXPECT_EQ(g.destacada(), fina);
+    EXPECT_TRUE(fina->isExploded());
+    EXPECT_EQ(g.lista->currentIndex().row(), linhaDa(fina));
+    EXPECT_TRUE(g.lista->selectionModel()->isRowSelected(linhaDa(fina)));
+    ASSERT_NE(g.rotuloDoDestaque(), nullptr);
+    EXPECT_TRUE(g.rotuloDoDestaque()->text().startsWith(fina->label()));
+    EXPECT_TRUE(g.lista->viewport()->rect().intersects(
+        g.lista->visualRect(lista->index(linhaDa(fina), 0))));
+    Q_EMIT g.serie->hovered(fina, false);
+    EXPECT_EQ(g.destacada(), nullptr);
+    EXPECT_FALSE(fina->isExploded());
+    EXPECT_EQ(g.rotuloDoDestaque(), nullptr);
+
+    // From the list to the pie.
+    Q_EMIT g.lista->entered(lista->index(0, 1));
+    QPieSlice* maior = g.serie->slices().constLast();
+    EXPECT_EQ(g.destacada()->value(), maior->value());
+    EXPECT_TRUE(g.destacada()->isExploded());
+    QEvent sai(QEvent::Leave);
+    QApplication::sendEvent(g.lista->viewport(), &sai);
+    EXPECT_EQ(g.destacada(), nullptr);
+
+    // The mouse over the pie: the slice is found by its angle, narrow ones
+    // too (a few pixels wide at the edge), and leaving the pie leaves none
+    // highlighted.
+    QApplication::processEvents();
+    const QRectF area = g.chart->plotArea();
+    const QPointF centro(area.left() + area.width() * g.serie->horizontalPosition(),
+                         area.top() + area.height() * g.serie->verticalPosition());
+    const qreal raio = std::min(area.width(), area.height()) / 2 * g.serie->pieSize();
+    const auto pontoNoMeio = [&](qsizetype fatia, qreal distancia) {
+        qreal antes = 0;
+        for (qsizetype i = 0; i < fatia; ++i)
+            antes += g.serie->slices().at(i)->value();
+        const qreal meio =
+            2 * M_PI * (antes + g.serie->slices().at(fatia)->value() / 2) / g.serie->sum();
+        const QPointF noGrafico(centro.x() + distancia * std::sin(meio),
+                                centro.y() - distancia * std::cos(meio));
+        return g.view->mapFromScene(g.chart->mapToScene(noGrafico));
+    };
+    const struct {
+        qsizetype fatia;
+        qreal distancia;
+        bool destaca;
+    } casos[] = {{g.serie->count() - 1, raio / 2, true},
+                 {g.serie->count() - 2, raio * 0.95, true},
+                 {g.serie->count() * 2 / 3, raio * 0.95, true},
+                 {0, raio + 40, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.fatia);
+        QTest::mouseMove(g.view->viewport(), pontoNoMeio(c.fatia, c.distancia));
+        EXPECT_EQ(g.destacada(), c.destaca ? g.serie->slices().at(c.fatia) : nullptr);
+        if (c.destaca)
+            EXPECT_EQ(g.lista->currentIndex().row(), linhaDa(g.serie->slices().at(c.fatia)));
     }
 }
 
@@ -591,8 +760,9 @@ TEST(Paineis, Panel05ChartsOneMedicationOrAll) {
          QStringLiteral("10000"),
          QStringLiteral("Medicamentos / Unidades de Saúde no período de 01/03/24 a 31/03/24   "
                         "Qde total: 20015"),
-         {QStringLiteral("UBS Centro 3"), QStringLiteral("UBS Centro 5"),
-          QStringLiteral("UBS Norte 7")},
+         {QStringLiteral("UBS Centro – Malva tintura 3"),
+          QStringLiteral("UBS Centro – Guaco xarope 5"),
+          QStringLiteral("UBS Norte – Guaco xarope 7")},
          {QStringLiteral("20015"), QStringLiteral("20015"), QStringLiteral("20015"),
           QStringLiteral("20015")}},
         {"one medication, every row outside the range",

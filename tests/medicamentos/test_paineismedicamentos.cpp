@@ -12,6 +12,7 @@
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLegendMarker>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
@@ -516,6 +517,96 @@ TEST(PaineisMedicamentos, ChartsAreWrittenAsPictures) {
     QApplication::processEvents();
     EXPECT_TRUE(t.painel08->grab().save(
         QDir(capturas).filePath(QStringLiteral("principais-medicamentos.png"))));
+}
+
+/// The values written over a chart's bars, as drawn: text and place in the scene.
+QList<std::pair<QString, QRectF>> valoresNasBarras(QChartView* v) {
+    v->grab();
+    const QRectF area = v->chart()->plotArea();
+    QList<std::pair<QString, QRectF>> r;
+    for (const QGraphicsItem* i : v->scene()->items())
+        if (const auto* texto = dynamic_cast<const QGraphicsTextItem*>(i);
+            texto && texto->isVisible() && area.contains(texto->sceneBoundingRect().center()))
+            r.append({texto->toPlainText(), texto->sceneBoundingRect()});
+    std::sort(r.begin(), r.end(),
+              [](const auto& a, const auto& b) { return a.second.left() < b.second.left(); });
+    return r;
+}
+
+TEST(PaineisMedicamentos, BarValuesAreWholeApartAndTheMeansHaveTheirsAndALegend) {
+    // Twenty medications: the values no longer fit across two bars.
+    Paineis t;
+    for (int i = 0; i < 10; ++i)
+        t.m.DM2->SQLConnection1.execute(
+            QStringLiteral("insert into QDEMEDUS (CODIGO, UNIDADEDESAUDE, MEDICAMENTO, "
+                           "QDEDOMEDICAMENTO, QDETOTMEDICAMENTOS) values (?, 'x', ?, ?, ?)"),
+            {100 + i, QStringLiteral("Tintura %1").arg(i), 700 - i * 10, 705 - i * 10});
+    t.m.DM2->SQLConnection1.execute(
+        QStringLiteral("update QDEMEDUS set QDEDOMEDICAMENTO = 15351 where CODIGO = 1"));
+    struct Caso {
+        const char* nome;
+        std::function<QChartView*(Paineis&)> monta;
+        QBarSet* (*medias)(Paineis&);
+        QStringList legenda;
+    };
+    const Caso casos[] = {
+        {"08 with its annual means",
+         [](Paineis& p) {
+             p.p08->recalcula(QStringLiteral("0"), QStringLiteral("1000000"));
+             p.p08->BitBtn20Click();
+             return p.p08->DBChart8;
+         },
+         [](Paineis& p) { return p.p08->Series4; },
+         {QStringLiteral("Qde de Medicamentos"), QStringLiteral("Média anual")}},
+        {"07 with its monthly means",
+         [](Paineis& p) {
+             p.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
+             p.p07->Monta_Producao_Anual(QString(), p.ini(), p.fim());
+             p.p07->BitBtn16Click();
+             return p.p07->DBChart7;
+         },
+         [](Paineis& p) { return p.p07->Series3; },
+         {QStringLiteral("Produção anual"), QStringLiteral("Média mensal")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QChartView* v = c.monta(t);
+        QApplication::processEvents();
+        const QList<std::pair<QString, QRectF>> valores = valoresNasBarras(v);
+        const QRectF area = v->chart()->plotArea();
+        // Every bar of both sets has its value, whole, inside the plot,
+        // apart from the others; the first one reads the whole first value.
+        const auto* barras = qobject_cast<QBarSeries*>(v->chart()->series().constFirst());
+        ASSERT_EQ(barras->count(), 2);
+        EXPECT_EQ(valores.size(), barras->barSets().at(0)->count() * 2);
+        ASSERT_FALSE(valores.isEmpty());
+        EXPECT_EQ(valores.constFirst().first,
+                  QString::number(barras->barSets().at(0)->at(0), 'f', 0));
+        QStringList medias;
+        for (int i = 0; i < c.medias(t)->count(); ++i)
+            medias << QString::number(c.medias(t)->at(i), 'f', 0);
+        for (qsizetype i = 0; i < valores.size(); ++i) {
+            SCOPED_TRACE(valores[i].first.toStdString());
+            EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(valores[i].second));
+            EXPECT_FALSE(valores[i].first.startsWith(u'-'));
+            if (i > 0) {
+                EXPECT_FALSE(valores[i].second.intersects(valores[i - 1].second));
+            }
+        }
+        for (const QString& m : medias)
+            EXPECT_TRUE(std::any_of(valores.begin(), valores.end(), [&m](const auto& valor) {
+                return valor.first == m;
+            })) << m.toStdString();
+        // A legend names both sets while the means are shown.
+        const QLegend* legenda = v->chart()->legend();
+        EXPECT_TRUE(legenda->isVisible());
+        QStringList nomes;
+        for (const QLegendMarker* marca : legenda->markers())
+            nomes << marca->label();
+        EXPECT_EQ(nomes, c.legenda);
+    }
+    t.p08->BitBtn20Click();
+    EXPECT_FALSE(t.p08->DBChart8->chart()->legend()->isVisible());
 }
 
 TEST(PainelGrafico07, AnEmptyChartShowsNoYearOfThePreviousOne) {
