@@ -314,10 +314,10 @@ TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
              c.BitBtn13->click();
          },
          c.Memo1, c.listagemMemo1, QPageLayout::Portrait,
-         u"Rastreamento do lote de medicamento 01.12.1"_s, u"NOME"_s},
+         u"Rastreamento do lote de medicamento 01.12.1"_s, u"Unidade de saúde"_s},
         // Lines of 135 characters: landscape paper.
         {"matrices", [&] { c.HomeopMatrizesHomeopticas1Click(); }, c.Memo2, c.listagemMemo2,
-         QPageLayout::Landscape, u"Matrizes homeopáticas"_s, u"CODIGO"_s},
+         QPageLayout::Landscape, u"Matrizes homeopáticas"_s, u"Código"_s},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -455,7 +455,8 @@ TEST(PainelRastreamento, RecolhimentoCancelledOrOfALotNoOneReceivedWritesNothing
 
     rastreia(c, &app::PainelRastreamentoControle::Rastreamentodemedicamentosporlote1Click,
              u"NADA"_s);
+    // The trace says so over its listing, and the kit again.
     c.Recolhimento->click();
-    EXPECT_EQ(t.dialogs.messages, QStringList{u"Lote NADA não encontrado."_s});
+    EXPECT_EQ(t.dialogs.messages, QStringList(2, u"Lote NADA não encontrado."_s));
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
