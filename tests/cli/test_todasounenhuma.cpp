@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -141,13 +142,21 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
                               {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
             GTEST_SKIP() << "cannot make a mount namespace here (not root)";
         env.insert(QStringLiteral("FIREBIRD_LOCK"), pasta.root() + QStringLiteral("/trava"));
+        // A build under /tmp (a clone there) stays reachable: the old /tmp is
+        // kept on /mnt and the build's folder bound back before /tmp fills.
+        env.insert(QStringLiteral("PASTA_DO_PROGRAMA"), QFileInfo(executavel).absolutePath());
         args.prepend(executavel);
         args = QStringList{QStringLiteral("-m"),
                            QStringLiteral("--propagation"),
                            QStringLiteral("private"),
                            QStringLiteral("sh"),
                            QStringLiteral("-c"),
-                           QStringLiteral("mount -t tmpfs -o size=64k tmpfs /tmp && "
+                           QStringLiteral("mount --bind /tmp /mnt && "
+                                          "mount -t tmpfs -o size=64k tmpfs /tmp && "
+                                          "case \"$PASTA_DO_PROGRAMA\" in /tmp/*) "
+                                          "mkdir -p \"$PASTA_DO_PROGRAMA\" && mount --bind "
+                                          "\"/mnt${PASTA_DO_PROGRAMA#/tmp}\" "
+                                          "\"$PASTA_DO_PROGRAMA\" || exit 99;; esac && "
                                           "dd if=/dev/zero of=/tmp/enchimento bs=4k 2>/dev/null; "
                                           "exec \"$@\""),
                            QStringLiteral("sh")} +
