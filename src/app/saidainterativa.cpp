@@ -15,6 +15,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
@@ -134,6 +135,10 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
                      [&report](QPrinter* target) { printPages(report, *target); });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->setZoomFactor(m_settings.previewZoom / 100.0);
+    // Qt sizes the preview to its toolbar and a strip of page; this is also
+    // its size when unmaximised, or where no window manager maximises it.
+    if (const QScreen* tela = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(tela->availableGeometry().size() * 0.85);
     if (m_settings.previewMaximized)
         dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
     if (auto* barra = dialog.findChild<QToolBar*>(); barra && exportaPlanilha) {

@@ -22,6 +22,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -78,6 +79,30 @@ TEST(Interactive, PreviewIsMaximisedAtFullSize) {
     EXPECT_DOUBLE_EQ(zoom, 1.0);
     EXPECT_EQ(pages, 1);
     EXPECT_FALSE(p.m.DM2->QdePedUS.active());
+}
+
+TEST(Interactive, PreviewNotMaximisedOpensAtMostOfTheScreen) {
+    // Left to itself the preview opens at its toolbar's width and a strip of
+    // page; unmaximised (or without a window manager) it must still be usable.
+    Interativo p;
+    p.rm->rvstm1.previewMaximized = false;
+    whenModal<app::OutputOptionsDialog>([&](app::OutputOptionsDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
+        d->accept();
+    });
+    QSize tamanho;
+    QSize tela;
+    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+        tamanho = d->size();
+        tela = d->screen()->availableGeometry().size();
+        d->reject();
+    });
+    p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    ASSERT_TRUE(tela.isValid());
+    EXPECT_GE(tamanho.width(), tela.width() * 3 / 4);
+    EXPECT_GE(tamanho.height(), tela.height() * 3 / 4);
+    EXPECT_LE(tamanho.width(), tela.width());
+    EXPECT_LE(tamanho.height(), tela.height());
 }
 
 TEST(Interactive, PreviewExportsTheWorkTableToASheet) {
