@@ -321,10 +321,11 @@ void TFormLivros::carregaListas() {
 }
 
 void TFormLivros::FormResize() {
-    const QRect janela = frameGeometry();
-    Painel_Grafico_07->resize(janela.width() - 8, janela.height() - 40);
+    if (!m_painel07 || !m_painel08)
+        return; // still being made
+    m_painel07->posiciona();
     DBChart7->resize(DBChart7->width(), Painel_Grafico_07->height() - 41);
-    Painel_Grafico_08->resize(janela.width() - 11, janela.height() - 40);
+    m_painel08->posiciona();
     DBChart8->resize(DBChart8->width(), Painel_Grafico_08->height() - 41);
 }
 

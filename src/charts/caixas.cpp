@@ -63,6 +63,12 @@ void emUmaLinha(QLabel* rotulo, int topo) {
     rotulo->move(rotulo->x(), topo);
 }
 
+void cobreOPai(QWidget* painel, QPoint canto) {
+    // Without a window around it (batch mode) the panel keeps its size.
+    if (const QWidget* pai = painel->parentWidget())
+        painel->setGeometry(QRect(canto, pai->rect().bottomRight()));
+}
+
 void listaInteira(QComboBox* lista) {
     // The list's items give no width for their texts: they are measured
     // here, with room for an item's margins.

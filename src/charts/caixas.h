@@ -46,4 +46,10 @@ void estreitaAoTexto(QPushButton* botao, const QString& texto = {});
 /// is narrower than its names, and keeps it so as the items change.
 void listaInteira(QComboBox* lista);
 
+/// Places a bar chart's panel from `canto` to the far edges of the area it
+/// lies in, so that it covers whatever panel is left open beneath it. Its old
+/// size, the window's outer size less a frame of fixed width, left the pie
+/// panels showing at the edges under window managers with thinner frames.
+void cobreOPai(QWidget* painel, QPoint canto);
+
 } // namespace charts

@@ -149,11 +149,7 @@ void PainelGrafico07::Painel_Grafico_07Exit() {
 }
 
 void PainelGrafico07::posiciona() {
-    // Without a window around it (batch mode) the panel keeps its size.
-    if (!Painel_Grafico_07->parentWidget())
-        return;
-    const QRect janela = Painel_Grafico_07->window()->frameGeometry();
-    Painel_Grafico_07->setGeometry(2, 3, janela.width() - 8, janela.height() - 40);
+    cobreOPai(Painel_Grafico_07, {2, 3});
 }
 
 void PainelGrafico07::dimensionaGrafico() {

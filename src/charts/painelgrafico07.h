@@ -69,11 +69,14 @@ public:
     QBarSet* Series2 = nullptr;
     QBarSet* Series3 = nullptr;
 
+public:
+    /// Over the whole area below the menu, from its usual corner.
+    void posiciona();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void posiciona();
     void dimensionaGrafico();
 
     data::TDM& m_dm;

@@ -338,11 +338,7 @@ void PainelGrafico08::BitBtn22Click() {
 }
 
 void PainelGrafico08::posiciona() {
-    // Without a window around it (batch mode) the panel keeps its size.
-    if (!Painel_Grafico_08->parentWidget())
-        return;
-    const QRect janela = Painel_Grafico_08->window()->frameGeometry();
-    Painel_Grafico_08->setGeometry(3, 3, janela.width() - 11, janela.height() - 40);
+    cobreOPai(Painel_Grafico_08, {3, 3});
 }
 
 void PainelGrafico08::dimensionaGrafico() {

@@ -82,6 +82,10 @@ public:
     QPushButton* BitBtn21;
     QPushButton* BitBtn22;
 
+public:
+    /// Over the whole area below the menu, from its usual corner.
+    void posiciona();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -89,7 +93,6 @@ private:
     void criaBarra();
     void criaRevisao();
     std::optional<statistics::Faixa> faixa();
-    void posiciona();
     void dimensionaGrafico();
     void acompanhaDataset();
     /// The current row's name and values in the label and the two boxes.

@@ -350,17 +350,22 @@ TEST(Janela, EnterMovesToTheNextControl) {
 }
 
 TEST(Janela, ResizeSizesTheLargeChartPanels) {
+    // The bar charts' panels reach the far edges of the area below the menu,
+    // whatever frame the window manager draws: a pie panel left open beneath
+    // must not show at their edges.
     Janela j;
     auto& f = *j.form;
-    // 800 x 600 is the outer size, frame included.
-    const QSize moldura = f.frameGeometry().size() - f.size();
-    f.resize(QSize(800, 600) - moldura);
-    f.FormResize();
-    ASSERT_EQ(f.frameGeometry().size(), QSize(800, 600));
-    EXPECT_EQ(f.Painel_Grafico_07->size(), QSize(792, 560));
-    EXPECT_EQ(f.DBChart7->height(), 519);
-    EXPECT_EQ(f.Painel_Grafico_08->size(), QSize(789, 560));
-    EXPECT_EQ(f.DBChart8->height(), 519);
+    for (const QSize tamanho : {QSize(800, 600), QSize(1000, 700)}) {
+        SCOPED_TRACE(tamanho.width());
+        f.resize(tamanho);
+        QApplication::processEvents();
+        const QRect cliente = f.PainelLivro->rect();
+        EXPECT_EQ(f.Painel_Grafico_07->geometry(), QRect(QPoint(2, 3), cliente.bottomRight()));
+        EXPECT_EQ(f.DBChart7->height(), f.Painel_Grafico_07->height() - 41);
+        EXPECT_EQ(f.Painel_Grafico_08->geometry(), QRect(QPoint(3, 3), cliente.bottomRight()));
+        EXPECT_EQ(f.DBChart8->height(), f.Painel_Grafico_08->height() - 41);
+        EXPECT_EQ(f.Painel_Grafico_01->geometry(), cliente);
+    }
 }
 
 // The smallest window the panels are made for: every button of every
