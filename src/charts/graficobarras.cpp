@@ -244,7 +244,9 @@ void GraficoBarras::ajustaValores() {
     const bool visiveis = deitados || altura <= barra + 2;
     if (barras->isLabelsVisible() != visiveis)
         barras->setLabelsVisible(visiveis);
-    const qreal angulo = deitados ? 0 : -90;
+    // Qt turns a label only when its angle is not 0: one stood upright keeps
+    // standing at 0. A hundredth of a degree lays it down, unseen.
+    const qreal angulo = deitados ? 0.01 : -90;
     if (barras->labelsAngle() != angulo)
         barras->setLabelsAngle(angulo);
     // Room above the tallest bar for its value, as it is written.

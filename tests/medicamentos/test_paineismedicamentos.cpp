@@ -533,6 +533,21 @@ QList<std::pair<QString, QRectF>> valoresNasBarras(QChartView* v) {
     return r;
 }
 
+TEST(PaineisMedicamentos, ValuesThatFitTheirBarsLieAcrossThem) {
+    // A chart first laid out small (its values stood upright then) and then
+    // at its size: three years, each bar far wider than its value.
+    Paineis t;
+    t.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
+    t.p07->Monta_Producao_Anual(QString(), t.ini(), t.fim());
+    QApplication::processEvents();
+    const QList<std::pair<QString, QRectF>> valores = valoresNasBarras(t.p07->DBChart7);
+    ASSERT_FALSE(valores.isEmpty());
+    for (const auto& [texto, onde] : valores) {
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_GT(onde.width(), onde.height());
+    }
+}
+
 TEST(PaineisMedicamentos, BarValuesAreWholeApartAndTheMeansHaveTheirsAndALegend) {
     // Twenty medications: the values no longer fit across two bars.
     Paineis t;
