@@ -50,6 +50,7 @@ void Dataset::setColumns(QStringList names, const std::vector<bool>& nullable) {
     for (size_t i = 0; i < nullable.size(); ++i)
         m_required[i] = !nullable[i];
     m_rows.clear();
+    m_spooled.reset();
     m_deleted.clear();
 }
 
@@ -68,13 +69,12 @@ void Dataset::openIn(fb::Transaction* tra) {
     openBy([&] { fetch(tra); });
 }
 
-void Dataset::openWithRows(fb::Transaction& tra, std::vector<QVariantList> rows) {
+void Dataset::openWithRows(fb::Transaction& tra, std::unique_ptr<FileiraLinhas> rows) {
     openBy([&] {
         const fb::Statement stmt(tra, m_sql);
         setColumns(stmt.columnNames(), stmt.nullableColumns());
-        m_rows.reserve(rows.size());
-        for (QVariantList& values : rows)
-            appendFetched(std::move(values));
+        rows->conclui();
+        m_spooled = std::move(rows);
     });
 }
 
@@ -91,12 +91,12 @@ void Dataset::openBy(const std::function<void()>& load) {
     m_state = State::Browse;
     m_current = 0;
     m_bof = true;
-    m_eof = m_rows.empty();
+    m_eof = isEmpty();
     if (m_model)
         m_model->reset();
     if (afterOpen)
         afterOpen(*this);
-    if (!m_rows.empty() && afterScroll)
+    if (!isEmpty() && afterScroll)
         afterScroll(*this);
 }
 
@@ -107,6 +107,7 @@ void Dataset::close() {
         beforeClose(*this);
     m_state = State::Inactive;
     m_rows.clear();
+    m_spooled.reset();
     m_deleted.clear();
     m_editBackup.reset();
     m_current = 0;
@@ -135,8 +136,8 @@ void Dataset::scrolled() {
 void Dataset::first() {
     requireBrowse();
     m_bof = true;
-    m_eof = m_rows.empty();
-    if (m_rows.empty())
+    m_eof = isEmpty();
+    if (isEmpty())
         return;
     m_current = 0;
     scrolled();
@@ -169,8 +170,8 @@ void Dataset::prior() {
 void Dataset::last() {
     requireBrowse();
     m_eof = true;
-    m_bof = m_rows.empty();
-    if (m_rows.empty())
+    m_bof = isEmpty();
+    if (isEmpty())
         return;
     m_current = recordCount() - 1;
     scrolled();
@@ -202,9 +203,9 @@ QVariant Dataset::fieldByName(const QString& field) const {
     const int i = fieldIndex(field);
     if (i < 0)
         throw fb::Error(QStringLiteral("%1: campo '%2' não encontrado").arg(m_name, field));
-    if (m_rows.empty())
+    if (isEmpty())
         return {};
-    return m_rows[static_cast<size_t>(m_current)].values.at(i);
+    return value(m_current, i);
 }
 
 QString Dataset::asString(const QString& field) const {
@@ -226,6 +227,8 @@ void Dataset::setFieldValue(const QString& field, const QVariant& value) {
 QVariant Dataset::value(int row, int column) const {
     if (row < 0 || row >= recordCount() || column < 0 || column >= m_fields.size())
         return {};
+    if (m_spooled)
+        return m_spooled->linha(row).value(column);
     return m_rows[static_cast<size_t>(row)].values.at(column);
 }
 
@@ -239,7 +242,14 @@ void Dataset::insert() {
     insertBlankRow(m_rows.empty() ? 0 : m_current);
 }
 
+void Dataset::requireEditable() const {
+    if (m_spooled)
+        throw fb::Error(
+            QStringLiteral("%1: as linhas deste conjunto são só para leitura").arg(m_name));
+}
+
 void Dataset::insertBlankRow(int at) {
+    requireEditable();
     Row row;
     for (int i = 0; i < m_fields.size(); ++i) {
         row.values.append(QVariant());
@@ -261,6 +271,7 @@ void Dataset::insertBlankRow(int at) {
 
 void Dataset::edit() {
     requireActive();
+    requireEditable();
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (m_rows.empty()) {
@@ -324,6 +335,7 @@ void Dataset::cancel() {
 
 void Dataset::remove() {
     requireActive();
+    requireEditable();
     if (m_state == State::Insert) {
         cancel();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/fileiralinhas.h"
 #include "data/sqlconnection.h"
 
 #include <QAbstractTableModel>
@@ -55,8 +56,9 @@ public:
     void openIn(fb::Transaction* tra);
     /// Opens over `rows` the caller has just written in `tra`, each as the
     /// command text would read it back (int for INTEGER, QDate, QString):
-    /// the statement is prepared for its columns, not run.
-    void openWithRows(fb::Transaction& tra, std::vector<QVariantList> rows);
+    /// the statement is prepared for its columns, not run. Rows kept so are
+    /// read only: editing them throws.
+    void openWithRows(fb::Transaction& tra, std::unique_ptr<FileiraLinhas> rows);
     void close();
     bool active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -69,10 +71,12 @@ public:
     void moveTo(int row);
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    bool isEmpty() const { return m_rows.empty(); }
-    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const {
+        return m_spooled ? m_spooled->linhas() : static_cast<int>(m_rows.size());
+    }
     /// Current row, 0-based; -1 when empty.
-    int recNo() const { return m_rows.empty() ? -1 : m_current; }
+    int recNo() const { return isEmpty() ? -1 : m_current; }
 
     QStringList fieldNames() const { return m_fields; }
     int fieldIndex(const QString& field) const;
@@ -118,6 +122,7 @@ private:
 
     void requireActive() const;
     void requireBrowse();
+    void requireEditable() const;
     /// A blank row put at `at` and made current, in insert state.
     void insertBlankRow(int at);
     void scrolled();
@@ -141,6 +146,7 @@ private:
     QStringList m_fields;
     std::vector<bool> m_required;
     std::vector<Row> m_rows;
+    std::unique_ptr<FileiraLinhas> m_spooled; ///< the rows instead of m_rows, read only
     std::vector<QVariantList> m_deleted;
     std::optional<Row> m_editBackup;
     int m_current = 0;

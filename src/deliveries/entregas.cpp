@@ -4,6 +4,7 @@
 #include "deliveries/entregas.h"
 
 #include "data/falhas.h"
+#include "data/fileiralinhas.h"
 #include "data/firebird.h"
 #include "data/listascampos.h"
 #include "deliveries/descricaoformula.h"
@@ -77,6 +78,12 @@ const QString kColunasPedido = QStringLiteral(
     "p.FONEPACIENTE, p.MEDICO, p.CONSELHOPROFISSIONAL, p.CRM, p.UFCONSELHO");
 constexpr int kDetalhe = 13; // first column after the order's
 
+// Every walk starts from the period's orders through the date index: with
+// the index statistics of a database filled after its indexes were made
+// (all 0), the optimizer starts from the items and reads the whole history.
+const QString kPlanoDosPedidos = QStringLiteral(" plan (p index (PEDIDOS_DATAPEDIDO))");
+const QString kPlanoDaData = QStringLiteral(" plan sort (join (p index (PEDIDOS_DATAPEDIDO), %1))");
+
 struct PedidoLido {
     QString estacao;
     int npedido = 0;
@@ -149,12 +156,13 @@ QString numeroDoPedido(const QString& estacao, qint64 npedido) {
 }
 
 /// Writes the lines of one build through one prepared INSERT; keeps them in
-/// `linhas`, when given, as RELENTR gives them back.
+/// `linhas`, when given, as RELENTR gives them back: in a file, block by block,
+/// so a year of a big city takes the memory of a day.
 class GravadorLinhas {
 public:
     GravadorLinhas(data::fb::Transaction& tra, const QString& loja, const QString& codLivro,
                    int numeroInicial, const QString& local, bool todasAsUnidades,
-                   bool& falhouAoGravar, std::vector<QVariantList>* linhas)
+                   bool& falhouAoGravar, data::FileiraLinhas* linhas)
         : m_insert(tra, QStringLiteral("insert into RELENTR (") + listas::RelEntr +
                             QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
           m_loja(loja), m_codLivro(corta(codLivro, kCodLivro)), m_numero(numeroInicial),
@@ -196,7 +204,7 @@ public:
         if (m_linhas) {
             // Written, so it fits the INTEGER column, which reads back as int.
             valores[2] = static_cast<int>(m_numero);
-            m_linhas->push_back(std::move(valores));
+            m_linhas->acrescenta(valores);
         }
     }
 
@@ -210,7 +218,7 @@ private:
     QString m_lote;
     bool m_todasAsUnidades;
     bool& m_falhou;
-    std::vector<QVariantList>* m_linhas;
+    data::FileiraLinhas* m_linhas;
     int m_gravadas = 0;
 };
 
@@ -232,7 +240,7 @@ qint64 caminhaFitoterapia(data::fb::Transaction& tra, const Filtro& filtro, Cami
                  QStringLiteral(", i.ESTACAO, i.NPEDIDO, i.DESCRICAO, i.QDE, i.UNIDADE, "
                                 "i.NUMLOTEMEDICAM from PEDIDOS p left join ITENS i on "
                                 "i.ESTACAO = p.ESTACAO and i.NPEDIDO = p.NPEDIDO where ") +
-                 filtro.where +
+                 filtro.where + kPlanoDaData.arg(QStringLiteral("i index (PK_ITENS)")) +
                  // The items used to be re-read without ORDER BY: storage order.
                  QStringLiteral(" order by p.DATAPEDIDO, p.ESTACAO, p.NPEDIDO, i.RDB$DB_KEY"));
     auto c = consulta.open(filtro.valores);
@@ -275,6 +283,7 @@ qint64 caminhaHomeopatia(data::fb::Transaction& tra, const Filtro& filtro, Camin
                      "left join COMPEDID c on f.TAMROTULO = 'HOM' and c.ESTACAO = f.ESTACAO and "
                      "c.NPEDIDO = f.NPEDIDO and c.NFORMULA = f.NFORMULA where ") +
                  filtro.where +
+                 kPlanoDaData.arg(QStringLiteral("f index (PK_PEDIFORM), c index (PK_COMPEDID)")) +
                  QStringLiteral(" order by p.DATAPEDIDO, p.ESTACAO, p.NPEDIDO, f.RDB$DB_KEY, "
                                 "c.RDB$DB_KEY"));
     constexpr int f0 = kDetalhe;
@@ -362,6 +371,7 @@ qint64 caminhaHomeopatia(data::fb::Transaction& tra, const Filtro& filtro, Camin
 qint64 caminhaSemLinhas(data::fb::Transaction& tra, const Filtro& filtro, Caminhada& caminhada) {
     data::fb::Statement consulta(tra, QStringLiteral("select ") + kColunasPedido +
                                           QStringLiteral(" from PEDIDOS p where ") + filtro.where +
+                                          kPlanoDosPedidos +
                                           QStringLiteral(" order by p.DATAPEDIDO, p.ESTACAO, "
                                                          "p.NPEDIDO"));
     auto c = consulta.open(filtro.valores);
@@ -396,7 +406,7 @@ Livro leLivro(data::fb::Transaction& tra, const QString& cnpj) {
 
 int contaPedidos(data::fb::Transaction& tra, const Filtro& filtro) {
     data::fb::Statement consulta(tra, QStringLiteral("select count(*) from PEDIDOS p where ") +
-                                          filtro.where);
+                                          filtro.where + kPlanoDosPedidos);
     auto c = consulta.open(filtro.valores);
     return c->next() ? c->value(0).toInt() : 0;
 }
@@ -482,9 +492,11 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
                 falhouAoGravar = true;
                 throw;
             }
-            std::vector<QVariantList> linhas;
+            std::unique_ptr<data::FileiraLinhas> linhas;
+            if (abreParaRelatorio)
+                linhas = std::make_unique<data::FileiraLinhas>();
             GravadorLinhas gravador(tra, loja, livro.codigo, livro.numeroInicial, local, todas,
-                                    falhouAoGravar, abreParaRelatorio ? &linhas : nullptr);
+                                    falhouAoGravar, linhas.get());
             Caminhada caminhada(
                 amb.progresso, r.pedidos,
                 ctx.cfg.SoEnderCompleto.startsWith(QLatin1Char('S'), Qt::CaseInsensitive));

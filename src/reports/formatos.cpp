@@ -4,13 +4,34 @@
 #include "platform/saidainteira.h"
 
 #include <QFileInfo>
+#include <limits>
 
 namespace reports {
 
 namespace {
 
+/// The CSV text in pieces of about `porPedaco` bytes, each handed to `escreve`.
+template <typename Escreve>
+void produzCsv(const TabelaPlanilha& tabela, qsizetype porPedaco, Escreve&& escreve) {
+    QByteArray texto = linhaCsv(tabela.colunas, u',');
+    for (int r = 0; r < tabela.linhas; ++r) {
+        QStringList valores;
+        for (int c = 0; c < tabela.colunas.size(); ++c)
+            valores << tabela.valor(r, c).toString();
+        texto += linhaCsv(valores, u',');
+        if (texto.size() >= porPedaco) {
+            escreve(texto);
+            texto.clear();
+        }
+    }
+    escreve(texto);
+}
+
 void gravaCsv(const TabelaExportada& t, const QString& arquivo) {
-    platform::gravaArquivoInteiro(arquivo, textoCsv(t.trabalho));
+    // Written as it is made: a list of any length takes the same memory.
+    platform::SaidaInteira saida(arquivo);
+    produzCsv(t.trabalho, 1 << 16, [&saida](const QByteArray& pedaco) { saida.escreve(pedaco); });
+    saida.commit();
 }
 
 void gravaCsvBrasil(const TabelaExportada& t, const QString& arquivo) {
@@ -95,13 +116,9 @@ void gravaDataset(data::Dataset& ds, const QString& titulo, const QString& perio
 }
 
 QByteArray textoCsv(const TabelaPlanilha& tabela) {
-    QByteArray texto = linhaCsv(tabela.colunas, u',');
-    for (int r = 0; r < tabela.linhas; ++r) {
-        QStringList valores;
-        for (int c = 0; c < tabela.colunas.size(); ++c)
-            valores << tabela.valor(r, c).toString();
-        texto += linhaCsv(valores, u',');
-    }
+    QByteArray texto;
+    produzCsv(tabela, std::numeric_limits<qsizetype>::max(),
+              [&texto](const QByteArray& pedaco) { texto += pedaco; });
     return texto;
 }
 

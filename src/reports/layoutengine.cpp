@@ -313,14 +313,18 @@ private:
         std::iota(m_order.begin(), m_order.end(), 0);
         if (m_sortColumns.empty())
             return;
-        std::stable_sort(m_order.begin(), m_order.end(), [this](int a, int b) {
+        const auto antes = [this](int a, int b) {
             for (const auto& [col, desc] : m_sortColumns) {
                 const int c = compareValues(m_main->value(a, col), m_main->value(b, col));
                 if (c != 0)
                     return desc ? c > 0 : c < 0;
             }
             return false;
-        });
+        };
+        // Rows that come in order (a list numbered as written) are read once,
+        // in order, instead of hopping between the halves of a merge.
+        if (!std::is_sorted(m_order.begin(), m_order.end(), antes))
+            std::stable_sort(m_order.begin(), m_order.end(), antes);
     }
 
     // ---- values

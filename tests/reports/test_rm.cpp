@@ -1,4 +1,9 @@
 #include "programfixture.h"
+#include "data/fileiralinhas.h"
+#include "deliveries/entregas.h"
+#include "fixtures/leplanilha.h"
+#include "interfaces/progress.h"
+#include "reports/formatos.h"
 #include "reports/reporterror.h"
 #include "reporttesting.h"
 
@@ -414,4 +419,63 @@ TEST(RM, LayoutErrorsNameFileLineFieldAndConnection) {
             << e.message().toStdString();
     }
     EXPECT_FALSE(p.m.DM2->QdeMedUS.active()) << "the dataset opened for it was closed";
+}
+
+TEST(RM, ADeliveryListPrintsAndExportsAlikeWhereverItsBlocksOfLinesEnd) {
+    Program p;
+    // 40 orders of three items over two units: 120 lines, several pages.
+    QString sql;
+    for (int n = 1; n <= 40; ++n) {
+        testing_support::Ped ped;
+        ped.npedido = n;
+        ped.nome = n % 2 ? QStringLiteral("UBS Centro") : QStringLiteral("Posto Sul");
+        ped.data = QDate(2024, 3, 1).addDays(n % 28).toString(Qt::ISODate);
+        ped.paciente = QStringLiteral("Paciente %1 Conceição").arg(n);
+        sql += ped.sql();
+        for (int i = 1; i <= 3; ++i)
+            sql += testing_support::item(n, QStringLiteral("P%1").arg(i),
+                                         QStringLiteral("Tintura de Calêndula nº %1").arg(i),
+                                         QString::number(i * 1.5), QStringLiteral("fr"),
+                                         QStringLiteral("L-%1").arg(n));
+    }
+    fixtures::TorvenixFolder::runSql(p.folder.sharedDatabase(), sql);
+
+    requests::Pedido pedido;
+    pedido.UnidadeSaudeEscolhida = testing_support::kTodasAsUnidades;
+    platform::NoProgress progresso;
+    struct Saidas {
+        QString texto;
+        QByteArray csv;
+        QJsonObject planilha;
+    };
+    QList<Saidas> saidas;
+    // A block of one line, blocks that end inside an order and a page, the default.
+    for (int porBloco : {1, 7, 0}) {
+        SCOPED_TRACE(porBloco);
+        data::FileiraLinhas::defineLinhasPorBloco(porBloco);
+        const QString base = p.out.filePath(QStringLiteral("lista-%1").arg(porBloco));
+        p.rm->setPdfDestination(base + QStringLiteral(".pdf"));
+        requests::Ambiente amb{p.ctx, *p.m.DM, *p.m.DM2, pedido, progresso, *p.rm};
+        const auto r = deliveries::Prepara_Entregas_FB(amb, 1, {}, QDateTime(QDate(2024, 3, 1), {}),
+                                                       QDateTime(QDate(2024, 3, 31), {}));
+        data::FileiraLinhas::defineLinhasPorBloco(0);
+        ASSERT_EQ(r.linhasGravadas, 120);
+        reports::gravaDataset(p.m.DM->RelEntr, QStringLiteral("Lista"), QStringLiteral("março"),
+                              {{QStringLiteral("--csv"), base + QStringLiteral(".csv")},
+                               {QStringLiteral("--xlsx"), base + QStringLiteral(".xlsx")}});
+        p.m.DM->RelEntr.close();
+        QFile csv(base + QStringLiteral(".csv"));
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+        saidas.append({pdfText(base + QStringLiteral(".pdf")), csv.readAll(),
+                       fixtures::lePlanilha(base + QStringLiteral(".xlsx"))});
+    }
+    ASSERT_EQ(saidas.size(), 3);
+    EXPECT_TRUE(saidas[2].texto.contains(QStringLiteral("Total de itens: 120")));
+    EXPECT_GE(saidas[2].texto.count(u'\f'), 3) << "several pages";
+    EXPECT_EQ(saidas[2].csv.count("\r\n"), 121);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(saidas[i].texto, saidas[2].texto);
+        EXPECT_EQ(saidas[i].csv, saidas[2].csv);
+        EXPECT_EQ(saidas[i].planilha, saidas[2].planilha);
+    }
 }
