@@ -143,8 +143,8 @@ TEST(PainelGrafico08, MainMedicationsChartTheRangeLargestFirst) {
     EXPECT_EQ(p.Edit14->text(), QStringLiteral("5000"));
     EXPECT_EQ(p.Edit15->text(), QStringLiteral("1000000"));
     EXPECT_TRUE(t.painel08->isVisible());
-    EXPECT_EQ(t.painel08->geometry(), QRect(3, 3, t.janela.frameGeometry().width() - 11,
-                                            t.janela.frameGeometry().height() - 40));
+    // Over the whole area it lies in, from its corner.
+    EXPECT_EQ(t.painel08->geometry(), QRect(QPoint(3, 3), t.janela.rect().bottomRight()));
     EXPECT_EQ(p.DBChart8->height(), t.painel08->height() - 41);
     EXPECT_EQ(p.grafico->categorias(),
               (QStringList{QStringLiteral("Guaco xarope 100 ml"),
@@ -436,8 +436,7 @@ TEST(PainelGrafico07, AnnualProductionRedoesPerSpecialtyAndShowsMonthlyMeans) {
     t.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
     p.Monta_Producao_Anual(QString(), t.ini(), t.fim());
     EXPECT_TRUE(t.painel07->isVisible());
-    EXPECT_EQ(t.painel07->geometry(), QRect(2, 3, t.janela.frameGeometry().width() - 8,
-                                            t.janela.frameGeometry().height() - 40));
+    EXPECT_EQ(t.painel07->geometry(), QRect(QPoint(2, 3), t.janela.rect().bottomRight()));
     EXPECT_EQ(p.DBChart7->height(), t.painel07->height() - 41);
     EXPECT_EQ(p.DBChart7->width(), t.painel07->width() - 8);
     EXPECT_EQ(p.grafico->categorias(), (QStringList{QStringLiteral("2022"), QStringLiteral("2023"),
