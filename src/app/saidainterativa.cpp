@@ -131,7 +131,9 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
     QPrintPreviewDialog dialog(&p, m_parent);
     dialog.setWindowTitle(m_settings.previewTitle);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* target) { printPages(report, *target); });
+                     [this, &report](QPrinter* target) {
+                         data::naBorda(registraErro, [&] { printPages(report, *target); });
+                     });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->setZoomFactor(m_settings.previewZoom / 100.0);
     if (m_settings.previewMaximized)
@@ -140,9 +142,12 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
         QAction* exportar = barra->addAction(QStringLiteral("Exportar planilha"));
         exportar->setObjectName(QStringLiteral("ExportarPlanilha"));
         QObject::connect(exportar, &QAction::triggered, &dialog, [this, &dialog, &report] {
-            if (const QString caminho = perguntaArquivoPlanilha(&dialog, nomeDoRelatorio(report));
-                !caminho.isEmpty())
-                exportaPlanilha(caminho);
+            data::naBorda(registraErro, [&] {
+                if (const QString caminho =
+                        perguntaArquivoPlanilha(&dialog, nomeDoRelatorio(report));
+                    !caminho.isEmpty())
+                    exportaPlanilha(caminho);
+            });
         });
     }
     dialog.exec();
