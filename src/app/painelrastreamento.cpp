@@ -233,15 +233,19 @@ void PainelRastreamentoControle::abrePainel(int tag) {
 void PainelRastreamentoControle::Rastreamentodelotes1Click() {
     if (m_ctx.construcao.emCurso())
         return;
-    requests::Inicia_Periodo(*m_m.DM2);
-    abrePainel(1);
+    data::naBorda(m_ctx, [this] {
+        requests::Inicia_Periodo(*m_m.DM2);
+        abrePainel(1);
+    });
 }
 
 void PainelRastreamentoControle::Rastreamentodemedicamentosporlote1Click() {
     if (m_ctx.construcao.emCurso())
         return;
-    requests::Inicia_Periodo(*m_m.DM2);
-    abrePainel(2);
+    data::naBorda(m_ctx, [this] {
+        requests::Inicia_Periodo(*m_m.DM2);
+        abrePainel(2);
+    });
 }
 
 void PainelRastreamentoControle::Edit13KeyPress(QChar& key) {

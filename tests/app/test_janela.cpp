@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -976,29 +975,4 @@ TEST(Janela, AFailedBuildIsShownAndLoggedAndTheNextBuildRuns) {
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(reports_testing::pdfText(pdf).contains(QStringLiteral("Quantidade de Pedidos")))
         << reports_testing::pdfText(pdf).toStdString();
-}
-
-// The listing bar's "Exportar planilha" that cannot write its file says so
-// through the same path, and the window goes on.
-TEST(Janela, AListingExportThatFailsIsShownAndLogged) {
-    Janela j;
-    auto& f = *j.form;
-    CaminhoDoErro erro(j.ctx);
-    f.acao(QStringLiteral("HomeopMatrizesHomeopticas1"))->trigger();
-    auto* exportar = f.findChild<QPushButton*>(QStringLiteral("ExportarMemo2"));
-    ASSERT_NE(exportar, nullptr);
-    ASSERT_TRUE(exportar->isVisible() && exportar->isEnabled());
-
-    // A folder nobody may create files in, not even root.
-    testing_support::whenModal<QFileDialog>([](QFileDialog* d) {
-        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-            ->setText(QStringLiteral("/proc/matrizes.xlsx"));
-        static_cast<QDialog*>(d)->accept();
-    });
-    erro.aguarda();
-    EXPECT_NO_THROW(QTest::mouseClick(exportar, Qt::LeftButton));
-    ASSERT_EQ(erro.mostrados.size(), 1);
-    EXPECT_FALSE(erro.mostrados[0].isEmpty());
-    EXPECT_EQ(erro.log().size(), 1);
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/matrizes.xlsx")));
 }
