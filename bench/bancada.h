@@ -10,6 +10,7 @@
 #include "interfaces/dialogs.h"
 #include "interfaces/reportoutput.h"
 #include "program/startup.h"
+#include "program/tiposrelatorio.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -26,6 +27,11 @@
 #include <sys/resource.h>
 
 namespace bancada {
+
+/// The row of a report kind, which its builder reads its report from.
+inline const requests::TipoRelatorio& tipo(int codigo) {
+    return *program::tipoRelatorio(codigo);
+}
 
 inline QTextStream& out() {
     static QTextStream s(stdout);

@@ -8,6 +8,7 @@
 
 #include "bancada.h"
 #include "program/startup.h"
+#include "program/tiposrelatorio.h"
 #include "data/firebird.h"
 #include "data/listascampos.h"
 #include "deliveries/entregas.h"
@@ -131,7 +132,7 @@ int main(int argc, char* argv[]) {
     const auto monta = [&](int tipo) {
         const Relogio relogio;
         const deliveries::ResultadoMontagem r = deliveries::montaEntregas(
-            amb, tipo, QString(), QDateTime(ini, QTime()), QDateTime(fim, QTime()));
+            amb, *program::tipoRelatorio(tipo), QDateTime(ini, QTime()), QDateTime(fim, QTime()));
         Medida medida{relogio.parede(), relogio.cpu(), r.linhasLidas, r.linhasGravadas};
         if (r.situacao != deliveries::ResultadoMontagem::Situacao::Montada)
             medida.gravadas = -1;

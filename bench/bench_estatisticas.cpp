@@ -166,7 +166,8 @@ int main(int argc, char* argv[]) {
         "where (P.TIPOPEDIDO = 'Pedido') and (P.MEDICO <> '' and P.MEDICO is not NULL) and ");
 
     const Caso casos[] = {
-        {"Prepara_QdePedidos_US", [&](requests::Ambiente& a) { e::Prepara_QdePedidos_US(a, i, f); },
+        {"Prepara_QdePedidos_US",
+         [&](requests::Ambiente& a) { e::Prepara_QdePedidos_US(a, tipo(3), i, f); },
          QStringLiteral("select NOME, count(*) from PEDIDOS where (TIPOPEDIDO = 'Pedido') and "
                         "(DATAPEDIDO BETWEEN ? and ?) group by NOME order by NOME")},
         {"Grafico_QdePedidos_US",
@@ -174,7 +175,7 @@ int main(int argc, char* argv[]) {
          QStringLiteral("select NOME, count(*) from PEDIDOS where (TIPOPEDIDO = 'Pedido') and "
                         "(DATAPEDIDO BETWEEN ? and ?) group by NOME order by NOME")},
         {"Prepara_QdePedidos_Especialidade",
-         [&](requests::Ambiente& a) { e::Prepara_QdePedidos_Especialidade(a, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdePedidos_Especialidade(a, tipo(4), i, f); },
          QStringLiteral("select upper(CONSELHOPROFISSIONAL), count(*) from PEDIDOS where "
                         "(TIPOPEDIDO = 'Pedido') and (DATAPEDIDO BETWEEN ? and ?) group by 1 "
                         "order by 1")},
@@ -184,11 +185,11 @@ int main(int argc, char* argv[]) {
                         "(TIPOPEDIDO = 'Pedido') and (DATAPEDIDO BETWEEN ? and ?) group by 1 "
                         "order by 1")},
         {"Prepara_QdeMedicamentos_US Todas",
-         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_US(a, todas, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_US(a, tipo(51), i, f); },
          QStringLiteral("select P.NOME, ") + kSomaSemHomeopatas + kItensMedicos + pedidoComMedico +
              QStringLiteral("(P.DATAPEDIDO BETWEEN ? and ?) group by 1 order by 1")},
         {"Prepara_QdeMedicamentos_US US",
-         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_US(a, nasUnidades, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_US(a, tipo(5), i, f); },
          QStringLiteral("select P.NOME, ") + kSomaSemHomeopatas + kItensMedicos + pedidoComMedico +
              QStringLiteral("(P.CODENTREGA = 'US') and (P.DATAPEDIDO BETWEEN ? and ?) group by 1 "
                             "order by 1")},
@@ -200,7 +201,7 @@ int main(int argc, char* argv[]) {
              QStringLiteral("(P.CODENTREGA = 'US') and (P.DATAPEDIDO BETWEEN ? and ?) group by 1 "
                             "order by 1")},
         {"Prepara_QdeMedicamentos_Especialidade",
-         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_Especialidade(a, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_Especialidade(a, tipo(6), i, f); },
          QStringLiteral("select upper(P.CONSELHOPROFISSIONAL), ") + kSomaSemHomeopatas +
              kItensMedicos +
              QStringLiteral("where (P.TIPOPEDIDO = 'Pedido') and (P.DATAPEDIDO BETWEEN ? and ?) "
@@ -213,22 +214,24 @@ int main(int argc, char* argv[]) {
              QStringLiteral("where (P.TIPOPEDIDO = 'Pedido') and (P.DATAPEDIDO BETWEEN ? and ?) "
                             "group by 1 order by 1")},
         {"Prepara_QdeMedicamentos_Profissional",
-         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_Profissional(a, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeMedicamentos_Profissional(a, tipo(13), i, f); },
          QStringLiteral("select upper(P.MEDICO), ") + kSomaSemHomeopatas + kItensMedicos +
              pedidoComMedico +
              QStringLiteral("(P.DATAPEDIDO BETWEEN ? and ?) group by 1 order by 1")},
         {"Prepara_QdeHomeopaticos_US Todas",
-         [&](requests::Ambiente& a) { e::Prepara_QdeHomeopaticos_US(a, todas, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeHomeopaticos_US(a, tipo(101), i, f); },
          QStringLiteral("select A.NOME, count(*)") + kFormulas +
              QStringLiteral("(A.TIPOPEDIDO = 'Pedido') and (A.DATAPEDIDO BETWEEN ? and ?) group "
                             "by 1 order by 1")},
         {"Prepara_QdeHomeopaticos_US US",
-         [&](requests::Ambiente& a) { e::Prepara_QdeHomeopaticos_US(a, nasUnidades, i, f); },
+         [&](requests::Ambiente& a) { e::Prepara_QdeHomeopaticos_US(a, tipo(10), i, f); },
          QStringLiteral("select A.NOME, count(*)") + kFormulas +
              QStringLiteral("(A.CODENTREGA = 'US') and (A.TIPOPEDIDO = 'Pedido') and "
                             "(A.DATAPEDIDO BETWEEN ? and ?) group by 1 order by 1")},
         {"Prepara_QdeHomeopaticos_Prescritor",
-         [&](requests::Ambiente& a) { e::Prepara_QdeHomeopaticos_Prescritor(a, memo, i, f); },
+         [&](requests::Ambiente& a) {
+             e::Prepara_QdeHomeopaticos_Prescritor(a, tipo(11), memo, i, f);
+         },
          QStringLiteral("select A.MEDICO, count(*)") + kFormulas +
              QStringLiteral("((A.TIPOPEDIDO = 'Pedido') or (A.TIPOPEDIDO = 'Próprio')) and "
                             "(A.DATAPEDIDO BETWEEN ? and ?) group by 1 order by 1")},

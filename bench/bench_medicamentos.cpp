@@ -183,20 +183,14 @@ int main(int argc, char* argv[]) {
                                                        ate);
          }},
         {"kind 12 with the report's reopen",
-         [&] {
-             statistics::Prepara_QdeCadaMedicamento_Periodo(amb, paineis,
-                                                            QStringLiteral("Relatório"), de, ate);
-         }},
+         [&] { statistics::Prepara_QdeCadaMedicamento_Periodo(amb, tipo(12), paineis, de, ate); }},
         {"kind 81 with Recalcular",
          [&] {
              statistics::Grafico_PrincipaisMedicamentos(amb, principais, statistics::kModoGrafico,
                                                         de, ate);
          }},
         {"kind 14 with the report's reopen",
-         [&] {
-             statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), de,
-                                                          ate);
-         }},
+         [&] { statistics::Prepara_Medicamentos_Decrescente(amb, tipo(14), de, ate); }},
     };
     out() << "whole requests (groups: the rows the chart or report then shows):" << Qt::endl;
     for (const auto& p : pedidosCompletos) {

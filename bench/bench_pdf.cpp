@@ -12,6 +12,7 @@
 
 #include "bancada.h"
 #include "program/startup.h"
+#include "program/tiposrelatorio.h"
 #include "data/firebird.h"
 #include "data/listascampos.h"
 #include "deliveries/entregas.h"
@@ -69,7 +70,7 @@ int main(int argc, char* argv[]) {
     SemRelatorio semRelatorio;
     requests::Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, semRelatorio};
     const deliveries::ResultadoMontagem montagem = deliveries::montaEntregas(
-        amb, 1, QString(), QDateTime(ini, QTime()), QDateTime(fim, QTime()));
+        amb, *program::tipoRelatorio(1), QDateTime(ini, QTime()), QDateTime(fim, QTime()));
     out() << "kind 1, " << ini.toString(Qt::ISODate) << " to " << fim.toString(Qt::ISODate) << ": "
           << montagem.linhasGravadas << " lines" << Qt::endl;
 

@@ -40,12 +40,14 @@ void ErrorLog::write(const QString& text) {
 TorvenixApplication::TorvenixApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TorvenixApplication::notify(QObject* receiver, QEvent* event) {
+    // Slots catch at their own edge (data::naBorda): an error that gets here
+    // has already unwound through Qt's frames, so it is only logged.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        reportError(e);
+        ErrorLog::write(QStringLiteral("Erro não tratado: ") + data::fb::textoParaRegistro(e));
     } catch (...) {
-        reportError(QStringLiteral("Erro desconhecido."));
+        ErrorLog::write(QStringLiteral("Erro não tratado: erro desconhecido."));
     }
     return false;
 }

@@ -14,8 +14,8 @@ public:
     static void write(const QString& text);
 };
 
-/// The application: an error escaping an event handler ends that handler,
-/// is shown with its details and logged, and the program goes on.
+/// The application. Its errors are shown with their details and logged;
+/// one escaping an event handler, which no slot should let out, is only logged.
 class TorvenixApplication : public QApplication {
 public:
     TorvenixApplication(int& argc, char** argv);

@@ -2,8 +2,10 @@
 
 #include "app/componentes.h"
 #include "app/saidainterativa.h"
+#include "program/tiposrelatorio.h"
 #include "data/conexoes.h"
 #include "data/listascampos.h"
+#include "data/naborda.h"
 #include "platform/cancelamento.h"
 #include "platform/localidade.h"
 #include "platform/useraccount.h"
@@ -148,15 +150,16 @@ void TFormLivros::criaMenus() {
     auto addPedido = [&](QMenu* menu, const requests::TipoRelatorio& t) {
         auto* a = addAcao(menu, t.item, QString::fromUtf8(t.legenda));
         const requests::TipoRelatorio* tipo = &t;
-        connect(a, &QAction::triggered, this, [this, tipo] { abrePainelPedido(*tipo); });
+        connect(a, &QAction::triggered, this,
+                [this, tipo] { data::naBorda(m_ctx, [this, tipo] { abrePainelPedido(*tipo); }); });
     };
 
     Consumos1 = mm1->addMenu(QStringLiteral("Relatórios"));
     Consumos1->setObjectName(QStringLiteral("Consumos1"));
-    for (const requests::TipoRelatorio& t : requests::tiposRelatorio()) {
+    for (const requests::TipoRelatorio& t : program::tiposRelatorio()) {
         if (t.menu != requests::Menu::Relatorios)
             continue;
-        if (t.tipo == 31) {
+        if (t.abreColuna) {
             addAcao(Consumos1, "Rastreamentodelotes1",
                     QStringLiteral("Rastreamento de lotes de matérias primas"));
             addAcao(Consumos1, "Rastreamentodemedicamentosporlote1",
@@ -171,7 +174,7 @@ void TFormLivros::criaMenus() {
 
     Grficos1 = mm1->addMenu(QStringLiteral("Gráficos"));
     Grficos1->setObjectName(QStringLiteral("Grficos1"));
-    for (const requests::TipoRelatorio& t : requests::tiposRelatorio())
+    for (const requests::TipoRelatorio& t : program::tiposRelatorio())
         if (t.menu == requests::Menu::Graficos)
             addPedido(Grficos1, t);
 
@@ -374,7 +377,7 @@ void TFormLivros::BotCancelaDesfazerClick() {
 }
 
 QString TFormLivros::tituloDoPedido() const {
-    const requests::TipoRelatorio* tipo = requests::tipoRelatorio(Tag);
+    const requests::TipoRelatorio* tipo = program::tipoRelatorio(Tag);
     if (!tipo)
         return {};
     const QString legenda = QString::fromUtf8(tipo->legenda);

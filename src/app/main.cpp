@@ -1,4 +1,5 @@
 #include "program/construtoresprograma.h"
+#include "program/tiposrelatorio.h"
 #include "app/caixamensagem.h"
 #include "app/encerramento.h"
 #include "app/errorreporter.h"
@@ -133,11 +134,12 @@ int main(int argc, char* argv[]) {
     app::SaidaInterativa saidaRelatorios(RM.rvstm1, &form);
     RM.setInteractive(&saidaRelatorios);
     saidaRelatorios.dialogos = &dialogs;
+    saidaRelatorios.registraErro = ctx.registraErro;
     // A report's file is named by its menu caption and period.
     saidaRelatorios.titulo = [&form] { return form.tituloDoPedido(); };
     // The report shown reads the work table of the kind asked for.
     saidaRelatorios.exportaPlanilha = [&form, &modulos](const QString& arquivo) {
-        const requests::TipoRelatorio* tipo = requests::tipoRelatorio(form.Tag);
+        const requests::TipoRelatorio* tipo = program::tipoRelatorio(form.Tag);
         if (!tipo)
             return;
         const requests::Pedido& p = form.pedido();
@@ -151,10 +153,11 @@ int main(int argc, char* argv[]) {
     construtores.maximiza = [&form] {
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
     };
-    construtores.graficos = form.paineisGraficos();
-    construtores.memo = form.saidaMemo();
-    construtores.principais = form.painel08();
-    construtores.producaoAnual = [&form](const QString& e, const QDateTime& i, const QDateTime& f) {
+    construtores.saidas.graficos = form.paineisGraficos();
+    construtores.saidas.memo = form.saidaMemo();
+    construtores.saidas.principais = form.painel08();
+    construtores.saidas.producaoAnual = [&form](const QString& e, const QDateTime& i,
+                                                const QDateTime& f) {
         form.painel07()->Monta_Producao_Anual(e, i, f);
     };
     construtores.mostraEspecialidades = [&form](const QStringList& lista) {

@@ -3,6 +3,7 @@
 #include "app/saidainterativa.h"
 #include "charts/caixas.h"
 #include "charts/impressora.h"
+#include "data/naborda.h"
 #include "platform/saidainteira.h"
 #include "reports/pageoutput.h"
 #include "reports/planilha.h"
@@ -32,9 +33,9 @@ QPushButton* botao(const QString& nome, const QString& texto, QWidget* pai) {
 
 } // namespace
 
-PainelListagem::PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
+PainelListagem::PainelListagem(data::Contexto& ctx, QPlainTextEdit* memo, QPushButton* botaoFechar,
                                const charts::EscolheImpressora& impressora, QObject* parent)
-    : QObject(parent), fechar(botaoFechar), m_memo(memo), m_impressora(impressora) {
+    : QObject(parent), fechar(botaoFechar), m_ctx(ctx), m_memo(memo), m_impressora(impressora) {
     const QString nome = memo->objectName();
     barra = new QFrame(memo->parentWidget());
     barra->setObjectName(u"Barra"_s + nome);
@@ -51,9 +52,12 @@ PainelListagem::PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
         b->setFixedSize(b == exportar ? 170 : 110, 30);
         linha->addWidget(b);
     }
-    connect(imprimir, &QPushButton::clicked, this, &PainelListagem::imprime);
-    connect(salvar, &QPushButton::clicked, this, &PainelListagem::salva);
-    connect(exportar, &QPushButton::clicked, this, &PainelListagem::exporta);
+    const auto naBorda = [this](void (PainelListagem::*acao)()) {
+        return [this, acao] { data::naBorda(m_ctx, [this, acao] { (this->*acao)(); }); };
+    };
+    connect(imprimir, &QPushButton::clicked, this, naBorda(&PainelListagem::imprime));
+    connect(salvar, &QPushButton::clicked, this, naBorda(&PainelListagem::salva));
+    connect(exportar, &QPushButton::clicked, this, naBorda(&PainelListagem::exporta));
     memo->installEventFilter(this);
     m_painel = memo->parentWidget();
     memo->parentWidget()->installEventFilter(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/impressora.h"
+#include "data/contexto.h"
 #include "tracking/listagens.h"
 #include "tracking/rastreamento.h"
 
@@ -26,7 +27,8 @@ public:
     /// `botaoFechar` is the pane's close button, whose own handler hides the memo
     /// (the bar goes with it); `impressora` gives the printer to print on
     /// (nullptr: the user declined), or, when empty, the system's default.
-    PainelListagem(QPlainTextEdit* memo, QPushButton* botaoFechar,
+    /// What the bar's buttons fail with goes to ctx.registraErro.
+    PainelListagem(data::Contexto& ctx, QPlainTextEdit* memo, QPushButton* botaoFechar,
                    const charts::EscolheImpressora& impressora, QObject* parent = nullptr);
     ~PainelListagem() override;
 
@@ -61,6 +63,7 @@ private:
     QRect areaDoMemo() const;
     void posiciona();
 
+    data::Contexto& m_ctx;
     QPointer<QPlainTextEdit> m_memo;
     const QObject* m_painel = nullptr; ///< the memo's panel, compared, never used
     const charts::EscolheImpressora& m_impressora;

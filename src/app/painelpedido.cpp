@@ -7,6 +7,7 @@
 #include "data/naborda.h"
 #include "interfaces/dialogs.h"
 #include "platform/cancelamento.h"
+#include "program/tiposrelatorio.h"
 #include "requests/pedidodigitado.h"
 #include "requests/periodo.h"
 
@@ -143,8 +144,9 @@ void PainelPedidoControle::BotDesfPrepClick() {
                 PainelEspera& espera;
                 ~FechaEspera() { espera.finish(); }
             } fecha{m_espera};
-            requests::Despacha(Tag, m_pedido.DataInicialRel, m_pedido.DataFinalRel,
-                               *m_construtores);
+            if (const requests::TipoRelatorio* tipo = program::tipoRelatorio(Tag))
+                requests::Despacha(*tipo, m_pedido.DataInicialRel, m_pedido.DataFinalRel,
+                                   *m_construtores);
         });
     });
 }

@@ -4,6 +4,7 @@
 #include "app/errorreporter.h"
 #include "app/saidainterativa.h"
 #include "charts/caixas.h"
+#include "data/naborda.h"
 #include "interfaces/dialogs.h"
 #include "platform/pathmapper.h"
 #include "requests/periodo.h"
@@ -109,8 +110,8 @@ PainelRastreamentoControle::PainelRastreamentoControle(const WidgetsRastreamento
     // The matrices' own close button does what the pop-up entry does.
     connect(FecharMemo2, &QPushButton::clicked, this,
             &PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click);
-    listagemMemo1 = new PainelListagem(Memo1, BitBtn23, impressora, this);
-    listagemMemo2 = new PainelListagem(Memo2, FecharMemo2, impressora, this);
+    listagemMemo1 = new PainelListagem(m_ctx, Memo1, BitBtn23, impressora, this);
+    listagemMemo2 = new PainelListagem(m_ctx, Memo2, FecharMemo2, impressora, this);
     // Only the lot traces have a recall: it goes in their bar, before "Fechar".
     Recolhimento = charts::botaoDaBarra(listagemMemo1->barra, "Recolhimento", u"Recolhimento"_s,
                                         "darkred", 15);
@@ -232,15 +233,19 @@ void PainelRastreamentoControle::abrePainel(int tag) {
 void PainelRastreamentoControle::Rastreamentodelotes1Click() {
     if (m_ctx.construcao.emCurso())
         return;
-    requests::Inicia_Periodo(*m_m.DM2);
-    abrePainel(1);
+    data::naBorda(m_ctx, [this] {
+        requests::Inicia_Periodo(*m_m.DM2);
+        abrePainel(1);
+    });
 }
 
 void PainelRastreamentoControle::Rastreamentodemedicamentosporlote1Click() {
     if (m_ctx.construcao.emCurso())
         return;
-    requests::Inicia_Periodo(*m_m.DM2);
-    abrePainel(2);
+    data::naBorda(m_ctx, [this] {
+        requests::Inicia_Periodo(*m_m.DM2);
+        abrePainel(2);
+    });
 }
 
 void PainelRastreamentoControle::Edit13KeyPress(QChar& key) {
@@ -251,7 +256,7 @@ void PainelRastreamentoControle::Edit13KeyPress(QChar& key) {
 }
 
 void PainelRastreamentoControle::BitBtn13Click() {
-    m_ctx.construcao.executa([this] { rastreia(); });
+    data::naBorda(m_ctx, [this] { m_ctx.construcao.executa([this] { rastreia(); }); });
 }
 
 void PainelRastreamentoControle::rastreia() {
@@ -321,11 +326,7 @@ void PainelRastreamentoControle::Lista_Lote_Medicamento(const QString& Lote) {
 }
 
 void PainelRastreamentoControle::RecolhimentoClick() {
-    try {
-        m_ctx.construcao.executa([this] { recolhe(); });
-    } catch (const std::exception& e) {
-        TorvenixApplication::reportError(e);
-    }
+    data::naBorda(m_ctx, [this] { m_ctx.construcao.executa([this] { recolhe(); }); });
 }
 
 void PainelRastreamentoControle::recolhe() {
@@ -376,9 +377,10 @@ void PainelRastreamentoControle::FecharMemo1Click() {
 void PainelRastreamentoControle::HomeopMatrizesHomeopticas1Click() {
     if (m_ctx.construcao.emCurso())
         return;
-    requests::Inicia_Periodo(*m_m.DM2);
-    const tracking::Listagem l = tracking::listaMatrizesHomeopaticas(*m_m.DM);
-    listagemMemo2->mostra(l);
+    data::naBorda(m_ctx, [this] {
+        requests::Inicia_Periodo(*m_m.DM2);
+        listagemMemo2->mostra(tracking::listaMatrizesHomeopaticas(*m_m.DM));
+    });
 }
 
 void PainelRastreamentoControle::Ocultarmatrizeshomeopticas1Click() {
@@ -389,31 +391,33 @@ void PainelRastreamentoControle::corrige(utilities::Correcao c) {
     // Nothing changes before the user has seen how many orders will.
     // The window processes its events meanwhile: nothing may start a build.
     QString pronto;
-    m_ctx.construcao.executa([this, c, &pronto] {
-        const qsizetype previstos = utilities::pedidosACorrigir(*m_m.DM, c).size();
-        if (previstos == 0) {
-            pronto = utilities::nenhumPedido();
-            return;
-        }
-        if (!m_ctx.dialogs->askYesNo(utilities::perguntaConfirma(previstos)))
-            return;
-        QString pasta = m_ctx.pastaDeEstado;
-        if (pasta.isEmpty())
-            pasta = platform::pastaDeEstado(platform::programFolder());
-        const utilities::Resultado r = utilities::corrige(*m_m.DM, m_ctx.mapper, c, pasta);
-        const QList<utilities::Alteracao> feitas = utilities::alteracoes(c, r.pedidos);
-        tracking::Tabela tabela{
-            {u"ESTACAO"_s, u"NPEDIDO"_s, u"CAMPO"_s, u"VALOR ANTERIOR"_s, u"VALOR NOVO"_s}, {}};
-        for (const utilities::Alteracao& a : feitas)
-            tabela.linhas.append({a.estacao, a.npedido, a.campo, a.anterior, a.novo});
-        QStringList linhas{utilities::nomeDaCorrecao(c) + u": "_s +
-                           utilities::pedidosCorrigidos(r.pedidos.size()) + u'.'};
-        if (!r.diario.isEmpty())
-            linhas << u"Diário: "_s + r.diario;
-        linhas << QString();
-        listagemMemo1->mostra(utilities::nomeDaCorrecao(c),
-                              linhas + utilities::linhasDasAlteracoes(feitas), tabela);
-        pronto = u"Pronto: "_s + utilities::pedidosCorrigidos(r.pedidos.size()) + u'.';
+    data::naBorda(m_ctx, [&] {
+        m_ctx.construcao.executa([this, c, &pronto] {
+            const qsizetype previstos = utilities::pedidosACorrigir(*m_m.DM, c).size();
+            if (previstos == 0) {
+                pronto = utilities::nenhumPedido();
+                return;
+            }
+            if (!m_ctx.dialogs->askYesNo(utilities::perguntaConfirma(previstos)))
+                return;
+            QString pasta = m_ctx.pastaDeEstado;
+            if (pasta.isEmpty())
+                pasta = platform::pastaDeEstado(platform::programFolder());
+            const utilities::Resultado r = utilities::corrige(*m_m.DM, m_ctx.mapper, c, pasta);
+            const QList<utilities::Alteracao> feitas = utilities::alteracoes(c, r.pedidos);
+            tracking::Tabela tabela{
+                {u"ESTACAO"_s, u"NPEDIDO"_s, u"CAMPO"_s, u"VALOR ANTERIOR"_s, u"VALOR NOVO"_s}, {}};
+            for (const utilities::Alteracao& a : feitas)
+                tabela.linhas.append({a.estacao, a.npedido, a.campo, a.anterior, a.novo});
+            QStringList linhas{utilities::nomeDaCorrecao(c) + u": "_s +
+                               utilities::pedidosCorrigidos(r.pedidos.size()) + u'.'};
+            if (!r.diario.isEmpty())
+                linhas << u"Diário: "_s + r.diario;
+            linhas << QString();
+            listagemMemo1->mostra(utilities::nomeDaCorrecao(c),
+                                  linhas + utilities::linhasDasAlteracoes(feitas), tabela);
+            pronto = u"Pronto: "_s + utilities::pedidosCorrigidos(r.pedidos.size()) + u'.';
+        });
     });
     if (!pronto.isEmpty())
         m_ctx.dialogs->showMessage(pronto);

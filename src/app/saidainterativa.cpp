@@ -132,7 +132,9 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
     QPrintPreviewDialog dialog(&p, m_parent);
     dialog.setWindowTitle(m_settings.previewTitle);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter* target) { printPages(report, *target); });
+                     [this, &report](QPrinter* target) {
+                         data::naBorda(registraErro, [&] { printPages(report, *target); });
+                     });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->setZoomFactor(m_settings.previewZoom / 100.0);
     // Qt sizes the preview to its toolbar and a strip of page; this is also
@@ -145,9 +147,12 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
         QAction* exportar = barra->addAction(QStringLiteral("Exportar planilha"));
         exportar->setObjectName(QStringLiteral("ExportarPlanilha"));
         QObject::connect(exportar, &QAction::triggered, &dialog, [this, &dialog, &report] {
-            if (const QString caminho = perguntaArquivoPlanilha(&dialog, nomeDoRelatorio(report));
-                !caminho.isEmpty())
-                exportaPlanilha(caminho);
+            data::naBorda(registraErro, [&] {
+                if (const QString caminho =
+                        perguntaArquivoPlanilha(&dialog, nomeDoRelatorio(report));
+                    !caminho.isEmpty())
+                    exportaPlanilha(caminho);
+            });
         });
     }
     dialog.exec();

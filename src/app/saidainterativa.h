@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/naborda.h"
 #include "interfaces/interactiveoutput.h"
 #include "reports/reportsystem.h"
 
@@ -49,6 +50,9 @@ public:
     /// Writes the shown report's work table as an .xlsx: "Exportar planilha"
     /// in the preview's tool bar, beside the printer. Unset: no such button.
     std::function<void(const QString& arquivo)> exportaPlanilha;
+    /// Where the preview's own buttons report what they fail with (the
+    /// window's error path); unset, the error goes on to the caller.
+    data::RegistraErro registraErro;
 
 private:
     void preview(const reports::RenderedReport& report);

@@ -2,6 +2,7 @@
 
 #include "charts/caixas.h"
 #include "data/dataset.h"
+#include "data/naborda.h"
 #include "reports/planilha.h"
 
 namespace charts {
@@ -42,13 +43,7 @@ void exportaGrafico(data::Contexto& ctx, const PerguntaArquivo& pergunta, data::
     const QDate fim = pedido.DataFinalRel.date();
     const QString periodo =
         inicio.isValid() && fim.isValid() ? reports::textoPeriodo(inicio, fim) : QString();
-    try {
-        reports::gravaXlsx(ds, tituloDaPlanilha(titulo), periodo, arquivo);
-    } catch (const std::exception& e) {
-        if (!ctx.registraErro)
-            throw;
-        ctx.registraErro(e);
-    }
+    data::naBorda(ctx, [&] { reports::gravaXlsx(ds, tituloDaPlanilha(titulo), periodo, arquivo); });
 }
 
 } // namespace charts

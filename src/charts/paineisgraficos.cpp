@@ -2,6 +2,7 @@
 
 #include "charts/impressora.h"
 #include "charts/caixas.h"
+#include "data/naborda.h"
 #include "statistics/faixas.h"
 
 #include <QApplication>
@@ -313,11 +314,13 @@ void PaineisGraficos::aplicaFaixa(int painel) {
     // Panels 05 and 06 rewrite QDEMEDUS: never while a build fills it. The
     // button is disabled then, but leaving the upper box or choosing a
     // medication still come here.
-    m_ctx.construcao.executa([this, painel] {
-        const std::optional<QStringList> titulo =
-            statistics::aplicaFaixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
-        if (titulo && !titulo->isEmpty())
-            this->painel(painel).grafico->defineTitulo(*titulo);
+    data::naBorda(m_ctx, [this, painel] {
+        m_ctx.construcao.executa([this, painel] {
+            const std::optional<QStringList> titulo =
+                statistics::aplicaFaixa(m_dm2, *m_ctx.dialogs, m_pedido, *this, painel);
+            if (titulo && !titulo->isEmpty())
+                this->painel(painel).grafico->defineTitulo(*titulo);
+        });
     });
 }
 
@@ -327,9 +330,12 @@ void PaineisGraficos::exporta(int painel) {
 }
 
 void PaineisGraficos::imprimir(int painel) {
-    if (QPrinter* destino = impressoraDoPainel(
-            impressora, m_impressoraPadrao, nomeDoGrafico(this->painel(painel).grafico->titulo())))
-        imprime(painel, *destino);
+    data::naBorda(m_ctx, [this, painel] {
+        if (QPrinter* destino =
+                impressoraDoPainel(impressora, m_impressoraPadrao,
+                                   nomeDoGrafico(this->painel(painel).grafico->titulo())))
+            imprime(painel, *destino);
+    });
 }
 
 void PaineisGraficos::imprime(int painel, QPrinter& destino) {

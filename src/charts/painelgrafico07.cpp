@@ -2,6 +2,7 @@
 
 #include "charts/caixas.h"
 #include "charts/impressora.h"
+#include "data/naborda.h"
 #include "statistics/producaoanual.h"
 
 #include <QApplication>
@@ -109,9 +110,11 @@ void PainelGrafico07::preencheEspecialidades(const QStringList& especialidades) 
 }
 
 void PainelGrafico07::Button7Click() {
-    m_ctx.construcao.executa([this] {
-        Monta_Producao_Anual(ComboBox6->currentText(), m_pedido.DataInicialRel,
-                             m_pedido.DataFinalRel);
+    data::naBorda(m_ctx, [this] {
+        m_ctx.construcao.executa([this] {
+            Monta_Producao_Anual(ComboBox6->currentText(), m_pedido.DataInicialRel,
+                                 m_pedido.DataFinalRel);
+        });
     });
 }
 
@@ -126,9 +129,11 @@ void PainelGrafico07::Exportar07Click() {
 }
 
 void PainelGrafico07::BitBtn15Click() {
-    if (QPrinter* destino =
-            impressoraDoPainel(impressora, m_impressoraPadrao, nomeDoGrafico(grafico->titulo())))
-        imprime(*destino);
+    data::naBorda(m_ctx, [this] {
+        if (QPrinter* destino = impressoraDoPainel(impressora, m_impressoraPadrao,
+                                                   nomeDoGrafico(grafico->titulo())))
+            imprime(*destino);
+    });
 }
 
 void PainelGrafico07::imprime(QPrinter& destino) {

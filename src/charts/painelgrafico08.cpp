@@ -1,6 +1,7 @@
 #include "charts/painelgrafico08.h"
 
 #include "charts/caixas.h"
+#include "data/naborda.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -218,7 +219,10 @@ void PainelGrafico08::criaRevisao() {
 std::function<void()> PainelGrafico08::naVez(void (PainelGrafico08::*acao)()) {
     // The buttons read and write QDEMEDUS; "Recalcular" is also run by the
     // main-medications build itself, so the guard sits on the buttons.
-    return [this, acao] { m_ctx.construcao.executa([this, acao] { (this->*acao)(); }); };
+    return [this, acao] {
+        data::naBorda(
+            m_ctx, [this, acao] { m_ctx.construcao.executa([this, acao] { (this->*acao)(); }); });
+    };
 }
 
 void PainelGrafico08::acompanhaDataset() {

@@ -3,6 +3,7 @@
 #include "cli/listagens.h"
 
 #include "program/construtoresprograma.h"
+#include "program/tiposrelatorio.h"
 #include "program/login.h"
 #include "data/firebird.h"
 #include "program/startup.h"
@@ -162,14 +163,14 @@ struct Argumentos {
 
 /// The kind of a report request whose arguments passed analisa().
 const requests::TipoRelatorio& tipoPedido(const Argumentos& a) {
-    return *requests::tipoRelatorio(a.posicionais.value(0).toInt());
+    return *program::tipoRelatorio(a.posicionais.value(0).toInt());
 }
 
 /// What a report request asks that its kind cannot give; empty when all is well.
 QString erroDoRelatorio(const Argumentos& a) {
     bool ok = false;
     const int numero = a.posicionais.value(0).toInt(&ok);
-    const requests::TipoRelatorio* tipo = ok ? requests::tipoRelatorio(numero) : nullptr;
+    const requests::TipoRelatorio* tipo = ok ? program::tipoRelatorio(numero) : nullptr;
     if (!tipo)
         return QStringLiteral("report: tipo desconhecido: %1 (veja: torvenix-relatorios list)")
             .arg(a.posicionais.value(0));
@@ -301,7 +302,7 @@ QString leSenha() {
 }
 
 int lista() {
-    for (const requests::TipoRelatorio& t : requests::tiposRelatorio())
+    for (const requests::TipoRelatorio& t : program::tiposRelatorio())
         out() << t.tipo << '\t' << QString::fromUtf8(t.legenda) << Qt::endl;
     return Concluido;
 }
@@ -359,17 +360,17 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
         fabrica(*m.DM, *m.DM2, arquivoGrafico, pedido.MedicamentoEscolhido);
     MemoLinhaDeComando memo;
     statistics::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
-    construtores.graficos = saidaGraficos.get();
-    construtores.memo = &memo;
-    construtores.principais = &principais;
-    construtores.producaoAnual = [&](const QString& especialidade, const QDateTime& i,
-                                     const QDateTime& f) {
+    construtores.saidas.graficos = saidaGraficos.get();
+    construtores.saidas.memo = &memo;
+    construtores.saidas.principais = &principais;
+    construtores.saidas.producaoAnual = [&](const QString& especialidade, const QDateTime& i,
+                                            const QDateTime& f) {
         const QString e =
             pedido.EspecialidadeEscolhida.isEmpty() ? especialidade : pedido.EspecialidadeEscolhida;
         const auto r = statistics::Monta_Producao_Anual(*m.DM, ctx, e, i, f);
         saidaGraficos->grava(tipo.painel, r.titulo);
     };
-    requests::Despacha(tipo.tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
+    requests::Despacha(tipo, pedido.DataInicialRel, pedido.DataFinalRel, construtores);
     // Nothing is exported after a failure: the work table may hold the
     // previous list, or another workstation's.
     if (construtores.erroRelatado)
@@ -379,7 +380,7 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     if (dialogos.erro)
         return ErroBanco;
     // The main-medications chart is drawn once its "Recalcular" has run.
-    if (tipo.painel == 8)
+    if (tipo.desenhaAoFim)
         saidaGraficos->grava(tipo.painel, principais.titulo);
     // The sheets show the report's columns under its captions. (A delivery
     // list's lines print several items in one text: its sheet keeps the table.)

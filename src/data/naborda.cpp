@@ -7,21 +7,25 @@
 
 namespace data {
 
-void naBorda(Contexto& ctx, const std::function<void()>& acao) {
+void naBorda(const RegistraErro& registra, const std::function<void()>& acao) {
     try {
         acao();
     } catch (const std::exception& e) {
         const auto* erro = dynamic_cast<const fb::Error*>(&e);
         if (platform::cancelamento::pedido() && erro && erro->isCancelled())
             return;
-        if (!ctx.registraErro)
+        if (!registra)
             throw;
-        ctx.registraErro(e);
+        registra(e);
     } catch (...) {
-        if (!ctx.registraErro)
+        if (!registra)
             throw;
-        ctx.registraErro(std::runtime_error("Erro desconhecido."));
+        registra(std::runtime_error("Erro desconhecido."));
     }
+}
+
+void naBorda(Contexto& ctx, const std::function<void()>& acao) {
+    naBorda(ctx.registraErro, acao);
 }
 
 fb::Error construcaoCancelada() {

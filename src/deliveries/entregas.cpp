@@ -448,18 +448,14 @@ QString caminhoDoProjeto(const QString& ipServidorCentral) {
 
 } // namespace
 
-requests::Familia familiaDoTipo(int tipo) {
-    const requests::TipoRelatorio* t = requests::tipoRelatorio(tipo);
-    return t ? t->familia : requests::Familia::Nenhuma;
-}
-
-ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString& local,
+ResultadoMontagem montaEntregas(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
                                 const QDateTime& dataInicial, const QDateTime& dataFinal,
                                 bool abreParaRelatorio) {
+    const QString local = QString::fromUtf8(tipo.texto);
     using Situacao = ResultadoMontagem::Situacao;
     data::TDM& dm = amb.DM;
     const data::Contexto& ctx = amb.ctx;
-    const requests::Familia familia = familiaDoTipo(tipo);
+    const requests::Familia familia = tipo.familia;
     const QString loja = corta(ctx.sessao.CnpjEstacao, kLoja);
     const bool todas = todasAsUnidades(amb.pedido.UnidadeSaudeEscolhida);
     const Filtro filtro = filtroDosPedidos(amb.pedido.UnidadeSaudeEscolhida, local,
@@ -575,19 +571,19 @@ ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString
     return r;
 }
 
-ResultadoMontagem Prepara_Entregas_FB(requests::Ambiente& amb, int tipo, const QString& local,
+ResultadoMontagem Prepara_Entregas_FB(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
                                       const QDateTime& dataInicial, const QDateTime& dataFinal) {
-    ResultadoMontagem r = montaEntregas(amb, tipo, local, dataInicial, dataFinal, true);
+    ResultadoMontagem r = montaEntregas(amb, tipo, dataInicial, dataFinal, true);
     if (r.situacao != ResultadoMontagem::Situacao::Montada)
         return r;
     data::TDM& dm = amb.DM;
     dm.DadosGer.close();
-    amb.relatorios.closeProject(QStringLiteral("rvpj1"));
-    amb.relatorios.setProjectFile(QStringLiteral("rvpj1"),
-                                  caminhoDoProjeto(amb.ctx.cfg.IpServidorCentral));
+    const QString projeto = tipo.nomeDoProjeto();
+    amb.relatorios.closeProject(projeto);
+    amb.relatorios.setProjectFile(projeto, caminhoDoProjeto(amb.ctx.cfg.IpServidorCentral));
     // RELENTR holds the lines, not the period they were asked for.
     amb.relatorios.setRequestedPeriod(dataInicial.date(), dataFinal.date());
-    amb.relatorios.executeReport(QStringLiteral("rvpj1"), QStringLiteral("rpt_EntregasPorUS"));
+    amb.relatorios.executeReport(projeto, tipo.nomeDoRelatorio());
     return r;
 }
 

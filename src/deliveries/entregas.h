@@ -11,8 +11,6 @@
 namespace deliveries {
 
 using requests::Familia;
-/// The list a request kind builds, as its row says; none for an unknown kind.
-requests::Familia familiaDoTipo(int tipo);
 
 /// What a build of RELENTR did.
 struct ResultadoMontagem {
@@ -29,14 +27,15 @@ struct ResultadoMontagem {
 };
 
 /// Replaces this company's lines of RELENTR (LOJA = CnpjEstacao) with the
-/// delivery list of the period, in one transaction that reserves RELENTR.
-/// `local` is "", "nas Unid. de Saude" or "na Farmacia". Prints nothing.
-ResultadoMontagem montaEntregas(requests::Ambiente& amb, int tipo, const QString& local,
+/// delivery list of the period, in one transaction that reserves RELENTR:
+/// the kind's family, at the place its text says ("", "nas Unid. de Saude"
+/// or "na Farmacia"). Prints nothing.
+ResultadoMontagem montaEntregas(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
                                 const QDateTime& dataInicial, const QDateTime& dataFinal,
                                 bool abreParaRelatorio = false);
 
-/// Builds the delivery list and runs "rpt_EntregasPorUS" on it.
-ResultadoMontagem Prepara_Entregas_FB(requests::Ambiente& amb, int tipo, const QString& local,
+/// Builds the delivery list and runs the kind's report on it.
+ResultadoMontagem Prepara_Entregas_FB(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
                                       const QDateTime& dataInicial, const QDateTime& dataFinal);
 
 } // namespace deliveries

@@ -22,14 +22,8 @@ public:
                          platform::Progress& progresso, platform::ReportOutput* relatorios)
         : m_ctx(ctx), m_m(m), m_pedido(pedido), m_progresso(progresso), m_relatorios(relatorios) {}
 
-    /// Where chart builders end (the window's panels 01-06, or a file).
-    statistics::SaidaGraficos* graficos = nullptr;
-    /// The prescriber memo of the homeopathic statistics.
-    statistics::SaidaTexto* memo = nullptr;
-    /// "Recalcular" of the main-medications chart.
-    statistics::SaidaPrincipais* principais = nullptr;
-    /// The annual production, built and charted (panel 07, or a file).
-    std::function<void(const QString&, const QDateTime&, const QDateTime&)> producaoAnual;
+    /// Where chart builders end (the window's panels, or files).
+    requests::Saidas saidas;
     std::function<void()> maximiza;
     std::function<void(const QStringList&)> mostraEspecialidades;
     /// The error a builder told the user and went on after (a delivery list

@@ -4,16 +4,13 @@
 
 namespace requests {
 
-bool Despacha(int tipo, const QDateTime& ini, const QDateTime& fim, Construtores& c) {
-    const TipoRelatorio* t = tipoRelatorio(tipo);
-    if (!t)
-        return false;
-    if (t->construtor == Construtor::Grafico_PrincipaisMedicamentos)
+void Despacha(const TipoRelatorio& tipo, const QDateTime& ini, const QDateTime& fim,
+              Construtores& c) {
+    if (tipo.maximizaJanela)
         c.maximizaJanela();
-    if (t->construtor == Construtor::Monta_Producao_Anual)
+    if (tipo.preencheEspecialidades)
         c.preencheEspecialidades();
-    c.constroi(*t, ini, fim);
-    return true;
+    c.constroi(tipo, ini, fim);
 }
 
 std::optional<QDate> converteData(const QString& texto, const QDate& hoje) {

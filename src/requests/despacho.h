@@ -18,14 +18,15 @@ public:
     /// Runs the kind's builder with its text and the period.
     virtual void constroi(const TipoRelatorio& tipo, const QDateTime& ini,
                           const QDateTime& fim) = 0;
-    /// Kind 81 maximises the main window before its chart.
+    /// Maximises the main window (a row's maximizaJanela).
     virtual void maximizaJanela() = 0;
-    /// Kind 16 refills the annual production's specialty list before its chart.
+    /// Refills the annual production's specialty list (a row's preencheEspecialidades).
     virtual void preencheEspecialidades() = 0;
 };
 
-/// Calls the builder of a kind with the period; false for an unknown kind.
-bool Despacha(int tipo, const QDateTime& ini, const QDateTime& fim, Construtores& c);
+/// Calls the builder of a kind with the period, after what its row asks first.
+void Despacha(const TipoRelatorio& tipo, const QDateTime& ini, const QDateTime& fim,
+              Construtores& c);
 
 /// A date typed as dd/mm/yy (or dd/mm/yyyy). Two-digit years fall in the
 /// hundred years around `hoje`: from 50 years before to 49 after.

@@ -301,11 +301,11 @@ Resultado monta(requests::Ambiente& amb, const Definicao& d, const QDateTime& in
     }
 }
 
-void relatorio(requests::Ambiente& amb, const QString& fecha, const QString& projeto,
-               const QString& nome) {
-    amb.relatorios.closeProject(fecha);
+/// The kind's report on QDEPEUS, its layout read again.
+void relatorio(requests::Ambiente& amb, const requests::TipoRelatorio& tipo) {
+    amb.relatorios.closeProject(tipo.nomeDoProjeto());
     reabreQdePedUS(amb.DM2);
-    amb.relatorios.executeReport(projeto, nome);
+    amb.relatorios.executeReport(tipo.nomeDoProjeto(), tipo.nomeDoRelatorio());
 }
 
 /// The one title line of charts 01 to 04: the total is that of the first
@@ -420,10 +420,11 @@ Definicao medicamentosPorEspecialidade(const requests::Pedido& pedido, bool excl
 
 } // namespace
 
-void Prepara_QdePedidos_US(requests::Ambiente& amb, const QDateTime& ini, const QDateTime& fim) {
+void Prepara_QdePedidos_US(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
+                           const QDateTime& ini, const QDateTime& fim) {
     if (!monta(amb, pedidosPorUnidade(ini, fim), ini, fim).montado)
         return;
-    relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    relatorio(amb, tipo);
 }
 
 void Grafico_QdePedidos_US(requests::Ambiente& amb, SaidaGraficos& graficos, const QDateTime& ini,
@@ -437,11 +438,11 @@ void Grafico_QdePedidos_US(requests::Ambiente& amb, SaidaGraficos& graficos, con
             fim);
 }
 
-void Prepara_QdePedidos_Especialidade(requests::Ambiente& amb, const QDateTime& ini,
-                                      const QDateTime& fim) {
+void Prepara_QdePedidos_Especialidade(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
+                                      const QDateTime& ini, const QDateTime& fim) {
     if (!monta(amb, pedidosPorEspecialidade(ini, fim), ini, fim).montado)
         return;
-    relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("rvpj1"), QStringLiteral("QdePedES"));
+    relatorio(amb, tipo);
 }
 
 void Grafico_QdePedidos_Especialidade(requests::Ambiente& amb, SaidaGraficos& graficos,
@@ -453,8 +454,9 @@ void Grafico_QdePedidos_Especialidade(requests::Ambiente& amb, SaidaGraficos& gr
             fim);
 }
 
-void Prepara_QdeMedicamentos_US(requests::Ambiente& amb, const QString& local, const QDateTime& ini,
-                                const QDateTime& fim) {
+void Prepara_QdeMedicamentos_US(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
+                                const QDateTime& ini, const QDateTime& fim) {
+    const QString local = QString::fromUtf8(tipo.texto);
     Definicao d = medicamentosPorUnidade(amb.pedido, local, true, ini, fim);
     d.titulo = local != kTodas
                    ? QStringLiteral("Quant. Medic. p/ Unid. de Saúde - Entregues nas U.S.")
@@ -469,7 +471,7 @@ void Prepara_QdeMedicamentos_US(requests::Ambiente& amb, const QString& local, c
         amb.dialogos().stop(kSemEntregas);
         return;
     }
-    relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("rvpj1"), QStringLiteral("QdeMedUS"));
+    relatorio(amb, tipo);
 }
 
 void Grafico_QdeMedicamentos_US(requests::Ambiente& amb, SaidaGraficos& graficos,
@@ -483,11 +485,12 @@ void Grafico_QdeMedicamentos_US(requests::Ambiente& amb, SaidaGraficos& graficos
             ini, fim);
 }
 
-void Prepara_QdeMedicamentos_Especialidade(requests::Ambiente& amb, const QDateTime& ini,
-                                           const QDateTime& fim) {
+void Prepara_QdeMedicamentos_Especialidade(requests::Ambiente& amb,
+                                           const requests::TipoRelatorio& tipo,
+                                           const QDateTime& ini, const QDateTime& fim) {
     if (!monta(amb, medicamentosPorEspecialidade(amb.pedido, true, ini, fim), ini, fim).montado)
         return;
-    relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("rvpj1"), QStringLiteral("QdeMedES"));
+    relatorio(amb, tipo);
 }
 
 void Grafico_QdeMedicamentos_Especialidade(requests::Ambiente& amb, SaidaGraficos& graficos,
@@ -499,7 +502,8 @@ void Grafico_QdeMedicamentos_Especialidade(requests::Ambiente& amb, SaidaGrafico
             ini, fim);
 }
 
-void Prepara_QdeMedicamentos_Profissional(requests::Ambiente& amb, const QDateTime& ini,
+void Prepara_QdeMedicamentos_Profissional(requests::Ambiente& amb,
+                                          const requests::TipoRelatorio& tipo, const QDateTime& ini,
                                           const QDateTime& fim) {
     const QString unidade = amb.pedido.UnidadeSaudeEscolhida;
     const QString medicamento = amb.pedido.MedicamentoEscolhido;
@@ -518,17 +522,18 @@ void Prepara_QdeMedicamentos_Profissional(requests::Ambiente& amb, const QDateTi
     d.linha = [=](const QString& chave) { return Linha{unidade, chave, medicamento}; };
     if (!monta(amb, d, ini, fim).montado)
         return;
-    amb.relatorios.closeProject(QStringLiteral("RvPjPS"));
+    amb.relatorios.closeProject(tipo.nomeDoProjeto());
     amb.DM2.QdePedUS.close();
     amb.DM2.QdePedUS.setCommandText(QString(kSaidaQdePedUS)
                                         .replace(QStringLiteral("order by QDEPEDIDOS"),
                                                  QStringLiteral("order by QDEPEDIDOS DESC")));
     amb.DM2.QdePedUS.open();
-    amb.relatorios.executeReport(QStringLiteral("RvPjPS"), QStringLiteral("QdeMedES"));
+    amb.relatorios.executeReport(tipo.nomeDoProjeto(), tipo.nomeDoRelatorio());
 }
 
-void Prepara_QdeHomeopaticos_US(requests::Ambiente& amb, const QString& local, const QDateTime& ini,
-                                const QDateTime& fim) {
+void Prepara_QdeHomeopaticos_US(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
+                                const QDateTime& ini, const QDateTime& fim) {
+    const QString local = QString::fromUtf8(tipo.texto);
     Definicao d;
     d.titulo = local != kTodas
                    ? QStringLiteral("Quant. Medic. Homeop. p/ Unid. de Saúde - Entregues nas U.S.")
@@ -544,10 +549,11 @@ void Prepara_QdeHomeopaticos_US(requests::Ambiente& amb, const QString& local, c
     d.linha = [](const QString& chave) { return Linha{chave, {}, {}}; };
     if (!monta(amb, d, ini, fim).montado)
         return;
-    relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("RvPj2"), QStringLiteral("QdeMedUS"));
+    relatorio(amb, tipo);
 }
 
-void Prepara_QdeHomeopaticos_Prescritor(requests::Ambiente& amb, SaidaTexto& memo,
+void Prepara_QdeHomeopaticos_Prescritor(requests::Ambiente& amb,
+                                        const requests::TipoRelatorio& tipo, SaidaTexto& memo,
                                         const QDateTime& ini, const QDateTime& fim) {
     int avisos = 0;
     Definicao d;
@@ -579,7 +585,7 @@ void Prepara_QdeHomeopaticos_Prescritor(requests::Ambiente& amb, SaidaTexto& mem
         return;
     if (avisos > 0)
         memo.mostra();
-    relatorio(amb, QStringLiteral("rvpj1"), QStringLiteral("RvPj2"), QStringLiteral("QdePedUS"));
+    relatorio(amb, tipo);
 }
 
 } // namespace statistics

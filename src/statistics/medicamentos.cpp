@@ -177,10 +177,10 @@ void mostraFaixa(requests::Ambiente& amb, SaidaGraficos& graficos, int painel) {
     graficos.mostraPainel(painel, *titulo);
 }
 
-void relatorio(requests::Ambiente& amb, const QString& ordem, const QString& nome) {
+void relatorio(requests::Ambiente& amb, const requests::TipoRelatorio& tipo, const QString& ordem) {
     reabre(amb.DM2, kColunas + ordem);
-    amb.relatorios.closeProject(QStringLiteral("rvpj1"));
-    amb.relatorios.executeReport(QStringLiteral("rvpj1"), nome);
+    amb.relatorios.closeProject(tipo.nomeDoProjeto());
+    amb.relatorios.executeReport(tipo.nomeDoProjeto(), tipo.nomeDoRelatorio());
 }
 
 } // namespace
@@ -282,13 +282,13 @@ void Prepara_QdeCadaMedicamento_US(requests::Ambiente& amb, SaidaGraficos& grafi
         "Selecione um medicamento de cada vez para visualizar o gráfico de forma clara."));
 }
 
-void Prepara_QdeCadaMedicamento_Periodo(requests::Ambiente& amb, SaidaGraficos& graficos,
-                                        const QString& modo, const QDateTime& ini,
+void Prepara_QdeCadaMedicamento_Periodo(requests::Ambiente& amb,
+                                        const requests::TipoRelatorio& tipo,
+                                        SaidaGraficos& graficos, const QDateTime& ini,
                                         const QDateTime& fim) {
     montaQdeMedUS(amb, Agrupamento::Periodo, ini, fim);
-    if (modo != kModoGrafico) {
-        relatorio(amb, QStringLiteral(" order by MEDICAMENTO, QDEDOMEDICAMENTO DESC"),
-                  QStringLiteral("QdeCMedUS"));
+    if (!tipo.grafico()) {
+        relatorio(amb, tipo, QStringLiteral(" order by MEDICAMENTO, QDEDOMEDICAMENTO DESC"));
         return;
     }
     mostraFaixa(amb, graficos, 6);
@@ -304,11 +304,10 @@ void Grafico_PrincipaisMedicamentos(requests::Ambiente& amb, SaidaPrincipais& pr
     principais.recalcula(QStringLiteral("5000"), QStringLiteral("1000000"));
 }
 
-void Prepara_Medicamentos_Decrescente(requests::Ambiente& amb, const QString&, const QDateTime& ini,
-                                      const QDateTime& fim) {
+void Prepara_Medicamentos_Decrescente(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
+                                      const QDateTime& ini, const QDateTime& fim) {
     montaQdeMedUS(amb, Agrupamento::Decrescente, ini, fim);
-    relatorio(amb, QStringLiteral(" order by QDEDOMEDICAMENTO DESC, MEDICAMENTO"),
-              QStringLiteral("QdeMedDisp"));
+    relatorio(amb, tipo, QStringLiteral(" order by QDEDOMEDICAMENTO DESC, MEDICAMENTO"));
 }
 
 void mostraMaisSignificativos(data::TDM2& dm2, const Faixa& faixa) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "requests/ambiente.h"
+#include "requests/tiposrelatorio.h"
 #include "statistics/faixas.h"
 #include "interfaces/saidas.h"
 
@@ -61,18 +62,19 @@ MontagemQdeMedUS montaQdeMedUS(requests::Ambiente& amb, Agrupamento agrupamento,
 /// its range and medication, then a hint to chart one medication at a time.
 void Prepara_QdeCadaMedicamento_US(requests::Ambiente& amb, SaidaGraficos& graficos,
                                    const QString& modo, const QDateTime& ini, const QDateTime& fim);
-/// Quantity of each medication in the period: report "QdeCMedUS" (kind 12)
-/// or chart panel 06 on its range (kind 8).
-void Prepara_QdeCadaMedicamento_Periodo(requests::Ambiente& amb, SaidaGraficos& graficos,
-                                        const QString& modo, const QDateTime& ini,
+/// Quantity of each medication in the period: the kind's report (kind 12)
+/// or, for a chart kind, chart panel 06 on its range (kind 8).
+void Prepara_QdeCadaMedicamento_Periodo(requests::Ambiente& amb,
+                                        const requests::TipoRelatorio& tipo,
+                                        SaidaGraficos& graficos, const QDateTime& ini,
                                         const QDateTime& fim);
 /// The main medications with their annual averages (kind 81): asks whether
 /// to rebuild or only reopen the last table, then charts 5000 to 1000000.
 void Grafico_PrincipaisMedicamentos(requests::Ambiente& amb, SaidaPrincipais& principais,
                                     const QString& modo, const QDateTime& ini,
                                     const QDateTime& fim);
-/// The medications dispensed, largest first: report "QdeMedDisp" (kind 14).
-void Prepara_Medicamentos_Decrescente(requests::Ambiente& amb, const QString& modo,
+/// The medications dispensed, largest first, in the kind's report (kind 14).
+void Prepara_Medicamentos_Decrescente(requests::Ambiente& amb, const requests::TipoRelatorio& tipo,
                                       const QDateTime& ini, const QDateTime& fim);
 
 /// n / d to the nearest whole number, halves to the even neighbour (d > 0).

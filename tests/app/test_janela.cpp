@@ -1,15 +1,20 @@
 #include "janela.h"
 #include "app/caixamensagem.h"
 #include "fixtures/modal.h"
+#include "program/tiposrelatorio.h"
 
 #include "fixtures/sementes.h"
 #include "program/construtoresprograma.h"
 
 #include "app/encerramento.h"
 #include "app/errorreporter.h"
+#include "reports/rm.h"
+#include "../reports/reporttesting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -273,7 +278,7 @@ TEST(Janela, AMissingDatabaseIsShownOnceAndTheWindowGoesOn) {
 TEST(Janela, EveryMenuEntryPreparesTheRequestPanel) {
     Janela j;
     auto& f = *j.form;
-    for (const requests::TipoRelatorio& e : requests::tiposRelatorio()) {
+    for (const requests::TipoRelatorio& e : program::tiposRelatorio()) {
         SCOPED_TRACE(e.item);
         QAction* a = f.acao(QString::fromLatin1(e.item));
         ASSERT_NE(a, nullptr);
@@ -296,6 +301,41 @@ TEST(Janela, EveryMenuEntryPreparesTheRequestPanel) {
         f.BotCancelaDesfazerClick();
         EXPECT_FALSE(f.PainelPeriodo5->isVisible());
         j.m.DM2->Periodo.cancel();
+    }
+}
+
+// The other way round: an entry of "Relatórios" or "Gráficos" opens the
+// request panel on the kind of its row, or is one of the tracing panels'.
+TEST(Janela, EveryReportAndChartMenuEntryReachesARow) {
+    Janela j;
+    auto& f = *j.form;
+    const QStringList rastreamento{QStringLiteral("Rastreamentodelotes1"),
+                                   QStringLiteral("Rastreamentodemedicamentosporlote1"),
+                                   QStringLiteral("HomeopMatrizesHomeopticas1")};
+    for (QMenu* menu : {f.Consumos1, f.Grficos1}) {
+        const QList<QAction*> acoes = menu->actions();
+        for (qsizetype i = 0; i < acoes.size(); ++i) {
+            QAction* a = acoes[i];
+            if (a->isSeparator())
+                continue;
+            SCOPED_TRACE(a->objectName().toStdString());
+            const requests::TipoRelatorio* tipo = nullptr;
+            for (const requests::TipoRelatorio& t : program::tiposRelatorio())
+                if (QString::fromLatin1(t.item) == a->objectName())
+                    tipo = &t;
+            if (!tipo) {
+                EXPECT_TRUE(rastreamento.contains(a->objectName()));
+                continue;
+            }
+            EXPECT_EQ(tipo->menu == requests::Menu::Graficos, menu == f.Grficos1);
+            // A row that opens a column has the separator right before it.
+            EXPECT_EQ(i > 0 && acoes[i - 1]->isSeparator(), tipo->abreColuna);
+            a->trigger();
+            EXPECT_EQ(f.Tag, tipo->tipo);
+            EXPECT_TRUE(f.PainelPeriodo5->isVisible());
+            f.BotCancelaDesfazerClick();
+            j.m.DM2->Periodo.cancel();
+        }
     }
 }
 
@@ -323,8 +363,7 @@ TEST(Janela, BuildChecksDatesStoresPeriodAndDispatches) {
     // A final date before the initial one is accepted.
     f.DBEditDataFinal5->setText(QStringLiteral("01/02/24"));
     f.BotDesfPrepClick();
-    EXPECT_EQ(j.construtores.chamadas,
-              QStringList{QStringLiteral("Prepara_QdePedidos_US()|2024-03-01|2024-02-01")});
+    EXPECT_EQ(j.construtores.chamadas, QStringList{QStringLiteral("3()|2024-03-01|2024-02-01")});
     EXPECT_EQ(f.pedido().DataInicialSQL, QStringLiteral("03/01/24"));
     EXPECT_EQ(f.pedido().UnidadeSaudeEscolhida, QStringLiteral("Todas as Unidades de Saúde"));
     EXPECT_TRUE(f.PainelPeriodo5->isVisible());
@@ -866,4 +905,79 @@ TEST(Janela, TheSignalThatEndedTheWindowIsLoggedOnce) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(
         QString::fromUtf8(log.readAll()).count(QStringLiteral("Programa encerrado pelo sinal")), 1);
+}
+
+namespace {
+
+/// The window's own error path, its log in a folder of the test's: what the
+/// error box said, and the log's lines.
+struct CaminhoDoErro {
+    QTemporaryDir pasta;
+    QString anterior = app::ErrorLog::file();
+    QStringList mostrados;
+
+    explicit CaminhoDoErro(data::Contexto& ctx) {
+        app::ErrorLog::setFile(pasta.filePath(QStringLiteral("torvenix-relatorios.log")));
+        ctx.registraErro = [](const std::exception& e) {
+            app::TorvenixApplication::reportError(e);
+        };
+    }
+    ~CaminhoDoErro() { app::ErrorLog::setFile(anterior); }
+
+    /// The next error box is read and closed.
+    void aguarda() {
+        testing_support::whenModal<QMessageBox>([this](QMessageBox* caixa) {
+            mostrados << caixa->informativeText();
+            caixa->accept();
+        });
+    }
+    QStringList log() const {
+        QFile f(app::ErrorLog::file());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+};
+
+} // namespace
+
+// A build that fails ends at the slot's edge, never through Qt: the error box
+// shows it, the log keeps it, and the window builds again right after.
+TEST(Janela, AFailedBuildIsShownAndLoggedAndTheNextBuildRuns) {
+    JanelaQueConstroi j(tresPedidosEUmaListaAnterior());
+    auto& f = *j.form;
+    CaminhoDoErro erro(j.ctx);
+    reports::TRM rm(j.ctx, *j.m.DM, *j.m.DM2);
+    const QString pdf = erro.pasta.filePath(QStringLiteral("pedidos.pdf"));
+    rm.setPdfDestination(pdf);
+    program::ConstrutoresPrograma reais{j.ctx, j.m, f.pedido(), f.progresso(), &rm};
+    f.setConstrutores(&reais);
+
+    const QString layout = QDir(j.folder.root()).filePath(QStringLiteral("rpt/rptRadezAvu.rav"));
+    ASSERT_TRUE(QFile::rename(layout, layout + QStringLiteral(".fora")));
+    const auto constroi = [&] {
+        f.acao(QStringLiteral("QuantidadedePedidosporUnidadedeSade1"))->trigger();
+        f.DBEditDataInicial5->setText(QStringLiteral("01/03/24"));
+        f.DBEditDataFinal5->setText(QStringLiteral("31/03/24"));
+        QTest::mouseClick(f.BotDesfPrep, Qt::LeftButton);
+    };
+    erro.aguarda();
+    constroi();
+    ASSERT_EQ(erro.mostrados.size(), 1);
+    EXPECT_TRUE(
+        erro.mostrados[0].startsWith(QStringLiteral("Arquivo de relatórios não encontrado")))
+        << erro.mostrados[0].toStdString();
+    ASSERT_EQ(erro.log().size(), 1);
+    EXPECT_TRUE(erro.log()[0].contains(QStringLiteral("rptRadezAvu.rav")));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(f.construindo());
+    EXPECT_TRUE(f.BotDesfPrep->isEnabled());
+
+    ASSERT_TRUE(QFile::rename(layout + QStringLiteral(".fora"), layout));
+    constroi();
+    EXPECT_EQ(erro.mostrados.size(), 1);
+    EXPECT_EQ(erro.log().size(), 1);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(reports_testing::pdfText(pdf).contains(QStringLiteral("Quantidade de Pedidos")))
+        << reports_testing::pdfText(pdf).toStdString();
 }

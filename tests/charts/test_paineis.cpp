@@ -856,39 +856,44 @@ TEST(Paineis, TheBuildsReportsArePrintedFromTheTableTheyFilled) {
     };
     const Caso casos[] = {
         {"QdePedUS",
-         [](Montagem& t, requests::Ambiente& a) { e::Prepara_QdePedidos_US(a, t.ini(), t.fim()); },
+         [](Montagem& t, requests::Ambiente& a) {
+             e::Prepara_QdePedidos_US(a, testing_support::tipo(3), t.ini(), t.fim());
+         },
          QStringLiteral("Quantidade de Pedidos por Unid. de Saúde"),
          QStringLiteral("Policlínica Municipal")},
         {"QdePedES",
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdePedidos_Especialidade(a, t.ini(), t.fim());
+             e::Prepara_QdePedidos_Especialidade(a, testing_support::tipo(4), t.ini(), t.fim());
          },
          QStringLiteral("Quantidade de Pedidos por Especialidade"), QStringLiteral("Medicina")},
         {"QdeMedUS",
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_US(a, testing_support::tipo(51), t.ini(), t.fim());
          },
          QStringLiteral("Quant. Medicamentos p/ Unid. de Saúde"), QStringLiteral("UBS Vila Nova")},
         {"QdeMedES",
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_Especialidade(a, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_Especialidade(a, testing_support::tipo(6), t.ini(),
+                                                      t.fim());
          },
          QStringLiteral("Quantidade de Medicamentos por Especialidade"),
          QStringLiteral("Medicina")},
         {"QdeMedES of the professionals",
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_Profissional(a, testing_support::tipo(13), t.ini(),
+                                                     t.fim());
          },
          QStringLiteral("Qde Medicam. por Profissional de Saúde"), QStringLiteral("DRA. ANA")},
         {"QdeMedUS of homeopathy",
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeHomeopaticos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
+             e::Prepara_QdeHomeopaticos_US(a, testing_support::tipo(101), t.ini(), t.fim());
          },
          QStringLiteral("Quant. Medicam. Homeopáticos p/ Unid. de Saúde"),
          QStringLiteral("UBS Vila Nova")},
         {"QdePedUS of homeopathy",
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeHomeopaticos_Prescritor(a, t.memo, t.ini(), t.fim());
+             e::Prepara_QdeHomeopaticos_Prescritor(a, testing_support::tipo(11), t.memo, t.ini(),
+                                                   t.fim());
          },
          QStringLiteral("Quantidade de Medicamentos Homeopáticos por Prescritor"),
          QStringLiteral("Dra. Ana")},

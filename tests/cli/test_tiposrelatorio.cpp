@@ -1,5 +1,6 @@
 #include "../app/janela.h"
 #include "data/conexoes.h"
+#include "program/tiposrelatorio.h"
 #include "data/firebird.h"
 #include "program/startup.h"
 #include "requests/tiposrelatorio.h"
@@ -267,8 +268,8 @@ TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, TodosOsTipos,
-                         testing::ValuesIn(requests::tiposRelatorio().begin(),
-                                           requests::tiposRelatorio().end()),
+                         testing::ValuesIn(program::tiposRelatorio().begin(),
+                                           program::tiposRelatorio().end()),
                          [](const testing::TestParamInfo<requests::TipoRelatorio>& caso) {
                              return "Tipo" + std::to_string(caso.param.tipo);
                          });

@@ -1,4 +1,5 @@
 #include "program/startup.h"
+#include "program/tiposrelatorio.h"
 #include "data/displayformat.h"
 #include "data/listascampos.h"
 #include "data/testcontext.h"
@@ -57,10 +58,10 @@ struct Entregas : TestContext {
         relatorios.colunas = {QStringLiteral("NUMERO")};
     }
 
-    void monta(int tipo, const QString& local = {}, const QDate& ini = QDate(2024, 3, 1),
+    void monta(int tipo, const QDate& ini = QDate(2024, 3, 1),
                const QDate& fim = QDate(2024, 3, 31)) {
         requests::Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, relatorios};
-        deliveries::Prepara_Entregas_FB(amb, tipo, local, QDateTime(ini, QTime()),
+        deliveries::Prepara_Entregas_FB(amb, *program::tipoRelatorio(tipo), QDateTime(ini, QTime()),
                                         QDateTime(fim, QTime()));
     }
 
@@ -209,7 +210,7 @@ TEST(Entregas, OneUnitListsOnlyItsOrdersUnderItsName) {
                item(2, QStringLiteral("P1"), QStringLiteral("Guaco"), QStringLiteral("1"),
                     QStringLiteral("fr"), QStringLiteral("L")));
     t.pedido.UnidadeSaudeEscolhida = QStringLiteral("Posto D'Ajuda");
-    t.monta(29, QStringLiteral("nas Unid. de Saude"));
+    t.monta(29);
     EXPECT_EQ(t.coluna("NPEDIDO || ' ' || ENDERECO"), (Linhas{"01.0001 Para: Posto D'Ajuda"}));
     EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();
 }
@@ -230,20 +231,19 @@ TEST(Entregas, PlaceOfDeliveryFiltersAndNamesTheList) {
 
     struct Caso {
         int tipo;
-        const char* local;
         Linhas esperado;
     };
     const Caso casos[] = {
-        {1, "", {"01.0001 (Locais de entrega: Todos)", "01.0002 (Locais de entrega: Todos)"}},
-        {29, "nas Unid. de Saude", {"01.0001 (Entregar nas Unid. de Saude)"}},
-        {30, "na Farmacia", {"01.0002 (Entregar na Farmacia)"}},
-        {2, "", {"01.0001 (Locais de entrega: Todos)", "01.0002 (Locais de entrega: Todos)"}},
-        {31, "nas Unid. de Saude", {"01.0001 (Entregar nas Unid. de Saude)"}},
-        {32, "na Farmacia", {"01.0002 (Entregar na Farmacia)"}},
+        {1, {"01.0001 (Locais de entrega: Todos)", "01.0002 (Locais de entrega: Todos)"}},
+        {29, {"01.0001 (Entregar nas Unid. de Saude)"}},
+        {30, {"01.0002 (Entregar na Farmacia)"}},
+        {2, {"01.0001 (Locais de entrega: Todos)", "01.0002 (Locais de entrega: Todos)"}},
+        {31, {"01.0001 (Entregar nas Unid. de Saude)"}},
+        {32, {"01.0002 (Entregar na Farmacia)"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo);
-        t.monta(c.tipo, QString::fromUtf8(c.local));
+        t.monta(c.tipo);
         EXPECT_EQ(t.coluna("NPEDIDO || ' ' || LOTE"), c.esperado);
     }
     EXPECT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();

@@ -1,4 +1,5 @@
 #include "program/startup.h"
+#include "program/tiposrelatorio.h"
 #include "data/listascampos.h"
 #include "deliveries/entregas.h"
 #include "reports/rm.h"
@@ -67,7 +68,7 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
     pedido.UnidadeSaudeEscolhida = QStringLiteral("Todas as Unidades de Saúde");
     platform::NoProgress progresso;
     requests::Ambiente amb{t.ctx, *m.DM, *m.DM2, pedido, progresso, rm};
-    deliveries::Prepara_Entregas_FB(amb, 29, QStringLiteral("nas Unid. de Saude"),
+    deliveries::Prepara_Entregas_FB(amb, *program::tipoRelatorio(29),
                                     QDateTime(QDate(2024, 3, 1), QTime()),
                                     QDateTime(QDate(2024, 3, 31), QTime()));
     ASSERT_TRUE(t.dialogs.messages.isEmpty()) << t.dialogs.messages.join(u'\n').toStdString();

@@ -5,7 +5,7 @@
 
 #include "ambientemedicamentos.h"
 #include "program/construtoresprograma.h"
-#include "requests/tiposrelatorio.h"
+#include "program/tiposrelatorio.h"
 #include "statistics/producaoanual.h"
 
 #include <gtest/gtest.h>
@@ -61,10 +61,11 @@ TEST(Leituras, EveryStatisticsBuildReadsOnlyItsPeriod) {
     statistics::PrincipaisSemJanela principais(*t.m.DM2, t.dialogs, t.pedidoAtual);
     program::ConstrutoresPrograma construtores(t.ctx, t.m, t.pedidoAtual, t.progresso,
                                                &t.relatorios);
-    construtores.graficos = &graficos;
-    construtores.memo = &memo;
-    construtores.principais = &principais;
-    construtores.producaoAnual = [&t](const QString& e, const QDateTime& i, const QDateTime& f) {
+    construtores.saidas.graficos = &graficos;
+    construtores.saidas.memo = &memo;
+    construtores.saidas.principais = &principais;
+    construtores.saidas.producaoAnual = [&t](const QString& e, const QDateTime& i,
+                                             const QDateTime& f) {
         statistics::Monta_Producao_Anual(*t.m.DM, t.ctx, e, i, f);
     };
 
@@ -84,7 +85,7 @@ TEST(Leituras, EveryStatisticsBuildReadsOnlyItsPeriod) {
         return c->next() ? c->value(0).toLongLong() : -1;
     };
 
-    for (const requests::TipoRelatorio& tipo : requests::tiposRelatorio()) {
+    for (const requests::TipoRelatorio& tipo : program::tiposRelatorio()) {
         if (tipo.tabela == requests::TabelaTrabalho::RelEntr)
             continue;
         SCOPED_TRACE(tipo.tipo);
@@ -101,6 +102,6 @@ TEST(Leituras, EveryStatisticsBuildReadsOnlyItsPeriod) {
     // The history is there to be read by a wrong plan.
     t.periodo(QDate(2022, 1, 1), QDate(2024, 12, 31));
     const qint64 itens = lidos("ITENS");
-    construtores.constroi(*requests::tipoRelatorio(12), t.ini(), t.fim());
+    construtores.constroi(*program::tipoRelatorio(12), t.ini(), t.fim());
     EXPECT_GE(lidos("ITENS") - itens, 2 * kHistoria);
 }

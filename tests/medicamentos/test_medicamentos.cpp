@@ -39,8 +39,7 @@ TEST(Medicamentos, ExactNamesGroupInDatabaseOrderAndEmptyNamesAreLeftOut) {
         item(3, QStringLiteral("P1"), QStringLiteral("Guaco xarope"), QStringLiteral("100")));
     requests::Ambiente amb = t.amb();
 
-    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Relatório"),
-                                                   t.ini(), t.fim());
+    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, tipo(12), t.graficos, t.ini(), t.fim());
 
     // Upper case sorts first; a trailing blank makes another name.
     EXPECT_EQ(t.qdeMedUS(QStringLiteral("CODIGO, UNIDADEDESAUDE, MEDICAMENTO, QDEDOMEDICAMENTO, "
@@ -164,8 +163,7 @@ TEST(Medicamentos, ChartAndDecreasingReportEndInTheirOutputs) {
     requests::Ambiente amb = t.amb();
 
     t.graficos.inferior = QStringLiteral("10");
-    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Gráfico"),
-                                                   t.ini(), t.fim());
+    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, tipo(8), t.graficos, t.ini(), t.fim());
     ASSERT_EQ(t.graficos.mostrados.size(), 1);
     EXPECT_EQ(t.graficos.mostrados[0].first, 6);
     // Panel 06's range shows two rows; its total is the whole table's.
@@ -177,15 +175,13 @@ TEST(Medicamentos, ChartAndDecreasingReportEndInTheirOutputs) {
 
     // A range that is not a number is refused, and the chart shows the whole build.
     t.graficos.inferior = QStringLiteral("dez");
-    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, t.graficos, QStringLiteral("Gráfico"),
-                                                   t.ini(), t.fim());
+    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, tipo(8), t.graficos, t.ini(), t.fim());
     EXPECT_EQ(t.dialogs.messages.last(),
               QStringLiteral("Quantidade inicial inválida: \"dez\". Digite um número inteiro."));
     EXPECT_EQ(t.m.DM2->QdeMedUS.recordCount(), 3);
     EXPECT_EQ(t.graficos.mostrados.size(), 2);
 
-    statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
-                                                 t.fim());
+    statistics::Prepara_Medicamentos_Decrescente(amb, tipo(14), t.ini(), t.fim());
     EXPECT_EQ(t.relatorios.chamadas,
               (QStringList{QStringLiteral("close rvpj1"), QStringLiteral("run rvpj1 QdeMedDisp")}));
     EXPECT_EQ(t.relatorios.linhasNaImpressao,
@@ -238,8 +234,7 @@ TEST(Medicamentos, MainMedicationsAskFirstAndNoReopensTheLastTable) {
     EXPECT_EQ(principais.faixas, QStringList{QStringLiteral("5000..1000000")});
 
     // Another build, then No: the chart reopens that build's table untouched.
-    statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
-                                                 t.fim());
+    statistics::Prepara_Medicamentos_Decrescente(amb, tipo(14), t.ini(), t.fim());
     const Linhas decrescente = t.qdeMedUS(QStringLiteral("MEDICAMENTO, QDETOTMEDICAMENTOS"));
     EXPECT_EQ(decrescente, (Linhas{"Guaco xarope | 7001", "Passiflora | 7001"}));
     t.dialogs.answers = {false};
@@ -290,16 +285,14 @@ TEST(Medicamentos, AFailedBuildKeepsTheTableAndSaysSo) {
                        "end^\n"
                        "set term ;^\n"));
     requests::Ambiente amb = t.amb();
-    statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
-                                                 t.fim());
+    statistics::Prepara_Medicamentos_Decrescente(amb, tipo(14), t.ini(), t.fim());
     const Linhas antes = t.qdeMedUS();
     ASSERT_EQ(antes, Linhas{"Guaco xarope | Guaco xarope | 3"});
     t.relatorios.chamadas.clear();
 
     t.periodo(QDate(2024, 3, 1), QDate(2024, 4, 30));
     try {
-        statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
-                                                     t.fim());
+        statistics::Prepara_Medicamentos_Decrescente(amb, tipo(14), t.ini(), t.fim());
         FAIL() << "the build went through";
     } catch (const data::fb::Error& e) {
         EXPECT_TRUE(e.message().startsWith(
@@ -329,8 +322,7 @@ TEST(Medicamentos, AnInterruptedBuildKeepsTheTable) {
         ProgressoInterrompido progresso;
         requests::Ambiente amb{t.ctx, *t.m.DM, *t.m.DM2, t.pedidoAtual, progresso, t.relatorios};
         try {
-            statistics::Prepara_Medicamentos_Decrescente(amb, QStringLiteral("Relatório"), t.ini(),
-                                                         t.fim());
+            statistics::Prepara_Medicamentos_Decrescente(amb, tipo(14), t.ini(), t.fim());
             std::fputs("the build went through\n", stderr);
         } catch (const data::fb::Error& e) {
             // Read by another program: this one starts nothing after the signal.

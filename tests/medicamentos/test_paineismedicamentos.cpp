@@ -417,8 +417,7 @@ TEST(PaineisMedicamentos, PerMedicationBuildsEndInThePiePanels) {
               QStringLiteral("Selecione um medicamento de cada vez para visualizar o gráfico de "
                              "forma clara."));
 
-    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, pizzas, statistics::kModoGrafico, t.ini(),
-                                                   t.fim());
+    statistics::Prepara_QdeCadaMedicamento_Periodo(amb, tipo(8), pizzas, t.ini(), t.fim());
     EXPECT_TRUE(quadros[5]->isVisible());
     EXPECT_EQ(pizzas.painel(6).grafico->titulo(),
               QStringList{QStringLiteral("Medicamentos produzidos no período de 01/01/22 a "

@@ -57,7 +57,7 @@ TEST(Estatisticas, OrderCountsPerUnitAndPerSpecialty) {
         {"Prepara_QdePedidos_US",
          [](Montagem& t) {
              requests::Ambiente a = t.amb();
-             e::Prepara_QdePedidos_US(a, t.ini(), t.fim());
+             e::Prepara_QdePedidos_US(a, tipo(3), t.ini(), t.fim());
          },
          {QStringLiteral("UBS Centro|5"), QStringLiteral("UBS Norte|2")},
          QStringLiteral("Quantidade de Pedidos por Unid. de Saúde"),
@@ -76,7 +76,7 @@ TEST(Estatisticas, OrderCountsPerUnitAndPerSpecialty) {
         {"Prepara_QdePedidos_Especialidade",
          [](Montagem& t) {
              requests::Ambiente a = t.amb();
-             e::Prepara_QdePedidos_Especialidade(a, t.ini(), t.fim());
+             e::Prepara_QdePedidos_Especialidade(a, tipo(4), t.ini(), t.fim());
          },
          {QStringLiteral("Não Informado|2"), QStringLiteral("ABC|1"), QStringLiteral("Medicina|3"),
           QStringLiteral("Odontologia|1")},
@@ -133,14 +133,16 @@ TEST(Estatisticas, AnEmptyPeriodWarnsWithTheBuildersCaptionAndLeavesTheTableAlon
     const QString local = QStringLiteral("Todas");
     const Caso casos[] = {
         {"Prepara_QdePedidos_US", us,
-         [](Montagem& t, requests::Ambiente& a) { e::Prepara_QdePedidos_US(a, t.ini(), t.fim()); }},
+         [](Montagem& t, requests::Ambiente& a) {
+             e::Prepara_QdePedidos_US(a, tipo(3), t.ini(), t.fim());
+         }},
         {"Grafico_QdePedidos_US", us,
          [](Montagem& t, requests::Ambiente& a) {
              e::Grafico_QdePedidos_US(a, t.graficos, t.ini(), t.fim());
          }},
         {"Prepara_QdePedidos_Especialidade", es,
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdePedidos_Especialidade(a, t.ini(), t.fim());
+             e::Prepara_QdePedidos_Especialidade(a, tipo(4), t.ini(), t.fim());
          }},
         {"Grafico_QdePedidos_Especialidade", es,
          [](Montagem& t, requests::Ambiente& a) {
@@ -148,7 +150,7 @@ TEST(Estatisticas, AnEmptyPeriodWarnsWithTheBuildersCaptionAndLeavesTheTableAlon
          }},
         {"Prepara_QdeMedicamentos_US", us,
          [&](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_US(a, local, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_US(a, tipo(51), t.ini(), t.fim());
          }},
         {"Grafico_QdeMedicamentos_US", us,
          [&](Montagem& t, requests::Ambiente& a) {
@@ -156,7 +158,7 @@ TEST(Estatisticas, AnEmptyPeriodWarnsWithTheBuildersCaptionAndLeavesTheTableAlon
          }},
         {"Prepara_QdeMedicamentos_Especialidade", es,
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_Especialidade(a, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_Especialidade(a, tipo(6), t.ini(), t.fim());
          }},
         {"Grafico_QdeMedicamentos_Especialidade", es,
          [](Montagem& t, requests::Ambiente& a) {
@@ -165,16 +167,16 @@ TEST(Estatisticas, AnEmptyPeriodWarnsWithTheBuildersCaptionAndLeavesTheTableAlon
         {"Prepara_QdeMedicamentos_Profissional",
          QStringLiteral("QdePedProf: Qde. Pedidos insuficiente!!!"),
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_Profissional(a, tipo(13), t.ini(), t.fim());
          }},
         {"Prepara_QdeHomeopaticos_US", us,
          [&](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeHomeopaticos_US(a, local, t.ini(), t.fim());
+             e::Prepara_QdeHomeopaticos_US(a, tipo(101), t.ini(), t.fim());
          }},
         {"Prepara_QdeHomeopaticos_Prescritor",
          QStringLiteral("QdeMedPr: Qde. Pedidos insuficiente!!!"),
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeHomeopaticos_Prescritor(a, t.memo, t.ini(), t.fim());
+             e::Prepara_QdeHomeopaticos_Prescritor(a, tipo(11), t.memo, t.ini(), t.fim());
          }},
     };
     // One folder for all: the orders are in April, the period is March.
@@ -280,7 +282,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
          kTodasAsUnidades,
          kTodosOsMedicamentos,
          [&](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_US(a, todas, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_US(a, tipo(51), t.ini(), t.fim());
          },
          unidade,
          {QStringLiteral("Posto D'Ávila|3"), QStringLiteral("UBS Centro|10")},
@@ -290,7 +292,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
          kTodasAsUnidades,
          kTodosOsMedicamentos,
          [&](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_US(a, nasUnidades, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_US(a, tipo(5), t.ini(), t.fim());
          },
          QStringLiteral("UNIDADEDESAUDE, QDEPEDIDOS, TITULODORELATORIO"),
          {QStringLiteral("Posto D'Ávila|3|Quant. Medic. p/ Unid. de Saúde - Entregues nas U.S."),
@@ -301,7 +303,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
          posto,
          kTodosOsMedicamentos,
          [&](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_US(a, todas, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_US(a, tipo(51), t.ini(), t.fim());
          },
          QStringLiteral("UNIDADEDESAUDE, QDEPEDIDOS, TITULODORELATORIO"),
          {QStringLiteral("Posto D'Ávila|3|Quant. Medicamentos p/ Unid. de Saúde")},
@@ -325,7 +327,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
          kTodasAsUnidades,
          kTodosOsMedicamentos,
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_Especialidade(a, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_Especialidade(a, tipo(6), t.ini(), t.fim());
          },
          especialidade,
          {QStringLiteral("Não Informada|3"), QStringLiteral("ABC|0"),
@@ -337,7 +339,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
          QStringLiteral("UBS Centro"),
          QStringLiteral("Malva"),
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_Especialidade(a, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_Especialidade(a, tipo(6), t.ini(), t.fim());
          },
          especialidade,
          {QStringLiteral("Não Informada|0"), QStringLiteral("ABC|0"),
@@ -363,7 +365,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
          kTodasAsUnidades,
          kTodosOsMedicamentos,
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
+             e::Prepara_QdeMedicamentos_Profissional(a, tipo(13), t.ini(), t.fim());
          },
          especialidade,
          {QStringLiteral("DR. HOMEO|0"), QStringLiteral("DRA. ANA|7"),
@@ -400,7 +402,7 @@ TEST(Estatisticas, ItemQuantitiesPerUnitSpecialtyAndPrescriber) {
 TEST(Estatisticas, ProfessionalReportReadsTheLargestFirst) {
     Montagem t(pedidosComItens());
     requests::Ambiente a = t.amb();
-    e::Prepara_QdeMedicamentos_Profissional(a, t.ini(), t.fim());
+    e::Prepara_QdeMedicamentos_Profissional(a, tipo(13), t.ini(), t.fim());
     EXPECT_EQ(t.relatorios.linhasNaImpressao.first(),
               QStringLiteral("Todas as Unidades de Saúde|7"));
     EXPECT_EQ(t.relatorios.linhasNaImpressao.last(),
@@ -412,7 +414,7 @@ TEST(Estatisticas, NoDeliveryCountedSaysSoAndRunsNoReport) {
     t.DM2->SQLConnection1.execute(kAnterior);
     t.pedido.UnidadeSaudeEscolhida = QStringLiteral("UBS Norte"); // only the homeopath's order
     requests::Ambiente a = t.amb();
-    e::Prepara_QdeMedicamentos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
+    e::Prepara_QdeMedicamentos_US(a, tipo(51), t.ini(), t.fim());
     EXPECT_EQ(s(t.dialogs.messages),
               s({QStringLiteral("Não foram registradas ENTREGAS de fitoterápicos NAS UNIDADES DE "
                                 "SAÚDE neste período.")}));
@@ -462,12 +464,13 @@ TEST(Estatisticas, HomeopathicFormulasPerUnitAndPerPrescriber) {
         QStringList chamadas;
         QStringList memo;
     };
-    const QStringList rvpj2QdeMedUS{QStringLiteral("close rvpj1"),
+    // The project run is the one closed first, so its layout is read again.
+    const QStringList rvpj2QdeMedUS{QStringLiteral("close RvPj2"),
                                     QStringLiteral("run RvPj2 QdeMedUS")};
     const Caso casos[] = {
         {"Prepara_QdeHomeopaticos_US, every place",
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeHomeopaticos_US(a, QStringLiteral("Todas"), t.ini(), t.fim());
+             e::Prepara_QdeHomeopaticos_US(a, tipo(101), t.ini(), t.fim());
          },
          {QStringLiteral("UBS Centro|2"), QStringLiteral("UBS Norte|2"),
           QStringLiteral("UBS Sul|1")},
@@ -476,8 +479,7 @@ TEST(Estatisticas, HomeopathicFormulasPerUnitAndPerPrescriber) {
          {}},
         {"Prepara_QdeHomeopaticos_US, at the units",
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeHomeopaticos_US(a, QStringLiteral("nas Unid. de Saude"), t.ini(),
-                                           t.fim());
+             e::Prepara_QdeHomeopaticos_US(a, tipo(10), t.ini(), t.fim());
          },
          {QStringLiteral("UBS Centro|2"), QStringLiteral("UBS Sul|1")},
          QStringLiteral("Quant. Medic. Homeop. p/ Unid. de Saúde - Entregues nas U.S."),
@@ -485,11 +487,11 @@ TEST(Estatisticas, HomeopathicFormulasPerUnitAndPerPrescriber) {
          {}},
         {"Prepara_QdeHomeopaticos_Prescritor counts own production",
          [](Montagem& t, requests::Ambiente& a) {
-             e::Prepara_QdeHomeopaticos_Prescritor(a, t.memo, t.ini(), t.fim());
+             e::Prepara_QdeHomeopaticos_Prescritor(a, tipo(11), t.memo, t.ini(), t.fim());
          },
          {QStringLiteral("|2"), QStringLiteral("Dr. Homeo|3"), QStringLiteral("Dra. Ana Lima|1")},
          QStringLiteral("Quantidade de Medicamentos Homeopáticos por Prescritor"),
-         {QStringLiteral("close rvpj1"), QStringLiteral("run RvPj2 QdePedUS")},
+         {QStringLiteral("close RvPj2"), QStringLiteral("run RvPj2 QdePedUS")},
          {QStringLiteral("O pedido 01.22 está sem o nome do prescritor."),
           QStringLiteral("O pedido 01.22 está sem o nome do prescritor.")}},
     };
@@ -570,7 +572,7 @@ TEST(Estatisticas, UnitNamesAreComparedExactlyAsStored) {
     }
     Montagem t(sql);
     requests::Ambiente a = t.amb();
-    e::Prepara_QdePedidos_US(a, t.ini(), t.fim());
+    e::Prepara_QdePedidos_US(a, tipo(3), t.ini(), t.fim());
     EXPECT_EQ(s(t.qdePeUS()), s({QStringLiteral("UBS Centro|2"), QStringLiteral("UBS Centro |1"),
                                  QStringLiteral("ubs centro|1")}));
 }

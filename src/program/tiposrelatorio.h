@@ -1,0 +1,14 @@
+#pragma once
+
+#include "requests/tiposrelatorio.h"
+
+#include <span>
+
+namespace program {
+
+/// Every kind, "Relatórios" before "Gráficos", each menu in its order.
+std::span<const requests::TipoRelatorio> tiposRelatorio();
+/// The kind with that code, or nullptr.
+const requests::TipoRelatorio* tipoRelatorio(int tipo);
+
+} // namespace program
