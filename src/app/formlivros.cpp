@@ -5,8 +5,8 @@
 #include "data/conexoes.h"
 #include "data/listascampos.h"
 #include "platform/cancelamento.h"
-#include "platform/localidade.h"
 #include "platform/useraccount.h"
+#include "program/planilhadotipo.h"
 #include "requests/tiposrelatorio.h"
 
 #include <QApplication>
@@ -374,15 +374,7 @@ void TFormLivros::BotCancelaDesfazerClick() {
 
 QString TFormLivros::tituloDoPedido() const {
     const requests::TipoRelatorio* tipo = requests::tipoRelatorio(Tag);
-    if (!tipo)
-        return {};
-    const QString legenda = QString::fromUtf8(tipo->legenda);
-    const requests::Pedido& p = pedido();
-    if (!p.DataInicialRel.isValid() || !p.DataFinalRel.isValid())
-        return legenda;
-    const QString formato = platform::formatoDataCurta();
-    return legenda + u' ' + p.DataInicialRel.toString(formato) + QStringLiteral(" a ") +
-           p.DataFinalRel.toString(formato);
+    return tipo ? program::tituloDoTipo(*tipo, pedido()) : QString();
 }
 
 void TFormLivros::Sair1Click() {

@@ -12,7 +12,8 @@
 #include "platform/localidade.h"
 #include "platform/raizfirebird.h"
 #include "platform/sinais.h"
-#include "reports/planilha.h"
+#include "program/planilhadotipo.h"
+#include "reports/formatos.h"
 #include "reports/rm.h"
 #include "requests/tiposrelatorio.h"
 
@@ -136,15 +137,19 @@ int main(int argc, char* argv[]) {
     // A report's file is named by its menu caption and period.
     saidaRelatorios.titulo = [&form] { return form.tituloDoPedido(); };
     // The report shown reads the work table of the kind asked for.
-    saidaRelatorios.exportaPlanilha = [&form, &modulos](const QString& arquivo) {
+    saidaRelatorios.exportaPlanilha = [&form, &ctx, &modulos](const QString& arquivo) {
         const requests::TipoRelatorio* tipo = requests::tipoRelatorio(form.Tag);
         if (!tipo)
             return;
-        const requests::Pedido& p = form.pedido();
-        reports::gravaXlsx(requests::tabelaDeTrabalho(tipo->tabela, *modulos.DM, *modulos.DM2),
-                           QString::fromUtf8(tipo->legenda),
-                           reports::textoPeriodo(p.DataInicialRel.date(), p.DataFinalRel.date()),
-                           arquivo);
+        const reports::Formato* f = reports::formatoDoArquivo(arquivo);
+        // A failed sheet is told where it failed: no exception crosses the preview.
+        try {
+            if (f)
+                program::gravaTabelasDoTipo(*tipo, ctx, modulos, form.pedido(),
+                                            {{QString::fromLatin1(f->opcao), arquivo}});
+        } catch (const std::exception& e) {
+            app::TorvenixApplication::reportError(e);
+        }
     };
     form.configurarImpressora = [&saidaRelatorios, &form] { saidaRelatorios.printerSetup(&form); };
     program::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);

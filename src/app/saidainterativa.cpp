@@ -3,6 +3,7 @@
 #include "app/outputoptionsdialog.h"
 #include "reports/pageoutput.h"
 #include "interfaces/dialogs.h"
+#include "reports/formatos.h"
 #include "reports/reporterror.h"
 
 #include <QApplication>
@@ -189,7 +190,11 @@ QString SaidaInterativa::saveAs(const reports::RenderedReport& report) {
         path += QStringLiteral(".pdf");
     lembraPasta(path);
     const QDateTime inicio = QDateTime::currentDateTime();
-    reports::writePdf(report, path);
+    // Titled as the file is named: the kind's caption and period.
+    reports::Conteudo conteudo;
+    conteudo.documento = &report;
+    conteudo.titulo = nomeDoRelatorio(report);
+    reports::formatoDaOpcao(QStringLiteral("--pdf"))->grava(conteudo, path);
     avisaSeSalvou(dialogos, path, inicio);
     return path;
 }
@@ -271,11 +276,18 @@ void lembraPasta(const QString& arquivo) {
 }
 
 QString perguntaArquivoPlanilha(QWidget* pai, const QString& nome) {
-    QString caminho = QFileDialog::getSaveFileName(pai, QStringLiteral("Exportar planilha"),
-                                                   arquivoProposto(nome, QStringLiteral(".xlsx")),
-                                                   QStringLiteral("Planilha (*.xlsx)"));
-    if (!caminho.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
-        caminho += QStringLiteral(".xlsx");
+    using Tipo = reports::Formato::Tipo;
+    QString filtro = QString::fromUtf8(reports::formatoDaOpcao(QStringLiteral("--xlsx"))->filtro);
+    QString caminho = QFileDialog::getSaveFileName(
+        pai, QStringLiteral("Exportar planilha"), arquivoProposto(nome, QStringLiteral(".xlsx")),
+        reports::filtrosDaJanela({Tipo::Tabela}), &filtro);
+    if (caminho.isEmpty())
+        return caminho;
+    // The ending says what is written: one no sheet has gets the type chosen's.
+    if (!reports::formatoDoArquivo(caminho)) {
+        const reports::Formato* f = reports::formatoDoFiltro(filtro);
+        caminho += u'.' + QLatin1String(f && f->tipo == Tipo::Tabela ? f->extensao : "xlsx");
+    }
     lembraPasta(caminho);
     return caminho;
 }

@@ -2,7 +2,10 @@
 
 #include "charts/caixas.h"
 #include "data/dataset.h"
+#include "reports/formatos.h"
 #include "reports/planilha.h"
+#include "requests/tiposrelatorio.h"
+#include "statistics/colunasgrafico.h"
 
 namespace charts {
 
@@ -24,7 +27,7 @@ QPushButton* botaoExportar(QWidget* pai, const char* nome, const QPoint& onde) {
 }
 
 void exportaGrafico(data::Contexto& ctx, const PerguntaArquivo& pergunta, data::Dataset& ds,
-                    const QStringList& titulo, const requests::Pedido& pedido) {
+                    int painel, const QStringList& titulo, const requests::Pedido& pedido) {
     // The button is disabled during a build; a click queued before it was not.
     if (ctx.construcao.emCurso() || !pergunta)
         return;
@@ -38,12 +41,26 @@ void exportaGrafico(data::Contexto& ctx, const PerguntaArquivo& pergunta, data::
     const QString arquivo = pergunta(nome);
     if (arquivo.isEmpty())
         return;
+    const reports::Formato* formato = reports::formatoDoArquivo(arquivo);
+    if (!formato)
+        return;
     const QDate inicio = pedido.DataInicialRel.date();
     const QDate fim = pedido.DataFinalRel.date();
     const QString periodo =
         inicio.isValid() && fim.isValid() ? reports::textoPeriodo(inicio, fim) : QString();
+    QList<reports::ColunaPlanilha> colunas;
+    for (const statistics::ColunaGrafico& c : statistics::colunasDoGrafico(painel))
+        colunas.append({QString::fromUtf8(c.titulo), QString::fromLatin1(c.campo), {}});
     try {
-        reports::gravaXlsx(ds, tituloDaPlanilha(titulo), periodo, arquivo);
+        reports::comDatasetAberto(ds, [&] {
+            reports::TabelaExportada t =
+                reports::exportacaoDoDataset(ds, tituloDaPlanilha(titulo), periodo, colunas);
+            // The tab is named as the menu names the chart.
+            for (const requests::TipoRelatorio& tipo : requests::tiposRelatorio())
+                if (tipo.painel == painel)
+                    t.relatorio.folha = QString::fromUtf8(tipo.legenda);
+            reports::gravaTabelas(t, {{QString::fromLatin1(formato->opcao), arquivo}});
+        });
     } catch (const std::exception& e) {
         if (!ctx.registraErro)
             throw;

@@ -21,6 +21,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -147,6 +148,10 @@ TEST(Interactive, TheSheetsDialogProposesTheTitleAsAFileName) {
 
 TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
     Interativo p;
+    // What the window asked for names the file, inside too.
+    p.saida.titulo = [] {
+        return QStringLiteral("Quantidade de Pedidos por unidade de saúde - 01/03/24 a 31/03/24");
+    };
     const QString path = p.out.filePath(QStringLiteral("escolhido"));
     whenModal<app::OutputOptionsDialog>([](app::OutputOptionsDialog* d) {
         d->findChild<QRadioButton*>(QStringLiteral("File"))->setChecked(true);
@@ -165,6 +170,14 @@ TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
     ASSERT_TRUE(QFile::exists(path + QStringLiteral(".pdf")));
     expectInOrder(pdfText(path + QStringLiteral(".pdf")),
                   {QStringLiteral("UBS Norte"), QStringLiteral("UBS Centro")});
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path + QStringLiteral(".pdf")});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(info.readAllStandardOutput())
+                  .section(QStringLiteral("Title:"), 1)
+                  .section(u'\n', 0, 0)
+                  .trimmed(),
+              QStringLiteral("Quantidade de Pedidos por unidade de saúde - 01/03/24 a 31/03/24"));
     EXPECT_EQ(p.rm->rvstm1.destination, reports::ReportSystem::Destination::File);
     EXPECT_EQ(p.rm->rvstm1.copies, 3);
     EXPECT_TRUE(p.rm->rvstm1.collate);
