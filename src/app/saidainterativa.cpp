@@ -276,18 +276,15 @@ void lembraPasta(const QString& arquivo) {
 }
 
 QString perguntaArquivoPlanilha(QWidget* pai, const QString& nome) {
-    using Tipo = reports::Formato::Tipo;
-    QString filtro = QString::fromUtf8(reports::formatoDaOpcao(QStringLiteral("--xlsx"))->filtro);
-    QString caminho = QFileDialog::getSaveFileName(
-        pai, QStringLiteral("Exportar planilha"), arquivoProposto(nome, QStringLiteral(".xlsx")),
-        reports::filtrosDaJanela({Tipo::Tabela}), &filtro);
-    if (caminho.isEmpty())
-        return caminho;
-    // The ending says what is written: one no sheet has gets the type chosen's.
-    if (!reports::formatoDoArquivo(caminho)) {
-        const reports::Formato* f = reports::formatoDoFiltro(filtro);
-        caminho += u'.' + QLatin1String(f && f->tipo == Tipo::Tabela ? f->extensao : "xlsx");
-    }
+    const QString filtro =
+        QString::fromUtf8(reports::formatoDaOpcao(QStringLiteral("--xlsx"))->filtro);
+    QString caminho =
+        QFileDialog::getSaveFileName(pai, QStringLiteral("Exportar planilha"),
+                                     arquivoProposto(nome, QStringLiteral(".xlsx")), filtro);
+    // The ending says what is written (a .csv is for a spreadsheet); one no
+    // sheet has gets .xlsx.
+    if (!caminho.isEmpty() && !reports::formatoDoArquivo(caminho))
+        caminho += QStringLiteral(".xlsx");
     lembraPasta(caminho);
     return caminho;
 }

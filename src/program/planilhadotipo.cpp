@@ -24,9 +24,7 @@ const QString kItem = QStringLiteral("PRESCRICOES");
 /// The columns an item's text becomes; a homeopathic formula has no lot.
 QList<reports::ColunaPlanilha> colunasDoItem(requests::Familia familia) {
     const auto parte = [](auto campo) {
-        return [campo](const QVariant& v) -> QVariant {
-            return campo(itemDaLista(v.toString()));
-        };
+        return [campo](const QVariant& v) -> QVariant { return campo(itemDaLista(v.toString())); };
     };
     QList<reports::ColunaPlanilha> r{
         {QStringLiteral("Medicamento ou fórmula"), kItem,

@@ -265,7 +265,9 @@ TEST(PrinterOutput, CopiesAreCollatedAndRangesHonoured) {
 TEST(Interactive, EverySaveProposesWhatIsPrintedInTheLastFolderUsedAndSaysWhere) {
     Interativo p;
     p.saida.dialogos = &p.dialogs;
-    p.saida.titulo = [] { return QStringLiteral("Homeop - Entregas (Todas) 01/11/26 a 30/11/26"); };
+    p.saida.titulo = [] {
+        return QStringLiteral("Homeop - Entregas (Todas) - 01/11/26 a 30/11/26");
+    };
     const QString inicio = p.out.filePath(QStringLiteral("inicio"));
     const QString escolhida = p.out.filePath(QStringLiteral("escolhida"));
     ASSERT_TRUE(QDir().mkpath(inicio));
@@ -286,7 +288,7 @@ TEST(Interactive, EverySaveProposesWhatIsPrintedInTheLastFolderUsedAndSaysWhere)
     });
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
     EXPECT_EQ(proposto, QDir(inicio).filePath(
-                            QStringLiteral("Homeop - Entregas (Todas) 01-11-26 a 30-11-26.pdf")));
+                            QStringLiteral("Homeop - Entregas (Todas) - 01-11-26 a 30-11-26.pdf")));
     ASSERT_TRUE(QFile::exists(salvo));
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Arquivo salvo em ") + salvo});
 
@@ -338,6 +340,6 @@ TEST(Interactive, EverySaveProposesWhatIsPrintedInTheLastFolderUsedAndSaysWhere)
         d->reject();
     });
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
-    EXPECT_EQ(doPreview, QDir(escolhida).filePath(
-                             QStringLiteral("Homeop - Entregas (Todas) 01-11-26 a 30-11-26.pdf")));
+    EXPECT_EQ(doPreview, QDir(escolhida).filePath(QStringLiteral(
+                             "Homeop - Entregas (Todas) - 01-11-26 a 30-11-26.pdf")));
 }

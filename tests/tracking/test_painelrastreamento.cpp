@@ -377,18 +377,6 @@ TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
         EXPECT_EQ(planilha[u"titulo"_s].toString(), k.titulo);
         EXPECT_EQ(linhas.at(2).toArray().at(0).toObject()[u"valor"_s].toString(), k.cabecalho);
         EXPECT_GT(linhas.size(), 3) << "the data rows follow the header";
-        // Or the same for a spreadsheet that takes CSV, by the type chosen.
-        whenModal<QFileDialog>([&](QFileDialog* d) {
-            d->selectNameFilter(u"CSV para planilhas (*.csv)"_s);
-            d->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(base + u"-planilha"_s);
-            static_cast<QDialog*>(d)->accept();
-        });
-        k.painel->exportar->click();
-        const QJsonObject csv = fixtures::lePlanilha(base + u"-planilha.csv"_s);
-        EXPECT_TRUE(csv[u"bom"_s].toBool());
-        EXPECT_EQ(csv[u"linhas"_s].toArray().at(0).toArray().at(0).toString(), k.cabecalho);
-        EXPECT_EQ(csv[u"linhas"_s].toArray().size(), linhas.size() - 2)
-            << "the same rows, without the title";
 
         // A printer refused (no real one, and no file chosen) prints nothing.
         recusada = true;
