@@ -7,8 +7,8 @@
 #include "data/listascampos.h"
 #include "data/naborda.h"
 #include "platform/cancelamento.h"
-#include "platform/localidade.h"
 #include "platform/useraccount.h"
+#include "program/planilhadotipo.h"
 #include "requests/tiposrelatorio.h"
 
 #include <QApplication>
@@ -378,15 +378,7 @@ void TFormLivros::BotCancelaDesfazerClick() {
 
 QString TFormLivros::tituloDoPedido() const {
     const requests::TipoRelatorio* tipo = program::tipoRelatorio(Tag);
-    if (!tipo)
-        return {};
-    const QString legenda = QString::fromUtf8(tipo->legenda);
-    const requests::Pedido& p = pedido();
-    if (!p.DataInicialRel.isValid() || !p.DataFinalRel.isValid())
-        return legenda;
-    const QString formato = platform::formatoDataCurta();
-    return legenda + u' ' + p.DataInicialRel.toString(formato) + QStringLiteral(" a ") +
-           p.DataFinalRel.toString(formato);
+    return tipo ? program::tituloDoTipo(*tipo, pedido()) : QString();
 }
 
 void TFormLivros::Sair1Click() {

@@ -13,7 +13,8 @@
 #include "platform/localidade.h"
 #include "platform/raizfirebird.h"
 #include "platform/sinais.h"
-#include "reports/planilha.h"
+#include "program/planilhadotipo.h"
+#include "reports/formatos.h"
 #include "reports/rm.h"
 #include "requests/tiposrelatorio.h"
 
@@ -101,6 +102,7 @@ int main(int argc, char* argv[]) {
     data::Contexto ctx;
     ctx.dialogs = &dialogs;
     ctx.registraErro = [](const std::exception& e) { app::TorvenixApplication::reportError(e); };
+    ctx.legendaDoPainel = &program::legendaDoPainel;
     ctx.registraLog = [](const QString& text) {
         // A signal's failures are not worth a line: the ending says it.
         if (!platform::sinais::recebido())
@@ -138,15 +140,19 @@ int main(int argc, char* argv[]) {
     // A report's file is named by its menu caption and period.
     saidaRelatorios.titulo = [&form] { return form.tituloDoPedido(); };
     // The report shown reads the work table of the kind asked for.
-    saidaRelatorios.exportaPlanilha = [&form, &modulos](const QString& arquivo) {
+    saidaRelatorios.exportaPlanilha = [&form, &ctx, &modulos](const QString& arquivo) {
         const requests::TipoRelatorio* tipo = program::tipoRelatorio(form.Tag);
         if (!tipo)
             return;
-        const requests::Pedido& p = form.pedido();
-        reports::gravaXlsx(requests::tabelaDeTrabalho(tipo->tabela, *modulos.DM, *modulos.DM2),
-                           QString::fromUtf8(tipo->legenda),
-                           reports::textoPeriodo(p.DataInicialRel.date(), p.DataFinalRel.date()),
-                           arquivo);
+        const reports::Formato* f = reports::formatoDoArquivo(arquivo);
+        // A failed sheet is told where it failed: no exception crosses the preview.
+        try {
+            if (f)
+                program::gravaTabelasDoTipo(*tipo, ctx, modulos, form.pedido(),
+                                            {{QString::fromLatin1(f->opcao), arquivo}});
+        } catch (const std::exception& e) {
+            app::TorvenixApplication::reportError(e);
+        }
     };
     form.configurarImpressora = [&saidaRelatorios, &form] { saidaRelatorios.printerSetup(&form); };
     program::ConstrutoresPrograma construtores(ctx, modulos, form.pedido(), form.progresso(), &RM);

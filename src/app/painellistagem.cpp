@@ -5,16 +5,17 @@
 #include "charts/impressora.h"
 #include "data/naborda.h"
 #include "platform/saidainteira.h"
+#include "reports/formatos.h"
 #include "reports/pageoutput.h"
 #include "reports/planilha.h"
 #include "reports/textlisting.h"
 
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPrinter>
 #include <QTextCursor>
+#include <optional>
 
 namespace app {
 
@@ -130,39 +131,40 @@ void PainelListagem::imprime() {
 }
 
 void PainelListagem::salva() {
-    const QString pdf = u"PDF (*.pdf)"_s;
-    const QString texto = u"Texto (*.txt)"_s;
-    QString tipo = pdf;
-    QString caminho = QFileDialog::getSaveFileName(m_memo->window(), u"Salvar listagem"_s,
-                                                   arquivoProposto(m_titulo, u".pdf"_s),
-                                                   pdf + u";;"_s + texto, &tipo);
+    using Tipo = reports::Formato::Tipo;
+    const QString filtros = reports::filtrosDaJanela({Tipo::Relatorio, Tipo::Texto});
+    QString tipo = filtros.section(u";;"_s, 0, 0);
+    QString caminho =
+        QFileDialog::getSaveFileName(m_memo->window(), u"Salvar listagem"_s,
+                                     arquivoProposto(m_titulo, u".pdf"_s), filtros, &tipo);
     if (caminho.isEmpty())
         return;
     lembraPasta(caminho);
-    // The name's own ending decides; without one, the type chosen.
-    const QString sufixo = QFileInfo(caminho).suffix().toLower();
-    const bool comoTexto = sufixo == u"txt"_s || (sufixo != u"pdf"_s && tipo == texto);
-    if (sufixo.isEmpty())
-        caminho += comoTexto ? u".txt"_s : u".pdf"_s;
-    if (comoTexto)
-        platform::gravaArquivoInteiro(caminho, (m_linhas.join(u'\n') + u'\n').toUtf8());
-    else
-        reports::writePdf(reports::layoutTextListing(m_titulo, m_linhas, m_cabecalhoColunas),
-                          caminho);
+    // The name's own ending decides; without one, or with another, the type chosen.
+    const reports::Formato* formato =
+        reports::formatoEscolhido(caminho, tipo, {Tipo::Relatorio, Tipo::Texto});
+    if (!formato)
+        return;
+    std::optional<reports::RenderedReport> paginas;
+    reports::Conteudo conteudo;
+    conteudo.titulo = m_titulo;
+    conteudo.linhas = &m_linhas;
+    if (formato->tipo == Tipo::Relatorio) {
+        paginas = reports::layoutTextListing(m_titulo, m_linhas, m_cabecalhoColunas);
+        conteudo.documento = &*paginas;
+    }
+    formato->grava(conteudo, caminho);
 }
 
 void PainelListagem::exporta() {
     const QString caminho = perguntaArquivoPlanilha(m_memo->window(), m_titulo);
     if (caminho.isEmpty())
         return;
-    const tracking::Tabela& t = m_tabela;
-    reports::gravaXlsx({m_titulo,
-                        {},
-                        m_titulo,
-                        t.cabecalho(),
-                        static_cast<int>(t.linhas.size()),
-                        [&t](int r, int c) { return t.celula(r, c); }},
-                       caminho);
+    const reports::TabelaExportada tabela = m_tabela.exportacao(m_titulo);
+    reports::Conteudo conteudo;
+    conteudo.tabela = &tabela;
+    if (const reports::Formato* formato = reports::formatoDoArquivo(caminho))
+        formato->grava(conteudo, caminho);
 }
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "app/outputoptionsdialog.h"
 #include "reports/pageoutput.h"
 #include "interfaces/dialogs.h"
+#include "reports/formatos.h"
 #include "reports/reporterror.h"
 
 #include <QApplication>
@@ -199,7 +200,11 @@ QString SaidaInterativa::saveAs(const reports::RenderedReport& report) {
         path += QStringLiteral(".pdf");
     lembraPasta(path);
     const QDateTime inicio = QDateTime::currentDateTime();
-    reports::writePdf(report, path);
+    // Titled as the file is named: the kind's caption and period.
+    reports::Conteudo conteudo;
+    conteudo.documento = &report;
+    conteudo.titulo = nomeDoRelatorio(report);
+    reports::formatoDaOpcao(QStringLiteral("--pdf"))->grava(conteudo, path);
     avisaSeSalvou(dialogos, path, inicio);
     return path;
 }
@@ -281,10 +286,14 @@ void lembraPasta(const QString& arquivo) {
 }
 
 QString perguntaArquivoPlanilha(QWidget* pai, const QString& nome) {
-    QString caminho = QFileDialog::getSaveFileName(pai, QStringLiteral("Exportar planilha"),
-                                                   arquivoProposto(nome, QStringLiteral(".xlsx")),
-                                                   QStringLiteral("Planilha (*.xlsx)"));
-    if (!caminho.isEmpty() && QFileInfo(caminho).suffix().isEmpty())
+    const QString filtro =
+        QString::fromUtf8(reports::formatoDaOpcao(QStringLiteral("--xlsx"))->filtro);
+    QString caminho =
+        QFileDialog::getSaveFileName(pai, QStringLiteral("Exportar planilha"),
+                                     arquivoProposto(nome, QStringLiteral(".xlsx")), filtro);
+    // The ending says what is written (a .csv is for a spreadsheet); one no
+    // sheet has gets .xlsx.
+    if (!caminho.isEmpty() && !reports::formatoDoArquivo(caminho))
         caminho += QStringLiteral(".xlsx");
     lembraPasta(caminho);
     return caminho;

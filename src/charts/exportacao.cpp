@@ -3,7 +3,9 @@
 #include "charts/caixas.h"
 #include "data/dataset.h"
 #include "data/naborda.h"
+#include "reports/formatos.h"
 #include "reports/planilha.h"
+#include "statistics/colunasgrafico.h"
 
 namespace charts {
 
@@ -25,7 +27,7 @@ QPushButton* botaoExportar(QWidget* pai, const char* nome, const QPoint& onde) {
 }
 
 void exportaGrafico(data::Contexto& ctx, const PerguntaArquivo& pergunta, data::Dataset& ds,
-                    const QStringList& titulo, const requests::Pedido& pedido) {
+                    int painel, const QStringList& titulo, const requests::Pedido& pedido) {
     // The button is disabled during a build; a click queued before it was not.
     if (ctx.construcao.emCurso() || !pergunta)
         return;
@@ -39,11 +41,28 @@ void exportaGrafico(data::Contexto& ctx, const PerguntaArquivo& pergunta, data::
     const QString arquivo = pergunta(nome);
     if (arquivo.isEmpty())
         return;
+    const reports::Formato* formato = reports::formatoDoArquivo(arquivo);
+    if (!formato)
+        return;
     const QDate inicio = pedido.DataInicialRel.date();
     const QDate fim = pedido.DataFinalRel.date();
     const QString periodo =
         inicio.isValid() && fim.isValid() ? reports::textoPeriodo(inicio, fim) : QString();
-    data::naBorda(ctx, [&] { reports::gravaXlsx(ds, tituloDaPlanilha(titulo), periodo, arquivo); });
+    QList<reports::ColunaPlanilha> colunas;
+    for (const statistics::ColunaGrafico& c : statistics::colunasDoGrafico(painel))
+        colunas.append({QString::fromUtf8(c.titulo), QString::fromLatin1(c.campo), {}});
+    data::naBorda(ctx, [&] {
+        reports::comDatasetAberto(ds, [&] {
+            reports::TabelaExportada t =
+                reports::exportacaoDoDataset(ds, tituloDaPlanilha(titulo), periodo, colunas);
+            // The tab is named as the menu names the chart.
+            if (const QString legenda =
+                    ctx.legendaDoPainel ? ctx.legendaDoPainel(painel) : QString();
+                !legenda.isEmpty())
+                t.relatorio.folha = legenda;
+            reports::gravaTabelas(t, {{QString::fromLatin1(formato->opcao), arquivo}});
+        });
+    });
 }
 
 } // namespace charts

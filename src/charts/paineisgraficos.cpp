@@ -325,8 +325,8 @@ void PaineisGraficos::aplicaFaixa(int painel) {
 }
 
 void PaineisGraficos::exporta(int painel) {
-    exportaGrafico(m_ctx, arquivoPlanilha, tabela(painel), this->painel(painel).grafico->titulo(),
-                   m_pedido);
+    exportaGrafico(m_ctx, arquivoPlanilha, tabela(painel), painel,
+                   this->painel(painel).grafico->titulo(), m_pedido);
 }
 
 void PaineisGraficos::imprimir(int painel) {

@@ -125,7 +125,7 @@ void PainelGrafico07::BitBtn16Click() {
 }
 
 void PainelGrafico07::Exportar07Click() {
-    exportaGrafico(m_ctx, arquivoPlanilha, m_dm.ProdAno, grafico->titulo(), m_pedido);
+    exportaGrafico(m_ctx, arquivoPlanilha, m_dm.ProdAno, 7, grafico->titulo(), m_pedido);
 }
 
 void PainelGrafico07::BitBtn15Click() {

@@ -282,7 +282,7 @@ void PainelGrafico08::BitBtn20Click() {
 }
 
 void PainelGrafico08::Exportar08Click() {
-    exportaGrafico(m_ctx, arquivoPlanilha, m_dm2.QdeMedUS, grafico->titulo(), m_pedido);
+    exportaGrafico(m_ctx, arquivoPlanilha, m_dm2.QdeMedUS, 8, grafico->titulo(), m_pedido);
 }
 
 void PainelGrafico08::BitBtn17Click() {

@@ -5,6 +5,7 @@
 #include "program/construtoresprograma.h"
 #include "program/tiposrelatorio.h"
 #include "program/login.h"
+#include "program/planilhadotipo.h"
 #include "data/firebird.h"
 #include "program/startup.h"
 #include "data/listascampos.h"
@@ -107,7 +108,7 @@ struct Comando {
 QStringList opcoesDeArquivo(std::initializer_list<reports::Formato::Tipo> tipos) {
     QStringList opcoes;
     for (const reports::Formato& f : reports::formatos())
-        if (std::find(tipos.begin(), tipos.end(), f.tipo) != tipos.end())
+        if (f.opcao && std::find(tipos.begin(), tipos.end(), f.tipo) != tipos.end())
             opcoes << QString::fromLatin1(f.opcao);
     return opcoes;
 }
@@ -344,16 +345,12 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     QString arquivoGrafico = a.opcoes.value(QStringLiteral("--png"));
     if (arquivoGrafico.isEmpty() && tipo.grafico())
         arquivoGrafico = a.opcoes.value(QStringLiteral("--pdf"));
-    const QString legenda = QString::fromUtf8(tipo.legenda);
     std::unique_ptr<reports::TRM> RM;
     if (a.opcoes.contains(QStringLiteral("--pdf")) && !tipo.grafico()) {
         RM = std::make_unique<reports::TRM>(ctx, *m.DM, *m.DM2);
         // Titled as the user asked for it: kinds that share a layout differ here.
         RM->setPdfDestination(a.opcoes.value(QStringLiteral("--pdf")),
-                              legenda + QStringLiteral(" - ") +
-                                  pedido.DataInicialRel.toString(platform::formatoDataCurta()) +
-                                  QStringLiteral(" a ") +
-                                  pedido.DataFinalRel.toString(platform::formatoDataCurta()));
+                              program::tituloDoTipo(tipo, pedido));
     }
     program::ConstrutoresPrograma construtores(ctx, m, pedido, progresso, RM.get());
     const std::unique_ptr<statistics::GraficosEmArquivo> saidaGraficos =
@@ -382,26 +379,7 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     // The main-medications chart is drawn once its "Recalcular" has run.
     if (tipo.desenhaAoFim)
         saidaGraficos->grava(tipo.painel, principais.titulo);
-    // The sheets show the report's columns under its captions. (A delivery
-    // list's lines print several items in one text: its sheet keeps the table.)
-    QList<reports::ColunaRelatorio> colunas;
-    if (tipo.relatorio && tipo.projeto && tipo.tabela != requests::TabelaTrabalho::RelEntr &&
-        std::any_of(a.opcoes.keyBegin(), a.opcoes.keyEnd(), [](const QString& o) {
-            const reports::Formato* f = reports::formatoDaOpcao(o);
-            return f && f->tipo == reports::Formato::Tipo::Tabela;
-        })) {
-        reports::TRM leitor(ctx, *m.DM, *m.DM2);
-        try {
-            colunas =
-                leitor.columns(QString::fromUtf8(tipo.projeto), QString::fromUtf8(tipo.relatorio));
-        } catch (const reports::ReportError&) {
-            // Without its layout the sheet keeps the work table's columns.
-        }
-    }
-    reports::gravaDataset(
-        requests::tabelaDeTrabalho(tipo.tabela, *m.DM, *m.DM2), legenda,
-        reports::textoPeriodo(pedido.DataInicialRel.date(), pedido.DataFinalRel.date()), a.opcoes,
-        colunas);
+    program::gravaTabelasDoTipo(tipo, ctx, m, pedido, a.opcoes);
     return Concluido;
 }
 

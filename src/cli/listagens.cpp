@@ -2,12 +2,12 @@
 
 #include "cli/linhadecomando.h"
 #include "reports/formatos.h"
-#include "reports/pageoutput.h"
 #include "reports/textlisting.h"
 #include "interfaces/dialogs.h"
 #include "tracking/kitrecolhimento.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cli {
 
@@ -15,28 +15,18 @@ int entregaListagem(const std::optional<tracking::Listagem>& listagem,
                     const QMap<QString, QString>& opcoes, QTextStream& saida) {
     if (!listagem)
         return Interrompido;
-    const tracking::Tabela& t = listagem->tabela;
-    const QList<QStringList> textos = t.textos();
-    const reports::TabelaExportada tabela{
-        {listagem->titulo,
-         {},
-         listagem->titulo,
-         t.colunas,
-         static_cast<int>(textos.size()),
-         [&textos](int r, int c) { return QVariant(textos.at(r).value(c)); }},
-        {listagem->titulo,
-         {},
-         listagem->titulo,
-         t.cabecalho(),
-         static_cast<int>(t.linhas.size()),
-         [&t](int r, int c) { return t.celula(r, c); }}};
-
-    const QString pdf = QStringLiteral("--pdf");
-    if (opcoes.contains(pdf))
-        reports::writePdf(reports::layoutTextListing(listagem->titulo, listagem->linhas,
-                                                     listagem->cabecalhoColunas),
-                          opcoes.value(pdf));
-    reports::gravaTabelas(tabela, opcoes);
+    const reports::TabelaExportada tabela = listagem->tabela.exportacao(listagem->titulo);
+    reports::Conteudo conteudo;
+    conteudo.tabela = &tabela;
+    conteudo.titulo = listagem->titulo;
+    // Laid out only when a PDF is asked for.
+    std::optional<reports::RenderedReport> paginas;
+    if (opcoes.contains(QStringLiteral("--pdf"))) {
+        paginas = reports::layoutTextListing(listagem->titulo, listagem->linhas,
+                                             listagem->cabecalhoColunas);
+        conteudo.documento = &*paginas;
+    }
+    reports::gravaSaidas(conteudo, opcoes);
     const auto arquivo = [](const QString& opcao) {
         return reports::formatoDaOpcao(opcao) != nullptr;
     };

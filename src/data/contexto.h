@@ -30,6 +30,10 @@ struct Contexto {
     /// Errors the program goes on after (shown and written to the log, with
     /// a database error's SQLCODE, by the window).
     std::function<void(const std::exception&)> registraErro;
+    /// The caption of the menu entry that opens chart panel `painel`, empty
+    /// when none does: the kinds' table lies above the charts, so the fronts
+    /// hand it down.
+    std::function<QString(int painel)> legendaDoPainel;
     /// Things worth a line in the log but not a dialog.
     std::function<void(const QString&)> registraLog;
     /// The modules' connections stay attached between uses, as a run of the

@@ -148,8 +148,8 @@ void FileiraLinhas::leBloco(int bloco, Lido& destino) const {
     QByteArray dados(tamanho, Qt::Uninitialized);
     qint64 lido = 0;
     while (lido < tamanho) {
-        const ssize_t n = ::pread(m_fd, dados.data() + lido, static_cast<size_t>(tamanho - lido),
-                                  inicio + lido);
+        const ssize_t n =
+            ::pread(m_fd, dados.data() + lido, static_cast<size_t>(tamanho - lido), inicio + lido);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

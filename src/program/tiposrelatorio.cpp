@@ -362,4 +362,11 @@ const TipoRelatorio* tipoRelatorio(int tipo) {
     return nullptr;
 }
 
+QString legendaDoPainel(int painel) {
+    for (const requests::TipoRelatorio& t : tiposRelatorio())
+        if (t.painel == painel)
+            return QString::fromUtf8(t.legenda);
+    return {};
+}
+
 } // namespace program

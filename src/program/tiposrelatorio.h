@@ -10,5 +10,7 @@ namespace program {
 std::span<const requests::TipoRelatorio> tiposRelatorio();
 /// The kind with that code, or nullptr.
 const requests::TipoRelatorio* tipoRelatorio(int tipo);
+/// The caption of the first kind shown in chart panel `painel`, or empty.
+QString legendaDoPainel(int painel);
 
 } // namespace program

@@ -338,6 +338,9 @@ lxw_error escreveFolha(lxw_workbook* livro, Formatos& formatos, const TabelaPlan
     if (!tabela.periodo.isEmpty())
         confere(worksheet_write_string(folha, linha++, 0, tabela.periodo.toUtf8().constData(),
                                        nullptr));
+    for (const QString& nota : tabela.notas)
+        if (!nota.isEmpty())
+            confere(worksheet_write_string(folha, linha++, 0, nota.toUtf8().constData(), nullptr));
     if (linha > 0)
         ++linha; // a blank row sets the header apart
     for (int c = 0; c < tabela.colunas.size(); ++c)
@@ -410,10 +413,13 @@ void gravaXlsx(const QList<TabelaPlanilha>& tabelas, const QString& arquivo) {
 
     const QByteArray titulo = tabelas.value(0).titulo.toUtf8();
     const QByteArray periodo = tabelas.value(0).periodo.toUtf8();
+    QByteArray notas = tabelas.value(0).notas.join(QStringLiteral(" - ")).toUtf8();
     QByteArray empresa = "TORVENIX";
     lxw_doc_properties propriedades{};
     propriedades.title = const_cast<char*>(titulo.constData());
     propriedades.subject = const_cast<char*>(periodo.constData());
+    if (!notas.isEmpty())
+        propriedades.comments = notas.data();
     propriedades.company = empresa.data();
     lxw_error erro = workbook_set_properties(livro.get(), &propriedades);
     if (erro != LXW_NO_ERROR)

@@ -24,6 +24,9 @@ struct TabelaPlanilha {
     QStringList colunas;
     int linhas = 0;
     std::function<QVariant(int linha, int coluna)> valor;
+    /// What is the same on every row ("Relação de Entregas"): lines under
+    /// the period, and the file's comments.
+    QStringList notas = {};
 };
 
 /// Rows held in memory as a table named `titulo`, without a period; the

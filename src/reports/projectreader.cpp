@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <stdexcept>
 
@@ -433,7 +434,12 @@ namespace reports {
 QList<ColunaRelatorio> colunasDoRelatorio(const ReportDef& report) {
     // Captions and fields line up by their left edge, give or take a millimetre.
     constexpr double kFolga = 1.0;
-    QList<std::pair<double, ColunaRelatorio>> colunas;
+    struct Legenda {
+        double topo;
+        double esquerda;
+        QString texto;
+    };
+    QList<Legenda> legendas;
     for (const ItemDef& titulo : report.columnHeader.items) {
         if (titulo.kind != ItemDef::Kind::Text ||
             !std::all_of(titulo.tokens.begin(), titulo.tokens.end(),
@@ -442,21 +448,54 @@ QList<ColunaRelatorio> colunasDoRelatorio(const ReportDef& report) {
         QString texto;
         for (const Token& t : titulo.tokens)
             texto += t.text;
-        for (const ItemDef& valor : report.detail.items) {
+        legendas.append({titulo.rect.top(), titulo.rect.left(), texto.simplified()});
+    }
+    // A header of several rows of captions: the last row names the detail's
+    // fields, the rows above it those of the group headers, innermost first
+    // (an order's line above its items).
+    QList<double> topos;
+    for (const Legenda& l : legendas)
+        if (std::none_of(topos.begin(), topos.end(),
+                         [&l](double t) { return std::abs(t - l.topo) <= kFolga; }))
+            topos.append(l.topo);
+    std::sort(topos.begin(), topos.end());
+    const auto faixaDaLegenda = [&topos](const Legenda& l) {
+        for (qsizetype i = 0; i < topos.size(); ++i)
+            if (std::abs(topos.at(i) - l.topo) <= kFolga)
+                return i;
+        return qsizetype(0);
+    };
+    const auto bandaDaFaixa = [&](qsizetype faixa) -> const BandDef* {
+        const qsizetype acima = topos.size() - 1 - faixa;
+        if (acima == 0)
+            return &report.detail;
+        const qsizetype grupo = report.groups.size() - acima;
+        return grupo >= 0 ? &report.groups.at(grupo).header : nullptr;
+    };
+
+    QList<std::tuple<qsizetype, double, ColunaRelatorio>> colunas;
+    for (const Legenda& l : legendas) {
+        const qsizetype faixa = faixaDaLegenda(l);
+        const BandDef* banda = bandaDaFaixa(faixa);
+        if (!banda)
+            continue;
+        for (const ItemDef& valor : banda->items) {
             if (valor.kind != ItemDef::Kind::Text || valor.tokens.size() != 1 ||
                 valor.tokens.first().kind != Token::Kind::Field ||
                 !valor.tokens.first().connection.isEmpty() ||
-                std::abs(valor.rect.left() - titulo.rect.left()) > kFolga)
+                std::abs(valor.rect.left() - l.esquerda) > kFolga)
                 continue;
-            colunas.append({titulo.rect.left(), {texto.simplified(), valor.tokens.first().field}});
+            colunas.append({faixa, l.esquerda, {l.texto, valor.tokens.first().field}});
             break;
         }
     }
-    std::stable_sort(colunas.begin(), colunas.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Read as the page is: row by row, left to right.
+    std::stable_sort(colunas.begin(), colunas.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+    });
     QList<ColunaRelatorio> r;
     for (const auto& c : colunas)
-        r.append(c.second);
+        r.append(std::get<2>(c));
     return r;
 }
 

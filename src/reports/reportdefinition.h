@@ -124,8 +124,10 @@ struct ColunaRelatorio {
 };
 
 /// The columns a report shows: each caption of its column header over a
-/// detail text that prints one field of the report's own rows, left to right.
-/// Row numbers and look-ups are not columns of the rows.
+/// detail text that prints one field of the report's own rows, row by row of
+/// captions and left to right; in a header of several rows, the rows above
+/// the last caption the group headers' fields (innermost first). Row numbers
+/// and look-ups are not columns of the rows.
 QList<ColunaRelatorio> colunasDoRelatorio(const ReportDef& report);
 
 } // namespace reports

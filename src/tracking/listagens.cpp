@@ -141,6 +141,20 @@ QList<QStringList> Tabela::textos() const {
     return t;
 }
 
+reports::TabelaExportada Tabela::exportacao(const QString& titulo) const {
+    const QList<QStringList> valores = textos();
+    return {
+        {titulo,
+         {},
+         titulo,
+         colunas,
+         static_cast<int>(valores.size()),
+         [valores](int r, int c) { return QVariant(valores.at(r).value(c)); }},
+        {titulo, {}, titulo, cabecalho(), static_cast<int>(linhas.size()), [this](int r, int c) {
+             return celula(r, c);
+         }}};
+}
+
 QVariant Tabela::celula(int linha, int coluna) const {
     const QVariant v = linhas.at(linha).value(coluna);
     bool numero = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/formatos.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -91,6 +93,10 @@ struct Tabela {
     QVariant celula(int linha, int coluna) const;
     /// The captions, or the column names when the listing has none.
     const QStringList& cabecalho() const { return titulos.isEmpty() ? colunas : titulos; }
+    /// Both forms for the writers, titled `titulo`: the columns with the
+    /// values as text for scripts, the captions and cells for people. They
+    /// read the table, which must outlive them.
+    reports::TabelaExportada exportacao(const QString& titulo) const;
 };
 
 /// One row per formula and delivery; a formula no one received has one row

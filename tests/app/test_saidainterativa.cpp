@@ -21,6 +21,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -172,6 +173,10 @@ TEST(Interactive, TheSheetsDialogProposesTheTitleAsAFileName) {
 
 TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
     Interativo p;
+    // What the window asked for names the file, inside too.
+    p.saida.titulo = [] {
+        return QStringLiteral("Quantidade de Pedidos por unidade de saúde - 01/03/24 a 31/03/24");
+    };
     const QString path = p.out.filePath(QStringLiteral("escolhido"));
     whenModal<app::OutputOptionsDialog>([](app::OutputOptionsDialog* d) {
         d->findChild<QRadioButton*>(QStringLiteral("File"))->setChecked(true);
@@ -190,6 +195,14 @@ TEST(Interactive, FileChoiceWritesThePdfAndIsRememberedForTheSession) {
     ASSERT_TRUE(QFile::exists(path + QStringLiteral(".pdf")));
     expectInOrder(pdfText(path + QStringLiteral(".pdf")),
                   {QStringLiteral("UBS Norte"), QStringLiteral("UBS Centro")});
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path + QStringLiteral(".pdf")});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(info.readAllStandardOutput())
+                  .section(QStringLiteral("Title:"), 1)
+                  .section(u'\n', 0, 0)
+                  .trimmed(),
+              QStringLiteral("Quantidade de Pedidos por unidade de saúde - 01/03/24 a 31/03/24"));
     EXPECT_EQ(p.rm->rvstm1.destination, reports::ReportSystem::Destination::File);
     EXPECT_EQ(p.rm->rvstm1.copies, 3);
     EXPECT_TRUE(p.rm->rvstm1.collate);
@@ -277,7 +290,9 @@ TEST(PrinterOutput, CopiesAreCollatedAndRangesHonoured) {
 TEST(Interactive, EverySaveProposesWhatIsPrintedInTheLastFolderUsedAndSaysWhere) {
     Interativo p;
     p.saida.dialogos = &p.dialogs;
-    p.saida.titulo = [] { return QStringLiteral("Homeop - Entregas (Todas) 01/11/26 a 30/11/26"); };
+    p.saida.titulo = [] {
+        return QStringLiteral("Homeop - Entregas (Todas) - 01/11/26 a 30/11/26");
+    };
     const QString inicio = p.out.filePath(QStringLiteral("inicio"));
     const QString escolhida = p.out.filePath(QStringLiteral("escolhida"));
     ASSERT_TRUE(QDir().mkpath(inicio));
@@ -298,7 +313,7 @@ TEST(Interactive, EverySaveProposesWhatIsPrintedInTheLastFolderUsedAndSaysWhere)
     });
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
     EXPECT_EQ(proposto, QDir(inicio).filePath(
-                            QStringLiteral("Homeop - Entregas (Todas) 01-11-26 a 30-11-26.pdf")));
+                            QStringLiteral("Homeop - Entregas (Todas) - 01-11-26 a 30-11-26.pdf")));
     ASSERT_TRUE(QFile::exists(salvo));
     EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Arquivo salvo em ") + salvo});
 
@@ -350,6 +365,6 @@ TEST(Interactive, EverySaveProposesWhatIsPrintedInTheLastFolderUsedAndSaysWhere)
         d->reject();
     });
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
-    EXPECT_EQ(doPreview, QDir(escolhida).filePath(
-                             QStringLiteral("Homeop - Entregas (Todas) 01-11-26 a 30-11-26.pdf")));
+    EXPECT_EQ(doPreview, QDir(escolhida).filePath(QStringLiteral(
+                             "Homeop - Entregas (Todas) - 01-11-26 a 30-11-26.pdf")));
 }

@@ -3,6 +3,7 @@
 #include "fixtures/barras.h"
 #include "fixtures/leplanilha.h"
 #include "reports/rm.h"
+#include "program/tiposrelatorio.h"
 #include "statistics/estatisticas.h"
 #include "statistics/montagem.h"
 
@@ -73,6 +74,7 @@ struct Paineis : Montagem {
         comboBox3 = new QComboBox(frames[4]);
         comboBox3->setObjectName(QStringLiteral("ComboBox3"));
         comboBox3->addItems({kTodosOsMedicamentos, kGuaco, kMalva});
+        ctx.legendaDoPainel = &program::legendaDoPainel;
         paineis = std::make_unique<charts::PaineisGraficos>(frames, comboBox3, ctx, *DM2, pedido);
         janela.show();
         QApplication::setActiveWindow(&janela);
@@ -940,8 +942,8 @@ TEST(Paineis, ExportarPlanilhaWritesTheRowsTheChartShows) {
          "5",
          "9",
          {},
-         "UNIDADEDESAUDE",
-         "QDEPEDIDOS",
+         "Unidade de Saúde",
+         "Pedidos",
          QStringLiteral("Quantidade de pedidos por unidade de saúde de 01/03/24 a 31/03/24: 048"),
          {QStringLiteral("UBS Centro|5"), QStringLiteral("CAPS Esperança|6"),
           QStringLiteral("UBS São José|7"), QStringLiteral("UBS Vila Nova|9")}},
@@ -953,8 +955,8 @@ TEST(Paineis, ExportarPlanilhaWritesTheRowsTheChartShows) {
          "0",
          "10000",
          {},
-         "UNIDADEDESAUDE",
-         "QDEPEDIDOS",
+         "Especialidade",
+         "Pedidos",
          QStringLiteral("Quantidade de pedidos por especialidade de 01/03/24 a 31/03/24: 048"),
          {QStringLiteral("Medicina|48")}},
         {3,
@@ -966,8 +968,8 @@ TEST(Paineis, ExportarPlanilhaWritesTheRowsTheChartShows) {
          "10",
          "20",
          {},
-         "UNIDADEDESAUDE",
-         "QDEPEDIDOS",
+         "Unidade de Saúde",
+         "Quantidade",
          QStringLiteral("Quantidade de medicamentos por unidade de saúde de 01/03/24 a 31/03/24: "
                         "096"),
          {QStringLiteral("UBS Centro|10"), QStringLiteral("CAPS Esperança|12"),
@@ -980,8 +982,8 @@ TEST(Paineis, ExportarPlanilhaWritesTheRowsTheChartShows) {
          "0",
          "10000",
          {},
-         "ESPECIALIDADE",
-         "QDEPEDIDOS",
+         "Especialidade",
+         "Quantidade",
          QStringLiteral("Quantidade de medicamentos por especialidade de 01/03/24 a 31/03/24: 096"),
          {QStringLiteral("Medicina|96")}},
         {5,
@@ -989,8 +991,8 @@ TEST(Paineis, ExportarPlanilhaWritesTheRowsTheChartShows) {
          "0",
          "10000",
          kGuaco,
-         "UNIDADEDESAUDE",
-         "QDEDOMEDICAMENTO",
+         "Unidade de Saúde",
+         "Quantidade",
          QStringLiteral("\"Guaco xarope\" no período de 01/03/24 a 31/03/24  Qde. total: 12"),
          {QStringLiteral("UBS Centro|5"), QStringLiteral("UBS Norte|7")}},
         {6,
@@ -998,8 +1000,8 @@ TEST(Paineis, ExportarPlanilhaWritesTheRowsTheChartShows) {
          "4",
          "10000",
          {},
-         "MEDICAMENTO",
-         "QDEDOMEDICAMENTO",
+         "Medicamento",
+         "Quantidade",
          QStringLiteral("Quantidade de pedidos de 01/03/24 a 31/03/24 - Especialidade:  Clínica   "
                         "Geral"),
          {QStringLiteral("Guaco xarope|5"), QStringLiteral("Guaco xarope|7")}},
@@ -1029,14 +1031,18 @@ TEST(Paineis, ExportarPlanilhaWritesTheRowsTheChartShows) {
         EXPECT_TRUE(t.dialogs.silent());
         EXPECT_EQ(s(t.errors), s({}));
 
-        const QJsonArray linhas = fixtures::linhasDaPlanilha(fixtures::lePlanilha(xlsx));
+        const QJsonObject planilha = fixtures::lePlanilha(xlsx);
+        const QJsonArray linhas = fixtures::linhasDaPlanilha(planilha);
         ASSERT_GT(linhas.size(), 4);
+        // The tab is named as the menu names the chart.
+        EXPECT_EQ(planilha[u"folhas"].toArray().at(0).toObject()[u"nome"].toString(),
+                  program::legendaDoPainel(c.painel).left(31));
         const QJsonObject titulo = linhas.at(0).toArray().at(0).toObject();
         EXPECT_EQ(titulo[u"valor"].toString().toStdString(), c.titulo.toStdString());
         EXPECT_TRUE(titulo[u"negrito"].toBool());
         EXPECT_EQ(linhas.at(1).toArray().at(0).toObject()[u"valor"].toString(), kPeriodo);
         EXPECT_TRUE(linhas.at(3).toArray().at(0).toObject()[u"negrito"].toBool());
-        const QStringList colunas{QString::fromLatin1(c.rotulo), QString::fromLatin1(c.valor)};
+        const QStringList colunas{QString::fromUtf8(c.rotulo), QString::fromUtf8(c.valor)};
         EXPECT_EQ(s(fixtures::colunasDaPlanilha(linhas, 3, colunas)), s(c.linhas));
         // Quantities are numbers, and the chart shows as many rows.
         const QJsonArray cabecalho = linhas.at(3).toArray();

@@ -1,11 +1,15 @@
 #include "data/decimal.h"
 #include "fixtures/sementes.h"
+#include "program/planilhadotipo.h"
+#include "program/tiposrelatorio.h"
 #include "reports/planilha.h"
 #include "programa.h"
 
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 #include <tuple>
 #include <gtest/gtest.h>
 
@@ -66,11 +70,6 @@ protected:
 
 TEST_F(Planilhas, ReportWorkTablesBecomeSheetsWithTypedCells) {
     const CasoRelatorio casos[] = {
-        {"1",
-         "Fitoterapia - Entregas (Todas)",
-         {{"NUMERO", "numero", 101},
-          {"DATA", "data", QStringLiteral("2024-03-05 00:00:00"), "dd/mm/yyyy"},
-          {"NOMECLIENTE", "texto", QStringLiteral("Maria")}}},
         {"3",
          "Quantidade de Pedidos por unidade de saúde",
          {{"Unidade de Saúde", "texto", QStringLiteral("UBS Centro")}, {"Pedidos", "numero", 1}}},
@@ -273,39 +272,177 @@ TEST_F(Planilhas, TextsThatLookLikeFormulasStayTextInSheetsAndRawInTheScriptsCsv
                    "A;B;C\r\n-2;'-2;1,5\r\n"));
 }
 
+/// The row of a sheet's header: the one above the frozen cell ("A5": 3).
+int linhaDoCabecalho(const QJsonObject& planilha) {
+    const QString congelada =
+        planilha[u"folhas"].toArray().at(0).toObject()[u"congelada"].toString();
+    return congelada.mid(1).toInt() - 2;
+}
+
+QString textoDoPdf(const QString& pdf) {
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 TEST_F(Planilhas, SheetsShowTheReportsColumnsUnderItsCaptions) {
-    // The captions each layout prints over its columns, left to right.
+    fixtures::TorvenixFolder::runSql(pasta.sharedDatabase(),
+                                     u"update PEDIDOS set FONEPACIENTE = '3333-0000';\n"_s);
+    // The captions each layout prints over its columns, left to right; a
+    // delivery list's item in columns of its own. A chart kind's are those
+    // of the report of the same figures.
     const struct {
         const char* tipo;
         QStringList colunas;
+        const char* folha;
     } casos[] = {
-        {"3", {u"Unidade de Saúde"_s, u"Pedidos"_s}},
-        {"51", {u"Unidade de Saúde"_s, u"Quantidade"_s}},
-        {"12", {u"Medicamento"_s, u"Quantidade"_s}},
+        {"1",
+         {u"Pedido"_s, u"Data"_s, u"Paciente ou unidade"_s, u"Telefone"_s, u"Prescritor"_s, u"Nº"_s,
+          u"Medicamento ou fórmula"_s, u"Quantidade"_s, u"Unidade"_s, u"Lote"_s},
+         "Fitoterapia - Entregas (Todas)"},
+        {"3", {u"Unidade de Saúde"_s, u"Pedidos"_s}, "Quantidade de Pedidos por unida"},
+        {"51", {u"Unidade de Saúde"_s, u"Quantidade"_s}, nullptr},
+        {"12", {u"Medicamento"_s, u"Quantidade"_s}, nullptr},
+        {"23", {u"Unidade de Saúde"_s, u"Pedidos"_s}, "Quantidade de pedidos por unida"},
+        {"8", {u"Medicamento"_s, u"Quantidade"_s}, nullptr},
     };
+    QStringList titulos;
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.tipo);
         const QString xlsx = arquivo("colunas.xlsx");
         const QString pdf = arquivo("colunas.pdf");
         const Saida s = roda(marco(caso.tipo, {u"--xlsx"_s, xlsx, u"--pdf"_s, pdf}));
         ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
-        const QJsonArray rows = fixtures::linhasDaPlanilha(fixtures::lePlanilha(xlsx));
+        const QJsonObject planilha = fixtures::lePlanilha(xlsx);
+        const QJsonArray rows = fixtures::linhasDaPlanilha(planilha);
+        const int cabecalhoEm = linhaDoCabecalho(planilha);
         QStringList cabecalho;
-        for (const QJsonValue& c : rows.at(3).toArray())
+        for (const QJsonValue& c : rows.at(cabecalhoEm).toArray())
             cabecalho << c.toObject()[u"valor"].toString();
         EXPECT_EQ(cabecalho, caso.colunas);
+        if (caso.folha) {
+            EXPECT_EQ(planilha[u"folhas"].toArray().at(0).toObject()[u"nome"].toString(),
+                      QString::fromUtf8(caso.folha));
+        }
         // Every column holds something on some row.
         for (qsizetype c = 0; c < cabecalho.size(); ++c) {
             bool preenchida = false;
-            for (qsizetype r = 4; r < rows.size(); ++r)
+            for (qsizetype r = cabecalhoEm + 1; r < rows.size(); ++r)
                 preenchida = preenchida || !rows.at(r).toArray().at(c).isNull();
             EXPECT_TRUE(preenchida) << cabecalho.at(c).toStdString();
         }
+        const QString texto = textoDoPdf(pdf);
+        if (QStringList{u"23"_s, u"8"_s}.contains(QString::fromLatin1(caso.tipo)))
+            continue;
+        // Each caption is the report's, as its PDF prints it.
+        for (const QString& coluna : std::as_const(cabecalho))
+            EXPECT_TRUE(texto.contains(coluna, Qt::CaseInsensitive)) << coluna.toStdString();
         // The report's file is titled with the kind and its period.
         QProcess info;
         info.start(u"pdfinfo"_s, {pdf});
         ASSERT_TRUE(info.waitForFinished(30000));
-        EXPECT_TRUE(
-            QString::fromUtf8(info.readAllStandardOutput()).contains(u" - 01/03/24 a 31/03/24"_s));
+        const QString titulo = QString::fromUtf8(info.readAllStandardOutput())
+                                   .section(u"Title:"_s, 1)
+                                   .section(u'\n', 0, 0)
+                                   .trimmed();
+        EXPECT_TRUE(titulo.endsWith(u" - 01/03/24 a 31/03/24"_s)) << titulo.toStdString();
+        titulos << titulo;
     }
+    // Kinds that share a layout are told apart.
+    titulos.removeDuplicates();
+    EXPECT_EQ(titulos.size(), 4);
+}
+
+TEST_F(Planilhas, ADeliveryListSheetHasARowPerItemWithQuantityUnitAndLotOfTheirOwn) {
+    fixtures::TorvenixFolder::runSql(
+        pasta.sharedDatabase(),
+        u"insert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, QDE, UNIDADE, NUMLOTEMEDICAM) "
+        u"values ('01', 1, 'P2', 'Tintura de calêndula   Qde: 9', 12, 'ml', '=1+1');\n"_s);
+    const QString xlsx = arquivo("entregas.xlsx");
+    const QString br = arquivo("entregas-br.csv");
+    const QString csv = arquivo("entregas.csv");
+    const Saida s = roda(marco("1", {u"--xlsx"_s, xlsx, u"--csv-br"_s, br, u"--csv"_s, csv}));
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+
+    const QJsonObject planilha = fixtures::lePlanilha(xlsx);
+    const QJsonArray rows = fixtures::linhasDaPlanilha(planilha);
+    // What is the same on every line is said once, on top and in the properties.
+    QStringList topo;
+    for (qsizetype r = 0; r < 4; ++r)
+        topo << rows.at(r).toArray().at(0).toObject()[u"valor"].toString();
+    EXPECT_EQ(topo, (QStringList{u"Fitoterapia - Entregas (Todas)"_s, u"01/03/2024 a 31/03/2024"_s,
+                                 u"Relação de Entregas"_s, u"(Locais de entrega: Todos)"_s}));
+    EXPECT_EQ(planilha[u"comentarios"].toString(),
+              u"Relação de Entregas - (Locais de entrega: Todos)"_s);
+    const int cabecalho = linhaDoCabecalho(planilha);
+    EXPECT_EQ(cabecalho, 5);
+    EXPECT_EQ(fixtures::colunasDaPlanilha(rows, cabecalho,
+                                          {u"Nº"_s, u"Pedido"_s, u"Medicamento ou fórmula"_s,
+                                           u"Quantidade"_s, u"Unidade"_s, u"Lote"_s}),
+              (QStringList{u"101|01.0001|Guaco xarope|2|fr|G-24"_s,
+                           u"102|01.0001|Tintura de calêndula   Qde: 9|12|ml|=1+1"_s}));
+    EXPECT_EQ(celula(rows, cabecalho, u"Quantidade"_s)[u"tipo"].toString(), u"numero"_s);
+    EXPECT_EQ(celula(rows, cabecalho, u"Nº"_s)[u"tipo"].toString(), u"numero"_s);
+    EXPECT_EQ(celula(rows, cabecalho, u"Data"_s)[u"tipo"].toString(), u"data"_s);
+
+    // The same columns for a spreadsheet that takes CSV; a lot typed like a
+    // formula stays text.
+    const QJsonArray linhas = fixtures::lePlanilha(br)[u"linhas"].toArray();
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas.at(0).toArray().size(), 10);
+    EXPECT_EQ(linhas.at(2).toArray().at(7).toString(), u"12"_s);
+    EXPECT_EQ(linhas.at(2).toArray().at(9).toString(), u"'=1+1"_s);
+
+    // Scripts keep the work table: the item in one text.
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> script = f.readAll().split('\n');
+    EXPECT_TRUE(script.at(0).startsWith("LOJA,CODLIVRO,NUMERO,DATA,")) << script.at(0).constData();
+    EXPECT_TRUE(script.at(1).contains(",Guaco xarope    Qde: 2 fr    Lote: G-24,"))
+        << script.at(1).constData();
+}
+
+TEST(ItemDaLista, TheLineOfAnItemReadsBackIntoItsParts) {
+    const struct {
+        QString linha;
+        QString descricao;
+        std::optional<qint64> quantidade;
+        QString unidade, lote;
+    } casos[] = {
+        {u"Guaco xarope    Qde: 2 fr    Lote: G-24"_s, u"Guaco xarope"_s, 2, u"fr"_s, u"G-24"_s},
+        // A lot with blanks of its own, a negative quantity, no unit.
+        {u"Soro    Qde: -3     Lote: A 1 "_s, u"Soro"_s, -3, {}, u"A 1 "_s},
+        {u"Arnica 6CH   Qde: 2 un"_s, u"Arnica 6CH"_s, 2, u"un"_s, {}},
+        // The description may hold the words; the last ones are the item's.
+        {u"Qde: a mais    Qde: 1 fr    Lote: X"_s, u"Qde: a mais"_s, 1, u"fr"_s, u"X"_s},
+        // Cut short at the column's width: all of it is the description.
+        {u"Fórmula longa de muitos componentes   Qd"_s,
+         u"Fórmula longa de muitos componentes   Qd"_s,
+         std::nullopt,
+         {},
+         {}},
+        {u"Guaco    Qde: muitas fr"_s, u"Guaco    Qde: muitas fr"_s, std::nullopt, {}, {}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.linha.toStdString());
+        const program::ItemDaLista item = program::itemDaLista(caso.linha);
+        EXPECT_EQ(item.descricao, caso.descricao);
+        EXPECT_EQ(item.quantidade, caso.quantidade);
+        EXPECT_EQ(item.unidade, caso.unidade);
+        EXPECT_EQ(item.lote, caso.lote);
+    }
+}
+
+TEST(TituloDoTipo, KindsThatShareALayoutAreNamedByTheirCaptionAndPeriod) {
+    requests::Pedido pedido;
+    EXPECT_EQ(program::tituloDoTipo(*program::tipoRelatorio(1), pedido),
+              u"Fitoterapia - Entregas (Todas)"_s)
+        << "no period asked for yet";
+    pedido.DataInicialRel = QDateTime(QDate(2026, 11, 1), QTime());
+    pedido.DataFinalRel = QDateTime(QDate(2026, 11, 30), QTime(23, 59, 59));
+    EXPECT_EQ(program::tituloDoTipo(*program::tipoRelatorio(1), pedido),
+              u"Fitoterapia - Entregas (Todas) - 01/11/26 a 30/11/26"_s);
+    EXPECT_NE(program::tituloDoTipo(*program::tipoRelatorio(3), pedido),
+              program::tituloDoTipo(*program::tipoRelatorio(11), pedido));
 }

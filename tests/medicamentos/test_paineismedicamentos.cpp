@@ -695,7 +695,7 @@ TEST(PaineisMedicamentos, ExportarPlanilhaWritesTheBarsRows) {
              t.p07->Monta_Producao_Anual(kPediatria, t.ini(), t.fim());
              return t.p07->Exportar07;
          },
-         {QStringLiteral("ANO"), QStringLiteral("TOTALANO")},
+         {QStringLiteral("Ano"), QStringLiteral("Produção anual")},
          QStringLiteral("Produção Anual de Medicamentos da Farmácia Olma - Especialidade: "
                         "Pediatria d'Ávila"),
          QStringLiteral("01/01/2022 a 31/12/2024"),
@@ -705,7 +705,7 @@ TEST(PaineisMedicamentos, ExportarPlanilhaWritesTheBarsRows) {
              t.p08->recalcula(QStringLiteral("1000"), QStringLiteral("5100"));
              return t.p08->Exportar08;
          },
-         {QStringLiteral("MEDICAMENTO"), QStringLiteral("QDEDOMEDICAMENTO")},
+         {QStringLiteral("Medicamento"), QStringLiteral("Quantidade")},
          QStringLiteral("Medicamentos produzidos no período de 01/01/23 a 31/12/23   Qde total: "
                         "16570"),
          QStringLiteral("01/01/2023 a 31/12/2023"),

@@ -3,6 +3,7 @@
 #include "deliveries/entregas.h"
 #include "fixtures/leplanilha.h"
 #include "interfaces/progress.h"
+#include "program/tiposrelatorio.h"
 #include "reports/formatos.h"
 #include "reports/reporterror.h"
 #include "reporttesting.h"
@@ -456,7 +457,8 @@ TEST(RM, ADeliveryListPrintsAndExportsAlikeWhereverItsBlocksOfLinesEnd) {
         const QString base = p.out.filePath(QStringLiteral("lista-%1").arg(porBloco));
         p.rm->setPdfDestination(base + QStringLiteral(".pdf"));
         requests::Ambiente amb{p.ctx, *p.m.DM, *p.m.DM2, pedido, progresso, *p.rm};
-        const auto r = deliveries::Prepara_Entregas_FB(amb, 1, {}, QDateTime(QDate(2024, 3, 1), {}),
+        const auto r = deliveries::Prepara_Entregas_FB(amb, *program::tipoRelatorio(1),
+                                                       QDateTime(QDate(2024, 3, 1), {}),
                                                        QDateTime(QDate(2024, 3, 31), {}));
         data::FileiraLinhas::defineLinhasPorBloco(0);
         ASSERT_EQ(r.linhasGravadas, 120);

@@ -343,6 +343,7 @@ TEST(PainelRastreamento, ListingsPrintAndSaveWhatTheyShow) {
             {u"lista.txt"_s, u"PDF (*.pdf)"_s, u"lista.txt"_s, true},
             {u"semtipo"_s, u"Texto (*.txt)"_s, u"semtipo.txt"_s, true},
             {u"lista.pdf"_s, u"Texto (*.txt)"_s, u"lista.pdf"_s, false},
+            {u"lista.v2"_s, u"PDF (*.pdf)"_s, u"lista.v2"_s, false},
         };
         for (const Salvo& s : salvos) {
             SCOPED_TRACE(s.digitado.toStdString());
