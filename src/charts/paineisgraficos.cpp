@@ -1,5 +1,7 @@
 #include "charts/paineisgraficos.h"
 
+#include "statistics/colunasgrafico.h"
+
 #include "charts/impressora.h"
 #include "charts/caixas.h"
 #include "data/naborda.h"
@@ -31,22 +33,21 @@ struct Definicao {
     const char* exportar;
     const char* imprimir;
     const char* fechar;
-    const char* cabecalho; ///< of the list of slices
 };
 
 const Definicao kPaineis[6] = {
     {"DBChart4", "Series1", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit1", "Edit2", "Button1",
-     "Exportar01", "BitBtn2", "BitBtn1", "Unidade de saúde"},
+     "Exportar01", "BitBtn2", "BitBtn1"},
     {"DBChart1", "PieSeries1", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit3", "Edit4", "Button2",
-     "Exportar02", "BitBtn4", "BitBtn3", "Unidade de saúde"},
+     "Exportar02", "BitBtn4", "BitBtn3"},
     {"DBChart2", "PieSeries2", false, "UNIDADEDESAUDE", "QDEPEDIDOS", "Edit5", "Edit6", "Button3",
-     "Exportar03", "BitBtn6", "BitBtn5", "Unidade de saúde"},
+     "Exportar03", "BitBtn6", "BitBtn5"},
     {"DBChart3", "PieSeries3", false, "ESPECIALIDADE", "QDEPEDIDOS", "Edit7", "Edit8", "Button4",
-     "Exportar04", "BitBtn8", "BitBtn7", "Especialidade"},
+     "Exportar04", "BitBtn8", "BitBtn7"},
     {"DBChart5", "PieSeries4", true, "UNIDADEDESAUDE", "QDEDOMEDICAMENTO", "Edit9", "Edit10",
-     "Button5", "Exportar05", "BitBtn10", "BitBtn9", "Unidade de saúde"},
+     "Button5", "Exportar05", "BitBtn10", "BitBtn9"},
     {"DBChart6", "PieSeries5", true, "MEDICAMENTO", "QDEDOMEDICAMENTO", "Edit11", "Edit12",
-     "Button6", "Exportar06", "BitBtn12", "BitBtn11", "Medicamento"},
+     "Button6", "Exportar06", "BitBtn12", "BitBtn11"},
 };
 
 constexpr int kAlturaDaBarra = 40;
@@ -209,7 +210,8 @@ void PaineisGraficos::criaPainel(int n) {
     p.grafico->defineRaioFixo(n != 6);
     if (n == 5)
         p.grafico->defineComplemento(QStringLiteral("MEDICAMENTO"));
-    p.grafico->criaLista(QString::fromUtf8(d.cabecalho));
+    // The list is headed as the chart's sheet heads its names.
+    p.grafico->criaLista(QString::fromUtf8(statistics::colunasDoGrafico(n).front().titulo));
     // Panel 05's bar is full from end to end: its export goes under the list.
     if (n == 5)
         p.grafico->reservaSobALista(p.exportar->height() + 8);

@@ -580,8 +580,15 @@ TEST(Paineis, EveryRowIsASliceAndTheListBesideThePieNamesEachOne) {
                   (QStringList{QStringLiteral("Policlínica Municipal|12|25,0 %"),
                                QStringLiteral("UBS Vila Nova|9|18,8 %"),
                                QStringLiteral("UBS São José|7|14,6 %")}));
-        EXPECT_EQ(g.lista->model()->headerData(0, Qt::Horizontal).toString(),
-                  QStringLiteral("Unidade de saúde"));
+        // Each list is headed by what its slices name.
+        const QString cabecalhos[] = {
+            QStringLiteral("Unidade de Saúde"), QStringLiteral("Especialidade"),
+            QStringLiteral("Unidade de Saúde"), QStringLiteral("Especialidade"),
+            QStringLiteral("Unidade de Saúde"), QStringLiteral("Medicamento")};
+        for (int n = 1; n <= 6; ++n)
+            EXPECT_EQ(t.paineis->painel(n).grafico->lista->model()->headerData(0, Qt::Horizontal),
+                      cabecalhos[n - 1])
+                << n;
     }
     for (const int painel : {5, 6}) {
         SCOPED_TRACE(painel);
