@@ -162,12 +162,12 @@ void GraficoBarras::pinta(QPainter& pintor) const {
     view->render(&pintor, QRectF(pintor.viewport()), view->viewport()->rect(), Qt::KeepAspectRatio);
 }
 
-void GraficoBarras::grava(const QString& arquivo) const {
+void GraficoBarras::grava(const QString& arquivo, const QString& tituloDocumento) const {
     // The chart lays itself out on resize and layout events; deliver them first.
     QCoreApplication::sendPostedEvents();
     gravaArquivoGrafico(
-        arquivo, titulo().join(u' '), [this](QPainter& p) { pinta(p); },
-        [this] { return view->grab(); });
+        arquivo, tituloDocumento.isEmpty() ? titulo().join(u' ') : tituloDocumento,
+        [this](QPainter& p) { pinta(p); }, [this] { return view->grab(); });
 }
 
 int GraficoBarras::coluna(const QString& campo) const {

@@ -51,8 +51,9 @@ public:
     /// Draws the chart onto a painter's whole viewport, keeping its proportions.
     void pinta(QPainter& pintor) const;
     /// Writes the chart as it is shown into a PNG, or a landscape A4 PDF
-    /// when the name ends in ".pdf". Throws when the file cannot be written.
-    void grava(const QString& arquivo) const;
+    /// when the name ends in ".pdf", titled `tituloDocumento` (the chart's
+    /// title when empty). Throws when the file cannot be written.
+    void grava(const QString& arquivo, const QString& tituloDocumento = {}) const;
 
     QChartView* view;
     QChart* chart;

@@ -40,7 +40,7 @@ Campos camposDoPainel(int painel) {
 } // namespace
 
 void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
-                  const QSize& tamanho) {
+                  const QSize& tamanho, const QString& tituloDocumento) {
     const Campos c = camposDoPainel(painel);
     data::Dataset& ds = c.qdeMedUS ? dm2.QdeMedUS : dm2.QdePedUS;
     QWidget folha;
@@ -56,7 +56,7 @@ void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const 
     QCoreApplication::sendPostedEvents();
     const QPixmap imagem = g.view->grab();
     gravaArquivoGrafico(
-        arquivo, titulo.join(u' '),
+        arquivo, tituloDocumento.isEmpty() ? titulo.join(u' ') : tituloDocumento,
         [&g](QPainter& p) {
             g.view->render(&p, QRectF(p.viewport()), g.view->viewport()->rect(),
                            Qt::KeepAspectRatio);
@@ -68,11 +68,12 @@ void GraficoSemJanela::grava(int painel, const QStringList& titulo) {
     if (m_arquivo.isEmpty())
         return;
     if (painel == 7)
-        gravaProducaoAnual(m_dm, titulo, m_arquivo);
+        gravaProducaoAnual(m_dm, titulo, m_arquivo, false, QSize(900, 600), m_tituloDocumento);
     else if (painel == 8)
-        gravaPrincipaisMedicamentos(m_dm2, titulo, m_arquivo);
+        gravaPrincipaisMedicamentos(m_dm2, titulo, m_arquivo, false, QSize(900, 600),
+                                    m_tituloDocumento);
     else
-        gravaGrafico(m_dm2, painel, titulo, m_arquivo);
+        gravaGrafico(m_dm2, painel, titulo, m_arquivo, QSize(888, 560), m_tituloDocumento);
     m_painel = painel;
 }
 

@@ -15,7 +15,7 @@ namespace charts {
 /// Needs a QApplication (the offscreen platform will do). Throws when the
 /// file cannot be written.
 void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
-                  const QSize& tamanho = QSize(888, 560));
+                  const QSize& tamanho = QSize(888, 560), const QString& tituloDocumento = {});
 
 /// Chart builders without a window (the command line; benchmarks): the
 /// range boxes as the window starts them, each chart drawn into a file when
@@ -33,6 +33,7 @@ public:
     QString medicamento() const override { return m_medicamento; }
     void mostraPainel(int painel, const QStringList& titulo) override { grava(painel, titulo); }
     void grava(int painel, const QStringList& titulo) override;
+    void defineTituloDoDocumento(const QString& titulo) override { m_tituloDocumento = titulo; }
 
     /// The panel last drawn, 0 while none was.
     int painel() const { return m_painel; }
@@ -42,6 +43,7 @@ private:
     data::TDM2& m_dm2;
     QString m_arquivo;
     QString m_medicamento;
+    QString m_tituloDocumento;
     int m_painel = 0;
 };
 

@@ -212,7 +212,7 @@ bool PainelGrafico07::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void gravaProducaoAnual(data::TDM& dm, const QStringList& titulo, const QString& arquivo,
-                        bool mediaMensal, const QSize& tamanho) {
+                        bool mediaMensal, const QSize& tamanho, const QString& tituloDocumento) {
     QFrame folha;
     folha.setAttribute(Qt::WA_DontShowOnScreen);
     folha.resize(tamanho.width() + 8, tamanho.height() + kAlturaDaBarra);
@@ -221,7 +221,7 @@ void gravaProducaoAnual(data::TDM& dm, const QStringList& titulo, const QString&
     seriesDaProducao(g, mediaMensal);
     g.defineTitulo(titulo);
     view->setGeometry(QRect(QPoint(), tamanho));
-    g.grava(arquivo);
+    g.grava(arquivo, tituloDocumento);
 }
 
 } // namespace charts

@@ -391,7 +391,8 @@ bool PainelGrafico08::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void gravaPrincipaisMedicamentos(data::TDM2& dm2, const QStringList& titulo, const QString& arquivo,
-                                 bool mediaAnual, const QSize& tamanho) {
+                                 bool mediaAnual, const QSize& tamanho,
+                                 const QString& tituloDocumento) {
     QFrame folha;
     folha.setAttribute(Qt::WA_DontShowOnScreen);
     folha.resize(tamanho);
@@ -400,7 +401,7 @@ void gravaPrincipaisMedicamentos(data::TDM2& dm2, const QStringList& titulo, con
     seriesDosMedicamentos(g, mediaAnual);
     g.defineTitulo(titulo);
     view->setGeometry(QRect(QPoint(), tamanho));
-    g.grava(arquivo);
+    g.grava(arquivo, tituloDocumento);
 }
 
 } // namespace charts

@@ -358,6 +358,9 @@ int relatorio(const Argumentos& a, data::Contexto& ctx, program::Modulos& m,
     MemoLinhaDeComando memo;
     statistics::PrincipaisSemJanela principais(*m.DM2, dialogos, pedido);
     construtores.saidas.graficos = saidaGraficos.get();
+    // A chart's PDF is titled as a report's: the kind's caption and period.
+    if (saidaGraficos)
+        saidaGraficos->defineTituloDoDocumento(program::tituloDoTipo(tipo, pedido));
     construtores.saidas.memo = &memo;
     construtores.saidas.principais = &principais;
     construtores.saidas.producaoAnual = [&](const QString& especialidade, const QDateTime& i,

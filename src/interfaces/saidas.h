@@ -27,6 +27,8 @@ public:
     /// lines: 1 to 6 as mostraPainel() shows them, 7 the annual production,
     /// 8 the main medications. Nothing is drawn when no file was asked for.
     virtual void grava(int painel, const QStringList& titulo) = 0;
+    /// The Title a PDF is given: the chart's own title when none was set.
+    virtual void defineTituloDoDocumento(const QString& titulo) { (void)titulo; }
 };
 
 /// A pane of plain text lines (the window's Memo1).

@@ -254,9 +254,11 @@ TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
             for (int y = desenho.height() / 4; y < desenho.height(); y += 3)
                 marcas.insert(desenho.pixel(x, y) & 0xF0F0F0);
         EXPECT_GT(marcas.size(), 6) << "no chart drawn on the PDF page";
-    } else {
-        ASSERT_TRUE(QFile::exists(saida)) << "no report printed";
-        const QString info = saidaDe(QStringLiteral("pdfinfo"), {saida});
+    }
+    if (tipo.grafico() || QFile::exists(saida)) {
+        const QString info =
+            saidaDe(QStringLiteral("pdfinfo"),
+                    {tipo.grafico() ? t.folder.root() + QStringLiteral("/grafico.pdf") : saida});
         const auto titulo = QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"),
                                                QRegularExpression::MultilineOption)
                                 .match(info);
@@ -264,8 +266,17 @@ TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
         EXPECT_EQ(titulo.captured(1).trimmed(),
                   QString::fromUtf8(tipo.legenda) + QStringLiteral(" - 01/03/24 a 31/03/24"))
             << info.toStdString();
+    } else {
+        ADD_FAILURE() << "no report printed";
     }
 }
+
+namespace requests {
+// What ctest shows beside each case's name.
+void PrintTo(const TipoRelatorio& t, std::ostream* os) {
+    *os << "kind " << t.tipo << " (" << t.legenda << ")";
+}
+} // namespace requests
 
 INSTANTIATE_TEST_SUITE_P(Tabela, TodosOsTipos,
                          testing::ValuesIn(program::tiposRelatorio().begin(),

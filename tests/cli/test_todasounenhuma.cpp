@@ -37,6 +37,14 @@ struct Formato {
     const char* nome;   ///< the target's name
 };
 
+const char* const kSituacoes[] = {"Success", "FullTargetDisk", "FullTmp", "SignalBeforeCommit",
+                                  "LaterOutputFailing"};
+
+// What ctest shows beside each case's name, with the format's below.
+void PrintTo(Situacao s, std::ostream* os) {
+    *os << kSituacoes[static_cast<int>(s)];
+}
+
 const Formato kFormatos[] = {
     {"--pdf", "3", "%PDF-", "saida.pdf"},   {"--png", "23", "\x89PNG", "saida.png"},
     {"--csv", "3", "CODIGO,", "saida.csv"}, {"--csv-br", "3", "\xEF\xBB\xBF", "saida-br.csv"},
@@ -220,8 +228,7 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
 }
 
 std::string nomeDoCaso(const testing::TestParamInfo<std::tuple<Formato, Situacao>>& caso) {
-    static const char* const situacoes[] = {"Success", "FullTargetDisk", "FullTmp",
-                                            "SignalBeforeCommit", "LaterOutputFailing"};
+    const auto& situacoes = kSituacoes;
     QString nome = QString::fromLatin1(std::get<0>(caso.param).opcao).mid(2);
     nome.remove(u'-');
     return nome.toStdString() + "_" + situacoes[static_cast<int>(std::get<1>(caso.param))];
