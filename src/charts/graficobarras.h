@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QValueAxis>
 #include <vector>
@@ -17,6 +18,9 @@ class QAbstractItemModel;
 class QPainter;
 
 namespace charts {
+
+/// The size of a bar chart drawn into a file (annual production, main medications).
+inline constexpr QSize kTamanhoArquivoBarras{900, 600};
 
 /// A data-aware bar chart: one bar set per value field of a dataset's
 /// model, side by side in each category, the categories named by another

@@ -68,12 +68,13 @@ void GraficoSemJanela::grava(int painel, const QStringList& titulo) {
     if (m_arquivo.isEmpty())
         return;
     if (painel == 7)
-        gravaProducaoAnual(m_dm, titulo, m_arquivo, false, QSize(900, 600), m_tituloDocumento);
+        gravaProducaoAnual(m_dm, titulo, m_arquivo, false, kTamanhoArquivoBarras,
+                           m_tituloDocumento);
     else if (painel == 8)
-        gravaPrincipaisMedicamentos(m_dm2, titulo, m_arquivo, false, QSize(900, 600),
+        gravaPrincipaisMedicamentos(m_dm2, titulo, m_arquivo, false, kTamanhoArquivoBarras,
                                     m_tituloDocumento);
     else
-        gravaGrafico(m_dm2, painel, titulo, m_arquivo, QSize(888, 560), m_tituloDocumento);
+        gravaGrafico(m_dm2, painel, titulo, m_arquivo, kTamanhoArquivoPizza, m_tituloDocumento);
     m_painel = painel;
 }
 

@@ -10,12 +10,15 @@
 
 namespace charts {
 
+/// The size of a pie drawn into a file.
+inline constexpr QSize kTamanhoArquivoPizza{888, 560};
+
 /// Draws a chart panel's pie (1 to 6) from its dataset as it stands, with
 /// the given title, into a PNG, or a PDF when the file name ends in ".pdf".
 /// Needs a QApplication (the offscreen platform will do). Throws when the
 /// file cannot be written.
 void gravaGrafico(data::TDM2& dm2, int painel, const QStringList& titulo, const QString& arquivo,
-                  const QSize& tamanho = QSize(888, 560), const QString& tituloDocumento = {});
+                  const QSize& tamanho = kTamanhoArquivoPizza, const QString& tituloDocumento = {});
 
 /// Chart builders without a window (the command line; benchmarks): the
 /// range boxes as the window starts them, each chart drawn into a file when

@@ -90,7 +90,7 @@ private:
 /// `mediaMensal` adds the monthly means. Needs a QApplication (offscreen
 /// will do). Throws when the file cannot be written.
 void gravaProducaoAnual(data::TDM& dm, const QStringList& titulo, const QString& arquivo,
-                        bool mediaMensal = false, const QSize& tamanho = QSize(900, 600),
+                        bool mediaMensal = false, const QSize& tamanho = kTamanhoArquivoBarras,
                         const QString& tituloDocumento = {});
 
 } // namespace charts

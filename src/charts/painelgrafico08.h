@@ -112,7 +112,8 @@ private:
 /// `mediaAnual` adds the annual averages. Needs a QApplication (offscreen
 /// will do). Throws when the file cannot be written.
 void gravaPrincipaisMedicamentos(data::TDM2& dm2, const QStringList& titulo, const QString& arquivo,
-                                 bool mediaAnual = false, const QSize& tamanho = QSize(900, 600),
+                                 bool mediaAnual = false,
+                                 const QSize& tamanho = kTamanhoArquivoBarras,
                                  const QString& tituloDocumento = {});
 
 } // namespace charts
