@@ -494,6 +494,12 @@ TEST(BuscaIcu, BareIcuNamesResolveInTheLoadedIcusFolderAndOthersAreUntouched) {
         {"uma ICU da pasta do RPATH de quem pede", "libicuuc.so.9999", true, comRpath},
     };
     for (const Caso& c : casos) {
+#ifdef __SANITIZE_ADDRESS__
+        // The address sanitizer's own dlopen wrapper makes every call come
+        // from its library, so no caller's RUNPATH is searched there at all.
+        if (c.quemPede != nullptr)
+            continue;
+#endif
         dlerror();
         const char* arquivo = c.arquivo.empty() ? nullptr : c.arquivo.c_str();
         void* h = c.quemPede ? c.quemPede(arquivo) : dlopen(arquivo, RTLD_NOW);
