@@ -89,7 +89,8 @@ GraficoBarras::~GraficoBarras() {
 
 QBarSet* GraficoBarras::adicionaSerie(const QString& campoValor, const QString& nome,
                                       const QColor& cor, bool ativa) {
-    auto* conjunto = new QBarSet(nome);
+    // Ours until the bars take it; a set never shown would be lost otherwise.
+    auto* conjunto = new QBarSet(nome, this);
     conjunto->setColor(cor);
     conjunto->setBorderColor(cor.darker(130));
     conjunto->setLabelColor(QColor(10, 30, 70));

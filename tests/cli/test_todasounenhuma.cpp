@@ -201,7 +201,11 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
     const int esperado = situacao == Situacao::Sucesso || situacao == Situacao::TmpCheio ? 0
                          : situacao == Situacao::Sinal                                   ? 143
                                                                                          : 4;
-    EXPECT_EQ(programa.exitCode(), esperado) << err.toStdString();
+    // As a shell sees it: a signal that lands before the program's handler
+    // is in place (a slow start) ends it by the signal itself, also 143.
+    const int status = programa.exitStatus() == QProcess::CrashExit ? 128 + programa.exitCode()
+                                                                    : programa.exitCode();
+    EXPECT_EQ(status, esperado) << err.toStdString();
     if (esperado == 0) {
         EXPECT_TRUE(conteudo(alvo).startsWith(formato.inicio)) << err.toStdString();
         EXPECT_NE(conteudo(outro), kAnterior);
