@@ -41,7 +41,7 @@ public:
     int paginasGuardadas() const { return static_cast<int>(m_guardadas.size()); }
     /// The bytes the kept pages take at most, whatever the zoom; the pages in
     /// view are kept even beyond it.
-    static constexpr qsizetype kLimiteGuardadas = 48 * 1024 * 1024;
+    static constexpr qsizetype kLimiteGuardadas = 16 * 1024 * 1024;
 
 Q_SIGNALS:
     void paginaMudou(int pagina);

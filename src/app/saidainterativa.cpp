@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
@@ -202,9 +203,15 @@ public:
         m_status.setWindowModality(Qt::WindowModal);
         m_status.setRange(0, paginas);
         m_status.setMinimumDuration(500);
+        m_desde.start();
     }
     /// Shows page `pagina` under way; false once the user cancelled.
     bool operator()(int pagina) {
+        // Ten times a second: drawn for each of ten thousand pages, the
+        // dialog cost as much as the pages.
+        if (pagina > 1 && m_desde.elapsed() < 100)
+            return !m_status.wasCanceled();
+        m_desde.restart();
         m_status.setLabelText(
             QString(m_texto).replace(QLatin1String("%p"), QString::number(pagina)));
         m_status.setValue(pagina - 1);
@@ -215,6 +222,7 @@ public:
 private:
     QString m_texto;
     QProgressDialog m_status;
+    QElapsedTimer m_desde;
 };
 
 } // namespace

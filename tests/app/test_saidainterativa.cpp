@@ -363,9 +363,9 @@ TEST(Interactive, EverySaveProposesWhatIsPrintedInTheLastFolderUsedAndSaysWhere)
         d->accept();
     });
     whenModal<app::PreviaRelatorio>([&](app::PreviaRelatorio* d) {
-        whenModal<QFileDialog>([&, d](QFileDialog* f) {
-            doPreview = f->selectedFiles().value(0);
-            f->reject();
+        whenModal<QFileDialog>([&, d](QFileDialog* dialogo) {
+            doPreview = dialogo->selectedFiles().value(0);
+            dialogo->reject();
             d->reject();
         });
         d->findChild<QAction*>(QStringLiteral("Imprimir"))->trigger();
