@@ -10,7 +10,7 @@
 // RELENTR; the writers then run in turn, ROUNDS times (default 3), and the
 // median processor time of each is printed.
 
-#include "bancada.h"
+#include "listadoano.h"
 #include "program/startup.h"
 #include "program/tiposrelatorio.h"
 #include "data/firebird.h"
@@ -61,18 +61,7 @@ int main(int argc, char* argv[]) {
     if (!abreModulos(bancada.pasta, dialogos, ctx, m))
         return 4;
 
-    const QDate fim = primeiraEstacao(ctx, m.DM->sqlcon1).second;
-    const QDate ini = fim.addYears(-anos);
-
-    requests::Pedido pedido;
-    pedido.UnidadeSaudeEscolhida = QStringLiteral("Todas as Unidades de Saúde");
-    platform::NoProgress progresso;
-    SemRelatorio semRelatorio;
-    requests::Ambiente amb{ctx, *m.DM, *m.DM2, pedido, progresso, semRelatorio};
-    const deliveries::ResultadoMontagem montagem = deliveries::montaEntregas(
-        amb, *program::tipoRelatorio(1), QDateTime(ini, QTime()), QDateTime(fim, QTime()));
-    out() << "kind 1, " << ini.toString(Qt::ISODate) << " to " << fim.toString(Qt::ISODate) << ": "
-          << montagem.linhasGravadas << " lines" << Qt::endl;
+    const deliveries::ResultadoMontagem montagem = montaListaDosAnos(ctx, m, anos, false).montagem;
 
     reports::TRM rm(ctx, *m.DM, *m.DM2);
     std::optional<reports::RenderedReport> r;

@@ -135,6 +135,7 @@ int main(int argc, char* argv[]) {
     reports::TRM RM(ctx, *modulos.DM, *modulos.DM2);
     app::SaidaInterativa saidaRelatorios(RM.rvstm1, &form);
     RM.setInteractive(&saidaRelatorios);
+    RM.setProgress(&form.progresso());
     saidaRelatorios.dialogos = &dialogs;
     saidaRelatorios.registraErro = ctx.registraErro;
     // A report's file is named by its menu caption and period.

@@ -1,6 +1,7 @@
 #include "app/saidainterativa.h"
 
 #include "app/outputoptionsdialog.h"
+#include "app/previa.h"
 #include "reports/pageoutput.h"
 #include "interfaces/dialogs.h"
 #include "reports/formatos.h"
@@ -10,16 +11,18 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace app {
 
@@ -120,33 +123,23 @@ QString SaidaInterativa::send(const reports::RenderedReport& report) {
 }
 
 void SaidaInterativa::preview(const reports::RenderedReport& report) {
-    QPrinter& p = printer();
-    const QString nome = nomeDoRelatorio(report);
-    p.setDocName(nome);
-    // Without a printer the preview's own button saves a PDF: it proposes
-    // the printer's file, named after the report in the last folder used.
-    const bool semImpressora = !(p.outputFormat() == QPrinter::NativeFormat && p.isValid());
-    if (semImpressora)
-        p.setOutputFileName(arquivoProposto(nome, QStringLiteral(".pdf")));
-    const QDateTime inicio = QDateTime::currentDateTime();
-    preparePrinter(report, p);
-    QPrintPreviewDialog dialog(&p, m_parent);
+    PreviaRelatorio dialog(report, m_parent);
     dialog.setWindowTitle(m_settings.previewTitle);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this, &report](QPrinter* target) {
-                         data::naBorda(registraErro, [&] { printPages(report, *target); });
-                     });
-    if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
-        view->setZoomFactor(m_settings.previewZoom / 100.0);
-    // Qt sizes the preview to its toolbar and a strip of page; this is also
-    // its size when unmaximised, or where no window manager maximises it.
+    dialog.vista()->setZoom(m_settings.previewZoom / 100.0);
+    dialog.imprimir = [this, &report, &dialog] {
+        data::naBorda(registraErro, [&] { printFromPreview(report, &dialog); });
+    };
+    // Unmaximised, or where no window manager maximises it, most of the screen.
     if (const QScreen* tela = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen())
         dialog.resize(tela->availableGeometry().size() * 0.85);
     if (m_settings.previewMaximized)
         dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
-    if (auto* barra = dialog.findChild<QToolBar*>(); barra && exportaPlanilha) {
-        QAction* exportar = barra->addAction(QStringLiteral("Exportar planilha"));
+    if (exportaPlanilha) {
+        auto* exportar = new QAction(QStringLiteral("Exportar planilha"), &dialog);
         exportar->setObjectName(QStringLiteral("ExportarPlanilha"));
+        // Beside the printer, before "Fechar".
+        dialog.barra()->insertAction(dialog.findChild<QAction*>(QStringLiteral("Fechar")),
+                                     exportar);
         QObject::connect(exportar, &QAction::triggered, &dialog, [this, &dialog, &report] {
             data::naBorda(registraErro, [&] {
                 if (const QString caminho =
@@ -157,10 +150,30 @@ void SaidaInterativa::preview(const reports::RenderedReport& report) {
         });
     }
     dialog.exec();
-    if (semImpressora && p.outputFormat() == QPrinter::PdfFormat) {
-        lembraPasta(p.outputFileName());
-        avisaSeSalvou(dialogos, p.outputFileName(), inicio);
+}
+
+void SaidaInterativa::printFromPreview(const reports::RenderedReport& report, QWidget* preview) {
+    QPrinter& p = printer();
+    const QString nome = nomeDoRelatorio(report);
+    if (p.outputFormat() == QPrinter::NativeFormat && p.isValid()) {
+        p.setDocName(nome);
+        preparePrinter(report, p);
+        QPrintDialog dialogo(&p, preview);
+        dialogo.setMinMax(1, std::max(1, report.pageCount()));
+        if (dialogo.exec() == QDialog::Accepted)
+            printWithProgress(report, p, preview);
+        return;
     }
+    // The file dialog asks before replacing an existing file.
+    QString path = QFileDialog::getSaveFileName(
+        preview, QStringLiteral("Nenhuma impressora disponível: salvar em PDF"),
+        arquivoProposto(nome, QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    lembraPasta(path);
+    writeWithProgress(report, path, preview);
 }
 
 void SaidaInterativa::print(const reports::RenderedReport& report) {
@@ -174,19 +187,69 @@ void SaidaInterativa::print(const reports::RenderedReport& report) {
     p.setCollateCopies(m_settings.collate);
     p.setDuplex(modoDuplex(m_settings.duplex));
     preparePrinter(report, p);
-    QProgressDialog status(m_parent);
-    status.setWindowTitle(m_settings.statusTitle);
-    status.setRange(0, report.pageCount());
-    status.setMinimumDuration(500);
-    printPages(report, p, [&](int page) {
-        status.setLabelText(
-            QString(m_settings.statusPrinting).replace(QLatin1String("%p"), QString::number(page)));
-        status.setValue(page - 1);
-        QApplication::processEvents();
-        return !status.wasCanceled();
-    });
-    if (p.outputFormat() == QPrinter::PdfFormat && !status.wasCanceled())
+    if (printWithProgress(report, p, m_parent) && p.outputFormat() == QPrinter::PdfFormat)
         avisaSeSalvou(dialogos, p.outputFileName(), inicio);
+}
+
+namespace {
+
+/// "Andamento do relatório" with "Cancelar", shown when the work takes long.
+class Andamento {
+public:
+    Andamento(const reports::ReportSystem& settings, const QString& texto, int paginas,
+              QWidget* pai)
+        : m_texto(texto), m_status(pai) {
+        m_status.setWindowTitle(settings.statusTitle);
+        m_status.setWindowModality(Qt::WindowModal);
+        m_status.setRange(0, paginas);
+        m_status.setMinimumDuration(500);
+        m_desde.start();
+    }
+    /// Shows page `pagina` under way; false once the user cancelled.
+    bool operator()(int pagina) {
+        // Ten times a second: drawn for each of ten thousand pages, the
+        // dialog cost as much as the pages.
+        if (pagina > 1 && m_desde.elapsed() < 100)
+            return !m_status.wasCanceled();
+        m_desde.restart();
+        m_status.setLabelText(
+            QString(m_texto).replace(QLatin1String("%p"), QString::number(pagina)));
+        m_status.setValue(pagina - 1);
+        QApplication::processEvents();
+        return !m_status.wasCanceled();
+    }
+
+private:
+    QString m_texto;
+    QProgressDialog m_status;
+    QElapsedTimer m_desde;
+};
+
+} // namespace
+
+bool SaidaInterativa::printWithProgress(const reports::RenderedReport& report, QPrinter& p,
+                                        QWidget* pai) {
+    Andamento andamento(m_settings, m_settings.statusPrinting, report.pageCount(), pai);
+    bool seguiu = true;
+    printPages(report, p, [&](int page) { return seguiu = andamento(page); });
+    return seguiu;
+}
+
+bool SaidaInterativa::writeWithProgress(const reports::RenderedReport& report, const QString& path,
+                                        QWidget* pai) {
+    const QDateTime inicio = QDateTime::currentDateTime();
+    Andamento andamento(m_settings, m_settings.statusGenerating, report.pageCount(), pai);
+    bool seguiu = true;
+    // Titled as the file is named: the kind's caption and period.
+    reports::Conteudo conteudo;
+    conteudo.documento = &report;
+    conteudo.titulo = nomeDoRelatorio(report);
+    conteudo.progresso = [&](int page) { return seguiu = andamento(page); };
+    reports::formatoDaOpcao(QStringLiteral("--pdf"))->grava(conteudo, path);
+    if (!seguiu)
+        return false;
+    avisaSeSalvou(dialogos, path, inicio);
+    return true;
 }
 
 QString SaidaInterativa::saveAs(const reports::RenderedReport& report) {
@@ -199,14 +262,7 @@ QString SaidaInterativa::saveAs(const reports::RenderedReport& report) {
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     lembraPasta(path);
-    const QDateTime inicio = QDateTime::currentDateTime();
-    // Titled as the file is named: the kind's caption and period.
-    reports::Conteudo conteudo;
-    conteudo.documento = &report;
-    conteudo.titulo = nomeDoRelatorio(report);
-    reports::formatoDaOpcao(QStringLiteral("--pdf"))->grava(conteudo, path);
-    avisaSeSalvou(dialogos, path, inicio);
-    return path;
+    return writeWithProgress(report, path, m_parent) ? path : QString();
 }
 
 void preparePrinter(const reports::RenderedReport& report, QPrinter& printer) {

@@ -2,11 +2,13 @@
 
 #include "data/naborda.h"
 #include "interfaces/interactiveoutput.h"
+#include "reports/pageoutput.h"
 #include "reports/reportsystem.h"
 
 #include <functional>
 #include <memory>
 
+class QDateTime;
 class QPrinter;
 class QWidget;
 
@@ -57,6 +59,17 @@ public:
 private:
     void preview(const reports::RenderedReport& report);
     void print(const reports::RenderedReport& report);
+    /// The preview's "Imprimir": the printer through its dialog, or where
+    /// there is none a PDF file, written as "Salvar" writes it.
+    void printFromPreview(const reports::RenderedReport& report, QWidget* preview);
+    /// Pages on a printer set up, their progress shown over `pai` with
+    /// "Cancelar"; false when cancelled.
+    bool printWithProgress(const reports::RenderedReport& report, QPrinter& p, QWidget* pai);
+    /// The PDF as the command line writes it, its progress shown over `pai`
+    /// with "Cancelar", and the user told where it went; nothing is written
+    /// when they cancel (false then).
+    bool writeWithProgress(const reports::RenderedReport& report, const QString& path,
+                           QWidget* pai);
     QString saveAs(const reports::RenderedReport& report);
     QString nomeDoRelatorio(const reports::RenderedReport& report) const;
     /// usablePrinter() without telling where the file went.
@@ -68,7 +81,7 @@ private:
 };
 
 /// Called before each page is painted (1-based); false stops the output.
-using PageProgress = std::function<bool(int page)>;
+using PageProgress = reports::PageProgress;
 
 /// Paints the pages on a printer already set up by preparePrinter(), within
 /// its page range, making the copies itself when the printer cannot.

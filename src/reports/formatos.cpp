@@ -46,7 +46,7 @@ void gravaPlanilha(const Conteudo& c, const QString& arquivo) {
 }
 
 void gravaDocumento(const Conteudo& c, const QString& arquivo) {
-    writePdf(*c.documento, arquivo, c.titulo);
+    writePdf(*c.documento, arquivo, c.titulo, c.progresso);
 }
 
 void gravaTexto(const Conteudo& c, const QString& arquivo) {

@@ -28,6 +28,8 @@ struct Conteudo {
     QString titulo;                            ///< the PDF's Title (caption and period)
     const TabelaExportada* tabela = nullptr;   ///< for the tables
     const QStringList* linhas = nullptr;       ///< a listing's lines, for a text file
+    /// Before each page of the PDF; false stops it and leaves the file as it was.
+    std::function<bool(int pagina)> progresso;
 };
 
 struct Formato {

@@ -137,8 +137,8 @@ public:
 class Layout : public PageMaker {
 public:
     Layout(const ReportDef& report, const FontTable& fonts, const ConnectionLookup& connections,
-           const QDateTime& now)
-        : m_report(report), m_fonts(fonts), m_now(now) {
+           const QDateTime& now, const LayoutProgress& progress)
+        : m_report(report), m_fonts(fonts), m_now(now), m_progress(progress) {
         m_main = source(connections, m_report.connection);
         m_readings.push_back(std::make_unique<Reading>(*m_main));
         openLookups(connections);
@@ -150,6 +150,7 @@ public:
         sortRows();
         computeReportAggregates();
         paginate();
+        m_progress = nullptr;
     }
     Layout(const Layout&) = delete;
     Layout& operator=(const Layout&) = delete;
@@ -641,8 +642,14 @@ private:
     }
 
     void walk() {
-        while (m_cur.step != Cursor::Step::Done && !m_stop)
+        while (m_cur.step != Cursor::Step::Done && !m_stop) {
             step();
+            // The first pass of a long report reads for seconds.
+            if (m_progress && m_cur.row >= m_nextProgress) {
+                m_nextProgress = m_cur.row + kRowsPerProgress;
+                m_progress(m_cur.row, rows());
+            }
+        }
     }
 
     /// One band of the walk (or the choice before a row's group headers).
@@ -732,6 +739,10 @@ private:
     const ReportDef m_report;
     const FontTable m_fonts;
     const QDateTime m_now;
+    /// The first pass's only: a page laid out again reports nothing.
+    LayoutProgress m_progress;
+    static constexpr int kRowsPerProgress = 2000;
+    int m_nextProgress = kRowsPerProgress;
 
     Readings m_readings;
     DataSource* m_main = nullptr;
@@ -769,8 +780,9 @@ private:
 } // namespace
 
 RenderedReport layoutReport(const ReportDef& report, const FontTable& fonts,
-                            const ConnectionLookup& connections, const QDateTime& now) {
-    RenderedReport out(std::make_shared<Layout>(report, fonts, connections, now));
+                            const ConnectionLookup& connections, const QDateTime& now,
+                            const LayoutProgress& progress) {
+    RenderedReport out(std::make_shared<Layout>(report, fonts, connections, now, progress));
     out.name = report.name;
     out.orientation = report.orientation;
     out.fonts = fonts.fonts();

@@ -40,11 +40,10 @@ PageBuffers::~PageBuffers() {
 #endif
 }
 
-void writePdf(const RenderedReport& report, const QString& path, const QString& title) {
-    if (!std::all_of(report.fonts.begin(), report.fonts.end(), &PdfFile::embeds)) {
-        writePdfWithQt(report, path, title);
-        return;
-    }
+bool writePdf(const RenderedReport& report, const QString& path, const QString& title,
+              const PageProgress& progress) {
+    if (!std::all_of(report.fonts.begin(), report.fonts.end(), &PdfFile::embeds))
+        return writePdfWithQt(report, path, title, progress);
     try {
         // Written beside the target and renamed once whole: a full disk leaves
         // the previous file, never half a report.
@@ -52,21 +51,24 @@ void writePdf(const RenderedReport& report, const QString& path, const QString& 
         PdfFile pdf(saida.dispositivo(), report.fonts, report.pageSize(),
                     title.isEmpty() ? report.name : title);
         // One page laid out at a time, written, and let go.
-        for (int i = 0; i < report.pageCount(); ++i)
+        for (int i = 0; i < report.pageCount(); ++i) {
+            if (progress && !progress(i + 1))
+                return false;
             pdf.addPage(report.page(i));
+        }
         pdf.finish();
         // Rare, and never worth a '?' on paper: Qt's writer takes any character.
-        if (pdf.lostCharacters()) {
-            writePdfWithQt(report, path, title);
-            return;
-        }
+        if (pdf.lostCharacters())
+            return writePdfWithQt(report, path, title, progress);
         saida.commit();
+        return true;
     } catch (const platform::FileError& e) {
         throw ReportError(QString::fromUtf8(e.what()));
     }
 }
 
-void writePdfWithQt(const RenderedReport& report, const QString& path, const QString& title) {
+bool writePdfWithQt(const RenderedReport& report, const QString& path, const QString& title,
+                    const PageProgress& progress) {
     try {
         platform::SaidaInteira saida(path);
         {
@@ -79,6 +81,8 @@ void writePdfWithQt(const RenderedReport& report, const QString& path, const QSt
             QPainter painter;
             const bool pintado = painter.begin(&writer);
             for (int i = 0; pintado && i < report.pageCount(); ++i) {
+                if (progress && !progress(i + 1))
+                    return false;
                 if (i > 0)
                     writer.newPage();
                 report.paintPage(painter, i);
@@ -87,6 +91,7 @@ void writePdfWithQt(const RenderedReport& report, const QString& path, const QSt
                 throw ReportError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
         }
         saida.commit();
+        return true;
     } catch (const platform::FileError& e) {
         throw ReportError(QString::fromUtf8(e.what()));
     }

@@ -113,8 +113,27 @@ std::optional<RenderedReport> TRM::render(const QString& project, const QString&
         return std::nullopt;
     QElapsedTimer timer;
     timer.start();
-    RenderedReport out =
-        layoutReport(*def, *p.fonts, [this](const QString& name) { return connection(name); });
+    // The wait panel, from the first report of progress on, however the layout ends.
+    struct Painel {
+        platform::Progress* progresso = nullptr;
+        bool visivel = false;
+        ~Painel() {
+            if (visivel)
+                progresso->finish();
+        }
+    } painel{m_progress};
+    LayoutProgress andamento;
+    if (m_progress)
+        andamento = [&painel](int row, int rows) {
+            if (!painel.visivel) {
+                painel.visivel = true;
+                painel.progresso->start(QStringLiteral("Paginando o relatório"), rows);
+            }
+            painel.progresso->step(row);
+        };
+    RenderedReport out = layoutReport(
+        *def, *p.fonts, [this](const QString& name) { return connection(name); },
+        QDateTime::currentDateTime(), andamento);
     lastRun = Run{p.name, def->name, out.pageCount(), timer.elapsed(), {}};
     return out;
 }

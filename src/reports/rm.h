@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interfaces/progress.h"
 #include "interfaces/reportoutput.h"
 #include "reports/datasetsource.h"
 #include "reports/datasource.h"
@@ -61,6 +62,9 @@ public:
     /// Every report from now on goes where the user chooses; without an
     /// output, reports are laid out and sent nowhere.
     void setInteractive(InteractiveOutput* output);
+    /// Where a long report's first pass shows how far it has read (the
+    /// window's wait panel, whose "Cancelar" stops it); unset, nowhere.
+    void setProgress(platform::Progress* progress) { m_progress = progress; }
     bool interactive() const { return m_pdfPath.isEmpty(); }
 
     /// Lays a report out without sending it anywhere; nullopt when the
@@ -109,6 +113,7 @@ private:
     QString m_pdfPath;
     QString m_pdfTitle;
     InteractiveOutput* m_interactive = nullptr;
+    platform::Progress* m_progress = nullptr;
 };
 
 } // namespace reports

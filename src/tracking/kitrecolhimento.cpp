@@ -60,22 +60,41 @@ struct Coluna {
     Qt::Alignment alinhamento = Qt::AlignLeft;
 };
 
-/// Draws pages top to bottom, starting a new one when the next thing does not fit.
+/// Where a page starts: in the summary (unidade -1) or a unit's sheet, at
+/// which row, under the section's head or its continuation's.
+struct InicioDePagina {
+    qsizetype unidade;
+    qsizetype linha;
+    bool continuacao;
+};
+
+/// Lays pages out top to bottom, starting a new one when the next thing does
+/// not fit. Only page `alvo` is kept; a first pass with none kept finds where
+/// each page starts, so a long kit holds one page at a time.
 class Desenho {
 public:
-    explicit Desenho(const reports::FontTable& f) : m_fontes(f) {}
+    Desenho(const reports::FontTable& f, int alvo) : m_fontes(f), m_alvo(alvo) {}
 
-    QList<reports::RenderedPage> paginas;
+    reports::RenderedPage pagina;
+    QList<InicioDePagina> inicios;
     double y = kMargem;
 
-    void novaPagina() {
-        paginas.append(reports::RenderedPage{});
+    void novaPagina(qsizetype unidade, qsizetype linha, bool continuacao) {
+        ++m_atual;
+        inicios.append({unidade, linha, continuacao});
         y = kMargem;
     }
+    /// Resumes where page `pagina` starts: the next novaPagina() is that one.
+    void retomaEm(int pagina) { m_atual = pagina - 1; }
     bool cabe(double altura) const { return y + altura <= kFundo; }
+    /// Past the page asked for: nothing more to lay out.
+    bool passou() const { return m_alvo >= 0 && m_atual > m_alvo; }
+    bool desenha() const { return m_atual == m_alvo; }
 
     void texto(const QRectF& r, Fonte f, const QStringList& linhas, Qt::Alignment a,
                const QColor& cor = Qt::black) {
+        if (!desenha())
+            return;
         PlacedItem t;
         t.kind = PlacedItem::Kind::Text;
         t.rect = r;
@@ -84,7 +103,7 @@ public:
         t.align = a;
         t.lineHeight = m_fontes.lineHeight(f);
         t.color = cor;
-        paginas.last().items.append(t);
+        pagina.items.append(t);
     }
 
     /// A paragraph as wide as the page, wrapped; the cursor goes under it.
@@ -96,26 +115,30 @@ public:
     }
 
     void linha(double x1, double y1, double x2, double y2, double largura, const QColor& cor) {
+        if (!desenha())
+            return;
         PlacedItem l;
         l.kind = PlacedItem::Kind::Line;
         l.line = QLineF(x1, y1, x2, y2);
         l.penWidth = largura;
         l.color = cor;
-        paginas.last().items.append(l);
+        pagina.items.append(l);
     }
 
     void cabecalhoTabela(const QList<Coluna>& colunas) {
-        PlacedItem fundo;
-        fundo.kind = PlacedItem::Kind::Rect;
-        fundo.rect = QRectF(kMargem, y, kLargura, 7);
-        fundo.fill = kFundoCabecalho;
-        paginas.last().items.append(fundo);
-        double x = kMargem;
-        for (const Coluna& c : colunas) {
-            texto({x + 1, y, c.largura - 2, 7}, Negrito,
-                  quebra(Negrito, c.titulo, c.largura - 2, 7), c.alinhamento | Qt::AlignVCenter,
-                  kTinta);
-            x += c.largura;
+        if (desenha()) {
+            PlacedItem fundo;
+            fundo.kind = PlacedItem::Kind::Rect;
+            fundo.rect = QRectF(kMargem, y, kLargura, 7);
+            fundo.fill = kFundoCabecalho;
+            pagina.items.append(fundo);
+            double x = kMargem;
+            for (const Coluna& c : colunas) {
+                texto({x + 1, y, c.largura - 2, 7}, Negrito,
+                      quebra(Negrito, c.titulo, c.largura - 2, 7), c.alinhamento | Qt::AlignVCenter,
+                      kTinta);
+                x += c.largura;
+            }
         }
         y += 7;
         linha(kMargem, y, kMargem + kLargura, y, 0.3, kTinta);
@@ -124,42 +147,42 @@ public:
     /// One row; `grade` draws the cells' sides, for a form filled by hand.
     void linhaTabela(const QList<Coluna>& colunas, const QStringList& valores, double altura,
                      Fonte f, bool grade) {
-        double x = kMargem;
-        for (qsizetype i = 0; i < colunas.size(); ++i) {
-            const Coluna& c = colunas.at(i);
-            const QString v = valores.value(i);
-            if (!v.isEmpty())
-                texto({x + 1, y, c.largura - 2, altura}, f, quebra(f, v, c.largura - 2, altura),
-                      c.alinhamento | Qt::AlignVCenter);
-            if (grade && i > 0)
-                linha(x, y, x, y + altura, 0.15, kCinza);
-            x += c.largura;
+        if (desenha()) {
+            double x = kMargem;
+            for (qsizetype i = 0; i < colunas.size(); ++i) {
+                const Coluna& c = colunas.at(i);
+                const QString v = valores.value(i);
+                if (!v.isEmpty())
+                    texto({x + 1, y, c.largura - 2, altura}, f, quebra(f, v, c.largura - 2, altura),
+                          c.alinhamento | Qt::AlignVCenter);
+                if (grade && i > 0)
+                    linha(x, y, x, y + altura, 0.15, kCinza);
+                x += c.largura;
+            }
         }
         y += altura;
         linha(kMargem, y, kMargem + kLargura, y, 0.15, kCinza);
     }
 
-    /// The page numbers, once every page is laid out.
-    void rodapes(const QString& legenda) {
-        for (qsizetype i = 0; i < paginas.size(); ++i) {
-            PlacedItem l;
-            l.kind = PlacedItem::Kind::Line;
-            l.line = QLineF(kMargem, kRodape, kMargem + kLargura, kRodape);
-            l.penWidth = 0.2;
-            l.color = kCinza;
-            PlacedItem esquerda;
-            esquerda.kind = PlacedItem::Kind::Text;
-            esquerda.rect = QRectF(kMargem, kRodape + 0.5, kLargura, 5);
-            esquerda.font = Pequena;
-            esquerda.lines = {legenda};
-            esquerda.align = Qt::AlignLeft | Qt::AlignVCenter;
-            esquerda.lineHeight = m_fontes.lineHeight(Pequena);
-            esquerda.color = kCinza;
-            PlacedItem direita = esquerda;
-            direita.lines = {u"Página %1 de %2"_s.arg(i + 1).arg(paginas.size())};
-            direita.align = Qt::AlignRight | Qt::AlignVCenter;
-            paginas[i].items << l << esquerda << direita;
-        }
+    /// The page's number, once the pages are counted.
+    void rodape(const QString& legenda, int numero, int total) {
+        PlacedItem l;
+        l.kind = PlacedItem::Kind::Line;
+        l.line = QLineF(kMargem, kRodape, kMargem + kLargura, kRodape);
+        l.penWidth = 0.2;
+        l.color = kCinza;
+        PlacedItem esquerda;
+        esquerda.kind = PlacedItem::Kind::Text;
+        esquerda.rect = QRectF(kMargem, kRodape + 0.5, kLargura, 5);
+        esquerda.font = Pequena;
+        esquerda.lines = {legenda};
+        esquerda.align = Qt::AlignLeft | Qt::AlignVCenter;
+        esquerda.lineHeight = m_fontes.lineHeight(Pequena);
+        esquerda.color = kCinza;
+        PlacedItem direita = esquerda;
+        direita.lines = {u"Página %1 de %2"_s.arg(numero).arg(total)};
+        direita.align = Qt::AlignRight | Qt::AlignVCenter;
+        pagina.items << l << esquerda << direita;
     }
 
 private:
@@ -177,6 +200,8 @@ private:
     }
 
     const reports::FontTable& m_fontes;
+    int m_alvo;
+    int m_atual = -1;
 };
 
 const QList<Coluna>& colunasResumo() {
@@ -229,23 +254,35 @@ QString totais(int pacientes, int entregas, double quantidade) {
            textoQuantidade(quantidade);
 }
 
-void resumo(Desenho& d, const Recolhimento& kit) {
-    d.novaPagina();
-    d.paragrafo(Titulo, u"Recolhimento do lote "_s + kit.lote, kTinta, 2);
-    identificacao(d, kit);
-    d.paragrafo(Texto, u"Emitido em "_s + data(kit.emissao), kCinza, 3);
-    d.paragrafo(Negrito,
-                u"Total: "_s +
-                    quantos(static_cast<int>(kit.unidades.size()), u"unidade"_s, u"unidades"_s) +
-                    u", "_s + totais(kit.pacientes(), kit.entregas(), kit.quantidade()),
-                kTinta, 3);
-    d.cabecalhoTabela(colunasResumo());
-    for (const UnidadeRecolhida& u : kit.unidades) {
+/// The summary from a page's start; it stops past the page asked for.
+void resumo(Desenho& d, const Recolhimento& kit, const InicioDePagina& de) {
+    const auto continuacao = [&] {
+        d.paragrafo(Negrito, u"Recolhimento do lote "_s + kit.lote + u" (continuação)"_s, kTinta,
+                    2);
+        d.cabecalhoTabela(colunasResumo());
+    };
+    d.novaPagina(-1, de.linha, de.continuacao);
+    if (!de.continuacao) {
+        d.paragrafo(Titulo, u"Recolhimento do lote "_s + kit.lote, kTinta, 2);
+        identificacao(d, kit);
+        d.paragrafo(Texto, u"Emitido em "_s + data(kit.emissao), kCinza, 3);
+        d.paragrafo(
+            Negrito,
+            u"Total: "_s +
+                quantos(static_cast<int>(kit.unidades.size()), u"unidade"_s, u"unidades"_s) +
+                u", "_s + totais(kit.pacientes(), kit.entregas(), kit.quantidade()),
+            kTinta, 3);
+        d.cabecalhoTabela(colunasResumo());
+    } else {
+        continuacao();
+    }
+    for (qsizetype i = de.linha; i < kit.unidades.size(); ++i) {
+        const UnidadeRecolhida& u = kit.unidades.at(i);
         if (!d.cabe(kLinhaResumo)) {
-            d.novaPagina();
-            d.paragrafo(Negrito, u"Recolhimento do lote "_s + kit.lote + u" (continuação)"_s,
-                        kTinta, 2);
-            d.cabecalhoTabela(colunasResumo());
+            d.novaPagina(-1, i, true);
+            if (d.passou())
+                return;
+            continuacao();
         }
         d.linhaTabela(colunasResumo(),
                       {u.nome, naoInformado(u.telefone), QString::number(u.pacientes()),
@@ -258,19 +295,33 @@ void resumo(Desenho& d, const Recolhimento& kit) {
                   kLinhaResumo, Negrito, false);
 }
 
-void folhaDaUnidade(Desenho& d, const Recolhimento& kit, const UnidadeRecolhida& u) {
-    d.novaPagina();
-    d.paragrafo(Titulo, u.nome, kTinta, 1);
-    d.paragrafo(Texto, u"Telefone da unidade: "_s + naoInformado(u.telefone), Qt::black, 2);
-    identificacao(d, kit);
-    d.paragrafo(Texto, totais(u.pacientes(), static_cast<int>(u.entregas.size()), u.quantidade()),
-                kCinza, 3);
-    d.cabecalhoTabela(colunasContato());
-    for (const EntregaRecolhida& e : u.entregas) {
+/// A unit's sheet from a page's start; it stops past the page asked for.
+void folhaDaUnidade(Desenho& d, const Recolhimento& kit, const InicioDePagina& de) {
+    const qsizetype n = de.unidade;
+    const UnidadeRecolhida& u = kit.unidades.at(n);
+    const auto continuacao = [&] {
+        d.paragrafo(Negrito, u.nome + u" (continuação)"_s, kTinta, 2);
+        d.cabecalhoTabela(colunasContato());
+    };
+    d.novaPagina(n, de.linha, de.continuacao);
+    if (!de.continuacao) {
+        d.paragrafo(Titulo, u.nome, kTinta, 1);
+        d.paragrafo(Texto, u"Telefone da unidade: "_s + naoInformado(u.telefone), Qt::black, 2);
+        identificacao(d, kit);
+        d.paragrafo(Texto,
+                    totais(u.pacientes(), static_cast<int>(u.entregas.size()), u.quantidade()),
+                    kCinza, 3);
+        d.cabecalhoTabela(colunasContato());
+    } else {
+        continuacao();
+    }
+    for (qsizetype i = de.linha; i < u.entregas.size(); ++i) {
+        const EntregaRecolhida& e = u.entregas.at(i);
         if (!d.cabe(kLinhaContato)) {
-            d.novaPagina();
-            d.paragrafo(Negrito, u.nome + u" (continuação)"_s, kTinta, 2);
-            d.cabecalhoTabela(colunasContato());
+            d.novaPagina(n, i, true);
+            if (d.passou())
+                return;
+            continuacao();
         }
         d.linhaTabela(colunasContato(),
                       {naoInformado(e.paciente), naoInformado(e.telefone), e.pedido(),
@@ -292,17 +343,54 @@ const QStringList kColunasPlanilha = {u"Paciente"_s,     u"Telefone"_s,
 
 } // namespace
 
+namespace {
+
+/// The sheets laid out a page at a time: a lot delivered to thousands holds
+/// one page, not all of them, to number them "Página X de Y".
+class PaginasDoKit : public reports::PageMaker {
+public:
+    explicit PaginasDoKit(const Recolhimento& kit) : m_kit(kit), m_fontes(fontes()) {
+        Desenho d(m_fontes, -1);
+        resumo(d, m_kit, {-1, 0, false});
+        for (qsizetype u = 0; u < m_kit.unidades.size(); ++u)
+            folhaDaUnidade(d, m_kit, {u, 0, false});
+        m_inicios = std::move(d.inicios);
+    }
+
+    int pageCount() const override { return static_cast<int>(m_inicios.size()); }
+
+    reports::RenderedPage page(int index) override {
+        if (index < 0 || index >= pageCount())
+            return {};
+        const InicioDePagina inicio = m_inicios.at(index);
+        Desenho d(m_fontes, index);
+        d.retomaEm(index);
+        if (inicio.unidade < 0)
+            resumo(d, m_kit, inicio);
+        else
+            folhaDaUnidade(d, m_kit, inicio);
+        d.rodape(u"Recolhimento do lote "_s + m_kit.lote + u" — emitido em "_s +
+                     data(m_kit.emissao),
+                 index + 1, pageCount());
+        return std::move(d.pagina);
+    }
+
+    QList<QFont> fonts() const { return m_fontes.fonts(); }
+
+private:
+    const Recolhimento m_kit; ///< shares the caller's lists
+    const reports::FontTable m_fontes;
+    QList<InicioDePagina> m_inicios;
+};
+
+} // namespace
+
 reports::RenderedReport folhasDeContato(const Recolhimento& kit) {
-    const reports::FontTable f = fontes();
-    Desenho d(f);
-    resumo(d, kit);
-    for (const UnidadeRecolhida& u : kit.unidades)
-        folhaDaUnidade(d, kit, u);
-    d.rodapes(u"Recolhimento do lote "_s + kit.lote + u" — emitido em "_s + data(kit.emissao));
-    reports::RenderedReport r(std::make_shared<reports::KeptPages>(std::move(d.paginas)));
+    auto paginas = std::make_shared<PaginasDoKit>(kit);
+    reports::RenderedReport r(paginas);
     r.name = u"Recolhimento do lote "_s + kit.lote;
     r.orientation = QPageLayout::Landscape;
-    r.fonts = f.fonts();
+    r.fonts = paginas->fonts();
     return r;
 }
 

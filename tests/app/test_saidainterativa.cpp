@@ -1,6 +1,8 @@
 #include "app/outputoptionsdialog.h"
+#include "app/previa.h"
 #include "app/saidainterativa.h"
 #include "reports/fonttable.h"
+#include "reports/pageoutput.h"
 #include "reports/planilha.h"
 #include "../reports/programfixture.h"
 #include "../reports/reporttesting.h"
@@ -16,17 +18,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -65,12 +68,11 @@ TEST(Interactive, PreviewIsMaximisedAtFullSize) {
     bool maximized = false;
     qreal zoom = 0;
     int pages = 0;
-    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+    whenModal<app::PreviaRelatorio>([&](app::PreviaRelatorio* d) {
         title = d->windowTitle();
         maximized = d->windowState().testFlag(Qt::WindowMaximized);
-        const auto* view = d->findChild<QPrintPreviewWidget*>();
-        zoom = view->zoomFactor();
-        pages = view->pageCount();
+        zoom = d->vista()->zoom();
+        pages = d->vista()->paginas();
         d->reject();
     });
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
@@ -93,7 +95,7 @@ TEST(Interactive, PreviewNotMaximisedOpensAtMostOfTheScreen) {
     });
     QSize tamanho;
     QSize tela;
-    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+    whenModal<app::PreviaRelatorio>([&](app::PreviaRelatorio* d) {
         tamanho = d->size();
         tela = d->screen()->availableGeometry().size();
         d->reject();
@@ -118,7 +120,7 @@ TEST(Interactive, PreviewExportsTheWorkTableToASheet) {
         d->accept();
     });
     bool naBarra = false;
-    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
+    whenModal<app::PreviaRelatorio>([&](app::PreviaRelatorio* d) {
         auto* exportar = d->findChild<QAction*>(QStringLiteral("ExportarPlanilha"));
         ASSERT_NE(exportar, nullptr);
         naBarra = d->findChild<QToolBar*>()->actions().contains(exportar);
@@ -354,17 +356,170 @@ TEST(Interactive, EverySaveProposesWhatIsPrintedInTheLastFolderUsedAndSaysWhere)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("71 páginas do usuário"));
 
-    // The preview's own print button saves to the printer's file: the same proposal.
+    // The preview's own print button, with no printer, proposes the same.
     QString doPreview;
     whenModal<app::OutputOptionsDialog>([](app::OutputOptionsDialog* d) {
         d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
         d->accept();
     });
-    whenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* d) {
-        doPreview = d->printer()->outputFileName();
-        d->reject();
+    whenModal<app::PreviaRelatorio>([&](app::PreviaRelatorio* d) {
+        whenModal<QFileDialog>([&, d](QFileDialog* dialogo) {
+            doPreview = dialogo->selectedFiles().value(0);
+            dialogo->reject();
+            d->reject();
+        });
+        d->findChild<QAction*>(QStringLiteral("Imprimir"))->trigger();
     });
     p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
     EXPECT_EQ(doPreview, QDir(escolhida).filePath(QStringLiteral(
                              "Homeop - Entregas (Todas) - 01-11-26 a 30-11-26.pdf")));
+}
+
+namespace {
+
+/// Pages each filled with a colour of their own, remembering which were asked for.
+class PaginasColoridas : public reports::PageMaker {
+public:
+    explicit PaginasColoridas(int paginas) : m_paginas(paginas) {}
+    int pageCount() const override { return m_paginas; }
+    reports::RenderedPage page(int index) override {
+        pedidas << index;
+        reports::PlacedItem fundo;
+        fundo.kind = reports::PlacedItem::Kind::Rect;
+        fundo.rect = QRectF(5, 5, 200, 287);
+        fundo.fill = cor(index + 1);
+        return {{fundo}};
+    }
+    static QColor cor(int pagina) { return QColor(pagina % 256, (pagina / 256) % 256, 128); }
+
+    QList<int> pedidas;
+
+private:
+    int m_paginas;
+};
+
+/// The colour in the middle of the preview's view.
+QColor corNoMeio(app::PreviaRelatorio& d) {
+    QApplication::processEvents();
+    QWidget* vista = d.vista()->viewport();
+    return vista->grab().toImage().pixelColor(vista->width() / 2, vista->height() / 2);
+}
+
+} // namespace
+
+TEST(Interactive, PreviewOfALongReportDrawsOnlyThePagesInView) {
+    // Ten thousand pages open at once, any page is reached and shows itself,
+    // and the pages drawn and kept stay a handful whatever the jumps and zoom.
+    constexpr int kPaginas = 10'000;
+    auto paginas = std::make_shared<PaginasColoridas>(kPaginas);
+    const reports::RenderedReport relatorio(paginas);
+    app::PreviaRelatorio d(relatorio);
+    d.resize(900, 700);
+    d.show();
+    auto* numero = d.findChild<QSpinBox*>(QStringLiteral("Pagina"));
+    ASSERT_NE(numero, nullptr);
+    EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("TotalPaginas"))->text().trimmed(),
+              QStringLiteral("de 10000"));
+    EXPECT_EQ(corNoMeio(d), PaginasColoridas::cor(1));
+
+    const struct {
+        const char* como;
+        std::function<void()> faz;
+        int pagina;
+    } passos[] = {
+        {"last page", [&] { d.findChild<QAction*>(QStringLiteral("UltimaPagina"))->trigger(); },
+         kPaginas},
+        {"previous page",
+         [&] { d.findChild<QAction*>(QStringLiteral("PaginaAnterior"))->trigger(); }, kPaginas - 1},
+        {"page typed", [&] { numero->setValue(4321); }, 4321},
+        {"zoomed in",
+         [&] {
+             for (int i = 0; i < 6; ++i)
+                 d.findChild<QAction*>(QStringLiteral("Ampliar"))->trigger();
+         },
+         4321},
+        {"next page", [&] { d.findChild<QAction*>(QStringLiteral("ProximaPagina"))->trigger(); },
+         4322},
+        {"first page", [&] { d.findChild<QAction*>(QStringLiteral("PrimeiraPagina"))->trigger(); },
+         1},
+    };
+    for (const auto& p : passos) {
+        p.faz();
+        EXPECT_EQ(corNoMeio(d), PaginasColoridas::cor(p.pagina)) << p.como;
+        EXPECT_EQ(d.vista()->paginaAtual(), p.pagina) << p.como;
+        EXPECT_EQ(numero->value(), p.pagina) << p.como;
+        EXPECT_LE(d.vista()->paginasGuardadas(), 8) << p.como;
+    }
+    EXPECT_LE(paginas->pedidas.size(), 40);
+}
+
+TEST(Interactive, PrintingFromThePreviewWithoutAPrinterSavesThePdfTheCommandLineWrites) {
+    Interativo p;
+    p.saida.dialogos = &p.dialogs;
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("da-previa"));
+    whenModal<app::OutputOptionsDialog>([](app::OutputOptionsDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
+        d->accept();
+    });
+    whenModal<app::PreviaRelatorio>([&](app::PreviaRelatorio* d) {
+        whenModal<QFileDialog>([&](QFileDialog* f) {
+            f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(arquivo);
+            static_cast<QDialog*>(f)->accept();
+        });
+        d->findChild<QAction*>(QStringLiteral("Imprimir"))->trigger();
+        d->reject();
+    });
+    p.rm->executeReport(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    const QString salvo = arquivo + QStringLiteral(".pdf");
+    ASSERT_TRUE(QFileInfo::exists(salvo));
+    EXPECT_EQ(p.dialogs.messages, QStringList{QStringLiteral("Arquivo salvo em ") + salvo});
+
+    const QString daLinhaDeComando = pasta.filePath(QStringLiteral("linha.pdf"));
+    const std::optional<reports::RenderedReport> r =
+        p.rm->render(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+    ASSERT_TRUE(r);
+    reports::writePdf(*r, daLinhaDeComando);
+    const QString texto = reports_testing::pdfText(salvo);
+    EXPECT_TRUE(texto.contains(QStringLiteral("UBS Centro")));
+    EXPECT_EQ(texto, reports_testing::pdfText(daLinhaDeComando));
+}
+
+TEST(Interactive, CancellingThePreviewsPdfLeavesNoFile) {
+    // A long report saved from the preview shows its progress; "Cancelar"
+    // stops it, leaves no file and tells of none.
+    struct PaginasLentas : PaginasColoridas {
+        using PaginasColoridas::PaginasColoridas;
+        reports::RenderedPage page(int index) override {
+            QThread::msleep(1);
+            return PaginasColoridas::page(index);
+        }
+    };
+    Interativo p;
+    p.saida.dialogos = &p.dialogs;
+    const reports::RenderedReport relatorio(std::make_shared<PaginasLentas>(20'000));
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("longo.pdf"));
+    whenModal<app::OutputOptionsDialog>([](app::OutputOptionsDialog* d) {
+        d->findChild<QRadioButton*>(QStringLiteral("Preview"))->setChecked(true);
+        d->accept();
+    });
+    int cancelada = 0;
+    whenModal<app::PreviaRelatorio>([&](app::PreviaRelatorio* d) {
+        whenModal<QFileDialog>([&](QFileDialog* f) {
+            f->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(arquivo);
+            static_cast<QDialog*>(f)->accept();
+            whenModal<QProgressDialog>([&](QProgressDialog* andamento) {
+                cancelada = andamento->value();
+                andamento->cancel();
+            });
+        });
+        d->findChild<QAction*>(QStringLiteral("Imprimir"))->trigger();
+        d->reject();
+    });
+    p.saida.send(relatorio);
+    EXPECT_GT(cancelada, 0);
+    EXPECT_LT(cancelada, 20'000);
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(p.dialogs.messages.isEmpty());
 }

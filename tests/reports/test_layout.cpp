@@ -423,3 +423,46 @@ TEST(Fonts, AMissingFamilyFallsBackVisiblyInTheLog) {
         EXPECT_TRUE(warnings.first().contains(QString::fromUtf8(part)))
             << warnings.first().toStdString();
 }
+
+TEST(Layout, ALongFirstPassTellsHowFarItHasReadAndCanBeStopped) {
+    // The window shows a long report's first pass in its wait panel, whose
+    // "Cancelar" stops it by throwing from the progress.
+    const struct {
+        int rows;
+        int stopAt; ///< 0: never
+        bool told;
+    } cases[] = {{500, 0, false}, {9000, 0, true}, {9000, 4000, true}};
+    for (const auto& c : cases) {
+        MemorySource src = units(c.rows);
+        const reports::ReportProject p = project(wrapReport(kListing));
+        const reports::FontTable fonts(p);
+        QList<int> read;
+        int total = -1;
+        const auto lay = [&] {
+            return reports::layoutReport(
+                p.reports.first(), fonts, [&](const QString&) { return &src; }, kNow,
+                [&](int row, int rows) {
+                    read << row;
+                    total = rows;
+                    if (c.stopAt && row >= c.stopAt)
+                        throw reports::ReportError(QStringLiteral("cancelado"));
+                });
+        };
+        if (c.stopAt) {
+            EXPECT_THROW(lay(), reports::ReportError) << c.rows;
+            EXPECT_LT(read.last(), c.rows);
+            continue;
+        }
+        const RenderedReport r = lay();
+        EXPECT_EQ(!read.isEmpty(), c.told) << c.rows;
+        if (c.told) {
+            EXPECT_EQ(total, c.rows);
+            EXPECT_TRUE(std::is_sorted(read.begin(), read.end()));
+            EXPECT_GT(read.size(), 2);
+        }
+        // Pages laid out again tell nothing.
+        const int before = static_cast<int>(read.size());
+        r.page(r.pageCount() - 1);
+        EXPECT_EQ(read.size(), before);
+    }
+}

@@ -180,3 +180,51 @@ TEST(PdfFile, AReportWithACharacterOutsideWinAnsiKeepsIt) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("utf8.pdf")});
 }
+
+TEST(PdfFile, AWriteStoppedByItsProgressLeavesThePreviousFile) {
+    // "Cancelar" while a long report is written: the file as it was, both writers.
+    QList<reports::RenderedPage> pages;
+    for (int i = 1; i <= 3; ++i)
+        pages.append(
+            {{text(QStringLiteral("Página %1").arg(i), QRectF(20, 20, 80, 6), Qt::AlignLeft)}});
+    reports::RenderedReport r(std::make_shared<reports::KeptPages>(pages));
+    r.fonts = {QFont(reports::FontTable::fallbackFamily(), 9)};
+    using Writer = bool (*)(const reports::RenderedReport&, const QString&, const QString&,
+                            const reports::PageProgress&);
+    const struct {
+        const char* writer;
+        Writer write;
+        int stopAt; ///< 0: never
+    } cases[] = {
+        {"ours", &reports::writePdf, 1},       {"ours", &reports::writePdf, 3},
+        {"ours", &reports::writePdf, 0},       {"Qt's", &reports::writePdfWithQt, 2},
+        {"Qt's", &reports::writePdfWithQt, 0},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.pdf"));
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("anterior");
+        before.close();
+        QList<int> asked;
+        const bool written = c.write(r, path, {}, [&](int page) {
+            asked << page;
+            return page != c.stopAt;
+        });
+        const QString where =
+            QStringLiteral("%1 writer stopped at %2").arg(QLatin1String(c.writer)).arg(c.stopAt);
+        EXPECT_EQ(written, c.stopAt == 0) << where.toStdString();
+        EXPECT_EQ(asked.size(), c.stopAt == 0 ? 3 : c.stopAt) << where.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("r.pdf")})
+            << where.toStdString();
+        if (c.stopAt == 0) {
+            EXPECT_EQ(reports_testing::pdfPages(path), 3) << where.toStdString();
+        } else {
+            QFile after(path);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), QByteArray("anterior")) << where.toStdString();
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "programfixture.h"
 #include "data/fileiralinhas.h"
 #include "deliveries/entregas.h"
+#include "fixtures/gravadores.h"
 #include "fixtures/leplanilha.h"
 #include "interfaces/progress.h"
 #include "program/tiposrelatorio.h"
@@ -479,5 +480,57 @@ TEST(RM, ADeliveryListPrintsAndExportsAlikeWhereverItsBlocksOfLinesEnd) {
         EXPECT_EQ(saidas[i].texto, saidas[2].texto);
         EXPECT_EQ(saidas[i].csv, saidas[2].csv);
         EXPECT_EQ(saidas[i].planilha, saidas[2].planilha);
+    }
+}
+
+TEST(RM, ALongReportsFirstPassShowsInTheWaitPanelUntilItEnds) {
+    // A first pass of seconds (a year of a big city) keeps the window painted
+    // and its "Cancelar" at hand; a short report never shows the panel.
+    struct Cancela : testing_support::ProgressoGravado {
+        int ate = 0; ///< throws from this position on, as "Cancelar" does
+        void step(int p, const QString& t) override {
+            ProgressoGravado::step(p, t);
+            if (ate && p >= ate)
+                throw reports::ReportError(QStringLiteral("Construção cancelada."));
+        }
+    };
+    const struct {
+        int linhas;
+        int cancelaEm;
+    } casos[] = {{30, 0}, {4100, 0}, {4100, 2000}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linhas);
+        Program p;
+        fixtures::TorvenixFolder::runSql(
+            p.station(),
+            QStringLiteral(
+                "set term ^;\nexecute block as declare i int = 0; begin while (i < %1) do "
+                "begin insert into QDEPEUS (CODIGO, UNIDADEDESAUDE, QDEPEDIDOS, DATAINICIAL, "
+                "DATAFINAL, QDETOTPEDIDOS, TITULODORELATORIO, LOGOMARCA) values (:i + 1, "
+                "'UBS ' || :i, 1, '2024-03-01', '2024-03-31', %1, 'Pedidos', 'Olma'); i = i + "
+                "1; end end^\nset term ;^\n")
+                .arg(c.linhas));
+        Cancela painel;
+        painel.ate = c.cancelaEm;
+        p.rm->setProgress(&painel);
+        if (c.cancelaEm) {
+            EXPECT_THROW(p.rm->render(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS")),
+                         reports::ReportError);
+            EXPECT_EQ(painel.fins, 1) << "the panel hidden once stopped";
+            EXPECT_FALSE(p.m.DM2->QdePedUS.active());
+            continue;
+        }
+        const std::optional<reports::RenderedReport> r =
+            p.rm->render(QStringLiteral("rvpj1"), QStringLiteral("QdePedUS"));
+        ASSERT_TRUE(r);
+        if (c.linhas < 2000) {
+            EXPECT_EQ(painel.maximo, -1);
+            EXPECT_EQ(painel.fins, 0);
+            continue;
+        }
+        EXPECT_EQ(painel.legenda, QStringLiteral("Paginando o relatório"));
+        EXPECT_EQ(painel.maximo, c.linhas);
+        EXPECT_EQ(painel.posicoes, (QList<int>{2000, 4000}));
+        EXPECT_EQ(painel.fins, 1);
     }
 }

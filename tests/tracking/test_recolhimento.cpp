@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -233,6 +234,52 @@ TEST(Recolhimento, AUnitWithManyPatientsContinuesOnPagesOfItsOwn) {
     EXPECT_TRUE(paginas.at(2).contains(u"Contatado em"_s));
     EXPECT_TRUE(paginas.at(total - 1).simplified().startsWith(u"USF Norte"_s));
     EXPECT_TRUE(paginas.at(1).contains(u"Telefone da unidade: não informado"_s));
+}
+
+TEST(Recolhimento, EachSheetAskedForAloneIsTheSheetLaidOutInTurn) {
+    // Sheets are laid out when asked for. Asked for backwards, each is the one
+    // met in turn and every delivery is on exactly one; a reason too long for
+    // a unit's first page pushes its table to a continued page.
+    const QStringList motivos = {u"Frascos com a tampa violada"_s,
+                                 QString(u"Laudo do fornecedor fora do limite. "_s).repeated(260)};
+    for (const QString& motivo : motivos) {
+        tracking::Recolhimento kit;
+        kit.lote = u"L-9"_s;
+        kit.motivo = motivo;
+        QStringList pacientes;
+        // Enough units for the summary to continue, some with several pages.
+        for (int n = 0; n < 40; ++n) {
+            tracking::UnidadeRecolhida u{u"Unidade %1"_s.arg(n, 2, 10, QChar(u'0')), {}, {}};
+            for (int k = 0; k < (n % 7) * 9 + 1; ++k) {
+                const QString paciente = u"P%1-%2"_s.arg(n).arg(k);
+                pacientes << paciente;
+                u.entregas << tracking::EntregaRecolhida{
+                    u.nome, paciente,    {}, u"01"_s, QString::number(k), QDate(2024, 1, 2),
+                    {},     u"Xarope"_s, 1,  kit.lote};
+            }
+            kit.unidades << u;
+        }
+        const reports::RenderedReport emOrdem = tracking::folhasDeContato(kit);
+        const int total = emOrdem.pageCount();
+        ASSERT_GT(total, 40);
+        QList<QStringList> textos;
+        for (int i = 0; i < total; ++i)
+            textos << emOrdem.pageText(i);
+        const reports::RenderedReport sozinhas = tracking::folhasDeContato(kit);
+        for (int i = total - 1; i >= 0; --i)
+            EXPECT_EQ(sozinhas.pageText(i), textos.at(i)) << "page " << i + 1;
+        EXPECT_TRUE(textos.last().contains(u"Página %1 de %1"_s.arg(total)));
+        EXPECT_TRUE(sozinhas.page(total).items.isEmpty());
+
+        QMap<QString, int> vistas;
+        for (const QStringList& t : std::as_const(textos))
+            for (const QString& s : t)
+                if (s.startsWith(u'P') && s.contains(u'-'))
+                    ++vistas[s];
+        for (const QString& p : std::as_const(pacientes))
+            EXPECT_EQ(vistas.value(p), 1) << p.toStdString();
+        EXPECT_EQ(vistas.size(), pacientes.size());
+    }
 }
 
 TEST(Recolhimento, TheSpreadsheetHasASummaryAndASheetPerUnitAndTheCsvALinePerDelivery) {
