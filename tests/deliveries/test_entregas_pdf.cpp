@@ -41,14 +41,14 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
             "'Dra. Ana Lima', 'CRM', '1234', 'MG', 'Pedido');\n"
             "insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, DATAPEDIDO, CODENTREGA, PACIENTE, "
             "FONEPACIENTE, MEDICO, CONSELHOPROFISSIONAL, CRM, UFCONSELHO, TIPOPEDIDO) values "
-            "('01', 43, 'Posto D''Ajuda', '2024-03-05', 'US', 'J', NULL, 'Dr. Bento Reis', "
+            "('01', 1043217, 'Posto D''Ajuda', '2024-03-05', 'US', 'J', NULL, 'Dr. Bento Reis', "
             "'CRO', '777', '', 'Pedido');\n"
             "insert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, QDE, UNIDADE, "
             "NUMLOTEMEDICAM) values ('01', 42, 'P1', 'Guaco xarope', 2, 'fr', 'L-77');\n"
             "insert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, QDE, UNIDADE, "
             "NUMLOTEMEDICAM) values ('01', 42, 'P2', 'Passiflora cápsulas', 60, 'cp', 'L-12');\n"
             "insert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, QDE, UNIDADE, "
-            "NUMLOTEMEDICAM) values ('01', 43, 'P1', 'Espinheira santa', 1, 'fr', 'L-5');\n"
+            "NUMLOTEMEDICAM) values ('01', 1043217, 'P1', 'Espinheira santa', 1, 'fr', 'L-5');\n"
             "insert into RELENTR (LOJA, CODLIVRO, NUMERO, NOMECLIENTE) values "
             "('99888777000166', '1', 1, 'Linha de outra empresa');\n"));
     program::Modulos m;
@@ -82,7 +82,8 @@ TEST(EntregasPdf, TheDeliveryListPrintsThisCompanysLinesByUnitAndOrder) {
         QStringLiteral("01.0042 04/03/24 Maria Souza 3333-0000 Dra. Ana Lima (CRM: 1234/MG)"),
         QStringLiteral("101 Guaco xarope Qde: 2 fr Lote: L-77"),
         QStringLiteral("102 Passiflora cápsulas Qde: 60 cp Lote: L-12"),
-        QStringLiteral("01.0043 05/03/24 Posto D'Ajuda Dr. Bento Reis (CRO: 777/)"),
+        // A busy workstation's seven-digit order number is printed whole.
+        QStringLiteral("01.1043217 05/03/24 Posto D'Ajuda Dr. Bento Reis (CRO: 777/)"),
         QStringLiteral("103 Espinheira santa Qde: 1 fr Lote: L-5"),
         QStringLiteral("Total de itens: 3"),
     };
