@@ -69,6 +69,7 @@ FontTable::FontTable(const ReportProject& project) {
         m_metrics.append(QFontMetricsF(f, &measuringDevice()));
         m_lineHeights.append(m_metrics.last().lineSpacing() / unitsPerMm());
     }
+    m_widths.resize(m_fonts.size());
 }
 
 int FontTable::indexOf(const QString& id) const {
@@ -81,7 +82,15 @@ double FontTable::lineHeight(int font) const {
 }
 
 double FontTable::textWidth(int font, const QString& text) const {
-    return m_metrics.at(font).horizontalAdvance(text) / unitsPerMm();
+    constexpr qsizetype kMaxWidths = 8192;
+    QHash<QString, double>& widths = m_widths[font];
+    if (const auto known = widths.constFind(text); known != widths.cend())
+        return known.value();
+    if (widths.size() >= kMaxWidths)
+        widths.clear();
+    const double w = m_metrics.at(font).horizontalAdvance(text) / unitsPerMm();
+    widths.insert(text, w);
+    return w;
 }
 
 bool FontTable::fitsOnOneLine(int font, const QString& text, double width) const {

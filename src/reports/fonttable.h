@@ -46,6 +46,10 @@ private:
     QList<QFontMetricsF> m_metrics;
     QHash<QString, int> m_index;
     QList<double> m_lineHeights;
+    /// Widths already measured, per font: a long list repeats its units,
+    /// doctors and headings on every page. Emptied when full, so memory
+    /// stays bounded whatever the list's length.
+    mutable QList<QHash<QString, double>> m_widths;
 };
 
 } // namespace reports

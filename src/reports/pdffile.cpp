@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cmath>
 #include <hb-subset.h>
 
@@ -373,17 +374,30 @@ void PdfFile::addPage(const RenderedPage& page) {
     QByteArray fill;
     QByteArray stroke;
     QByteArray width;
+    // The colour and pen last formatted: most items repeat them.
+    std::optional<QColor> fillColour;
+    std::optional<QColor> strokeColour;
+    std::optional<double> penWidth;
     const auto setFill = [&](const QColor& colour) {
+        if (fillColour == colour)
+            return;
+        fillColour = colour;
         const QByteArray v = rgb(colour);
         if (v != fill)
             c += v + " rg\n";
         fill = v;
     };
     const auto setStroke = [&](const QColor& colour, double w) {
-        const QByteArray v = rgb(colour);
-        if (v != stroke)
-            c += v + " RG\n";
-        stroke = v;
+        if (strokeColour != colour) {
+            strokeColour = colour;
+            const QByteArray v = rgb(colour);
+            if (v != stroke)
+                c += v + " RG\n";
+            stroke = v;
+        }
+        if (penWidth == w)
+            return;
+        penWidth = w;
         // Hairlines as thin as Qt's printer pixel.
         const QByteArray wv = num(std::max(w, 0.02));
         if (wv != width)
@@ -431,15 +445,17 @@ void PdfFile::addPage(const RenderedPage& page) {
                     x += item.rect.width() - w;
                 else if (item.align & Qt::AlignHCenter)
                     x += (item.rect.width() - w) / 2;
-                QByteArray escaped;
-                escaped.reserve(text.size() + 8);
+                c += "1 0 0 -1 ";
+                c += num(x);
+                c += ' ';
+                c += num(top + baseline);
+                c += " Tm (";
                 for (const char ch : text) {
                     if (ch == '(' || ch == ')' || ch == '\\')
-                        escaped.append('\\');
-                    escaped.append(ch);
+                        c += '\\';
+                    c += ch;
                 }
-                c +=
-                    "1 0 0 -1 " + num(x) + ' ' + num(top + baseline) + " Tm (" + escaped + ") Tj\n";
+                c += ") Tj\n";
                 top += item.lineHeight;
             }
             c += "ET\n";

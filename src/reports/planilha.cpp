@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QXmlStreamReader>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <sys/statvfs.h>
 #include <unzip.h>
 #include <xlsxwriter.h>
@@ -59,6 +61,12 @@ QDateTime dataHora(const QVariant& v) {
     return v.metaType().id() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
 }
 
+/// The day of a value typed Data, without the time zone's work of a
+/// timestamp: a long list has a date on every row.
+QDate dia(const QVariant& v) {
+    return v.metaType().id() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+}
+
 /// A text a spreadsheet would take for a formula (a name typed as
 /// "=HYPERLINK(...)") keeps the leading apostrophe that makes it text.
 QString semFormula(const QString& texto) {
@@ -73,7 +81,7 @@ QString textoBr(const QVariant& v) {
     case Tipo::Vazio:
         return {};
     case Tipo::Data:
-        return dataHora(v).toString(QStringLiteral("dd/MM/yyyy"));
+        return dia(v).toString(QStringLiteral("dd/MM/yyyy"));
     case Tipo::DataHora:
         return dataHora(v).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     case Tipo::Inteiro:
@@ -132,10 +140,115 @@ QString discoCheio(const QString& pasta) {
     return {};
 }
 
+/// Follows the tags of an XML part as it is inflated, piece by piece: every
+/// element closed in order, by its own name, under a single root. That is
+/// what a part cut short or with a piece missing breaks; the library writes
+/// no comments nor CDATA, and quoted values may hold any character but the
+/// quote.
+class TagsFechadas {
+public:
+    void le(const char* p, qsizetype n) {
+        const char* const fim = p + n;
+        while (p < fim && m_ok) {
+            if (!m_emTag) {
+                p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(fim - p)));
+                if (!p)
+                    return;
+                ++p;
+                m_emTag = true;
+                m_tag.clear();
+                continue;
+            }
+            const char* inicio = p;
+            for (; p < fim; ++p) {
+                if (m_aspas) {
+                    if (*p == m_aspas)
+                        m_aspas = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    m_aspas = *p;
+                } else if (*p == '>') {
+                    break;
+                }
+            }
+            m_tag.append(inicio, p - inicio);
+            if (p == fim)
+                return;
+            ++p;
+            m_emTag = false;
+            fecha();
+        }
+    }
+
+    bool inteiro() const { return m_ok && m_raiz && m_abertas.isEmpty() && !m_emTag; }
+
+private:
+    void fecha() {
+        if (m_tag.startsWith('?')) {
+            m_ok = m_tag.endsWith('?');
+            return;
+        }
+        const bool fechamento = m_tag.startsWith('/');
+        const bool vazia = !fechamento && m_tag.endsWith('/');
+        qsizetype fimNome = fechamento ? 1 : 0;
+        while (fimNome < m_tag.size() &&
+               !std::isspace(static_cast<unsigned char>(m_tag[fimNome])) && m_tag[fimNome] != '/')
+            ++fimNome;
+        const QByteArray nome = m_tag.mid(fechamento ? 1 : 0, fimNome - (fechamento ? 1 : 0));
+        if (nome.isEmpty() || nome.startsWith('!') ||
+            !atributos(fimNome, m_tag.size() - (vazia ? 1 : 0)) ||
+            (fechamento && fimNome < m_tag.size() && !m_tag.mid(fimNome).trimmed().isEmpty())) {
+            m_ok = false;
+        } else if (fechamento) {
+            m_ok = !m_abertas.isEmpty() && m_abertas.last() == nome;
+            if (m_ok)
+                m_abertas.removeLast();
+        } else {
+            // A second root is what follows a root closed too soon.
+            if (m_abertas.isEmpty())
+                m_ok = !std::exchange(m_raiz, true);
+            if (!vazia)
+                m_abertas.append(nome);
+        }
+    }
+
+    /// name="value" pairs apart by blanks, from `i` to `fim` of the tag.
+    bool atributos(qsizetype i, qsizetype fim) const {
+        const auto branco = [this](qsizetype k) {
+            return std::isspace(static_cast<unsigned char>(m_tag[k])) != 0;
+        };
+        while (true) {
+            const qsizetype antes = i;
+            while (i < fim && branco(i))
+                ++i;
+            if (i == fim)
+                return true;
+            const qsizetype inicioNome = i;
+            while (i < fim && m_tag[i] != '=' && !branco(i) && m_tag[i] != '"' && m_tag[i] != '\'')
+                ++i;
+            if (i == inicioNome || antes == inicioNome || i + 1 >= fim || m_tag[i] != '=')
+                return false;
+            const char aspas = m_tag[++i];
+            if (aspas != '"' && aspas != '\'')
+                return false;
+            const qsizetype fecha = m_tag.indexOf(aspas, i + 1);
+            if (fecha < 0 || fecha >= fim)
+                return false;
+            i = fecha + 1;
+        }
+    }
+
+    QList<QByteArray> m_abertas;
+    QByteArray m_tag;
+    char m_aspas = 0;
+    bool m_emTag = false;
+    bool m_raiz = false;
+    bool m_ok = true;
+};
+
 /// Reads the finished file back: every part must inflate whole (its CRC
-/// checked) and every XML part must be well formed. The library writes its
-/// parts to temporary files without checking those writes, so a disk that
-/// fills up meanwhile gives a file that opens as empty sheets.
+/// checked) and every XML part must have all its tags. The library writes
+/// its parts to temporary files without checking those writes, so a disk
+/// that fills up meanwhile gives a file that opens as empty sheets.
 bool planilhaInteira(const QByteArray& arquivo) {
     unzFile zip = unzOpen64(arquivo.constData());
     if (!zip)
@@ -152,25 +265,13 @@ bool planilhaInteira(const QByteArray& arquivo) {
         }
         const QByteArray parte(nome);
         const bool xml = parte.endsWith(".xml") || parte.endsWith(".rels");
-        QXmlStreamReader leitor;
+        TagsFechadas tags;
         int n = 0;
-        while ((n = unzReadCurrentFile(zip, bloco.data(), static_cast<unsigned>(bloco.size()))) >
-               0) {
-            if (!xml)
-                continue;
-            leitor.addData(QByteArray::fromRawData(bloco.constData(), n));
-            while (!leitor.atEnd() && leitor.readNext() != QXmlStreamReader::Invalid) {
-            }
-            if (leitor.hasError() &&
-                leitor.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-                break;
-        }
-        if (xml)
-            while (!leitor.atEnd() && leitor.readNext() != QXmlStreamReader::Invalid) {
-            }
+        while ((n = unzReadCurrentFile(zip, bloco.data(), static_cast<unsigned>(bloco.size()))) > 0)
+            if (xml)
+                tags.le(bloco.constData(), n);
         // Closing checks the CRC of what was read.
-        inteira = n == 0 && unzCloseCurrentFile(zip) == UNZ_OK &&
-                  (!xml || (!leitor.hasError() && leitor.tokenType() != QXmlStreamReader::NoToken));
+        inteira = n == 0 && unzCloseCurrentFile(zip) == UNZ_OK && (!xml || tags.inteiro());
     }
     unzClose(zip);
     return inteira;
@@ -355,16 +456,20 @@ lxw_error escreveFolha(lxw_workbook* livro, Formatos& formatos, const TabelaPlan
             switch (tipoDe(v)) {
             case Tipo::Vazio:
                 break;
-            case Tipo::Data:
+            case Tipo::Data: {
+                const QDate d = dia(v);
+                lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0.0};
+                confere(worksheet_write_datetime(folha, linha, coluna, &dt, formatos.data));
+                larguras[c] = std::max(larguras[c], 10);
+                break;
+            }
             case Tipo::DataHora: {
                 const QDateTime d = dataHora(v);
-                const bool soData = tipoDe(v) == Tipo::Data;
                 lxw_datetime dt{d.date().year(),   d.date().month(),
                                 d.date().day(),    d.time().hour(),
                                 d.time().minute(), static_cast<double>(d.time().second())};
-                confere(worksheet_write_datetime(folha, linha, coluna, &dt,
-                                                 soData ? formatos.data : formatos.dataHora));
-                larguras[c] = std::max(larguras[c], soData ? 10 : 19);
+                confere(worksheet_write_datetime(folha, linha, coluna, &dt, formatos.dataHora));
+                larguras[c] = std::max(larguras[c], 19);
                 break;
             }
             case Tipo::Inteiro:

@@ -71,32 +71,33 @@ Fornecedores procuraFornecedores(data::TDM& dm, const QString& lote, platform::D
 Listagem Lista_Lote_Materia_Prima(data::TDM& dm, const QString& lote, const QString& Fornecedor,
                                   const QString& formatoData) {
     QList<FormulaLote> formulas;
-    QHash<QString, QList<EntregaFormula>> entregas;
     if (cabe(lote, kLarguraLote) && cabe(Fornecedor, kLarguraFornecedor)) {
         data::SqlConnection::Transaction tra(dm.sqlcon1, soLeitura());
+        // Each formula made with the lot and, in one pass, every delivery of
+        // what it made (a batch is delivered under the formula's code); a
+        // formula no one received comes once with no delivery. Its row key
+        // tells apart two of its components taken from the same lot.
         fb::Statement st(
             tra, u"select c.estacao||'.'||c.npedido||'.'||c.nformula as Pedido, b.NOMEFORMULA, "
-                 "a.DATAPEDIDO from pedidos a, pediform b, compedid c where c.lote=? and "
-                 "c.fornecedor = ? and a.estacao=b.estacao and a.npedido=b.npedido and "
-                 "b.estacao=c.estacao and b.npedido=c.npedido and b.nformula=c.nformula"_s);
+                 "a.DATAPEDIDO, c.rdb$db_key, d.estacao, d.npedido, d.nome, d.descricao from "
+                 "compedid c join pediform b on b.estacao=c.estacao and b.npedido=c.npedido and "
+                 "b.nformula=c.nformula join pedidos a on a.estacao=b.estacao and "
+                 "a.npedido=b.npedido left join (select i.numlotemedicam, u.estacao, u.npedido, "
+                 "u.nome, i.descricao from itens i join pedidos u on u.estacao=i.estacao and "
+                 "u.npedido=i.npedido) d on d.numlotemedicam = substring(c.estacao||'.'||"
+                 "c.npedido||'.'||c.nformula from 1 for 20) where c.lote=? and c.fornecedor=?"_s);
         auto c = st.open({lote, Fornecedor});
-        while (c->next())
-            formulas.append({texto(*c, 0), texto(*c, 1), c->value(2).toDate(), {}});
-
-        // Every formula's deliveries at once, instead of one query per formula.
-        fb::Statement itens(
-            tra, u"select b.numlotemedicam, a.nome, a.estacao, a.npedido, b.descricao from "
-                 "(select distinct substring(c.estacao||'.'||c.npedido||'.'||c.nformula from 1 "
-                 "for 20) as codigo from compedid c where c.lote=? and c.fornecedor=?) f join "
-                 "itens b on b.numlotemedicam=f.codigo join pedidos a on a.estacao=b.estacao and "
-                 "a.npedido=b.npedido"_s);
-        auto i = itens.open({lote, Fornecedor});
-        while (i->next())
-            entregas[chave(texto(*i, 0))].append(
-                {texto(*i, 2), texto(*i, 3), texto(*i, 1), texto(*i, 4)});
+        QString linhaAnterior;
+        while (c->next()) {
+            const QString linha = texto(*c, 3);
+            if (formulas.isEmpty() || linha != linhaAnterior)
+                formulas.append({texto(*c, 0), texto(*c, 1), c->value(2).toDate(), {}});
+            linhaAnterior = linha;
+            if (!c->value(4).isNull())
+                formulas.last().entregas.append(
+                    {texto(*c, 4), texto(*c, 5), texto(*c, 6), texto(*c, 7)});
+        }
     }
-    for (FormulaLote& f : formulas)
-        f.entregas = entregas.value(chave(codigoFormula(f.pedido)));
     return {u"Rastreamento do lote de matéria prima "_s + lote,
             listagemMateriaPrima(lote, Fornecedor, formulas, formatoData),
             tabelaMateriaPrima(lote, Fornecedor, formulas),
@@ -125,41 +126,40 @@ std::optional<Listagem> Lista_Lote_Medicamento(data::TDM& dm, const QString& Lot
     }
     data::SqlConnection::Transaction& tra = *reservada;
 
-    const bool podeExistir = cabe(Lote, kLarguraLoteItem);
+    // The server fills the table from the join in one statement, numbering
+    // the rows as the sorted derived table hands them over (ties as the
+    // plain sorted select gives them); the listing is then read back from
+    // it, so both agree row for row. round() is the whole number the
+    // listing shows: halves away from zero, as the display formats round.
+    fb::execute(tra, u"Delete from RASTREAMED"_s);
+    if (cabe(Lote, kLarguraLoteItem)) {
+        fb::Statement enche(
+            tra,
+            u"insert into RASTREAMED (DATAPEDIDO, ESTACAO, NPEDIDO, NOME, PACIENTE, "
+            "MEDICAMENTO, LOTE, QUANTIDADE, CODIGO) select l.*, row_number() over () "
+            "from (select a.datapedido, a.estacao, a.npedido, a.nome, a.paciente, "
+            "b.descricao, b.numlotemedicam, round(b.qde) as qde from pedidos a join itens b on "
+            "a.estacao=b.estacao and a.npedido=b.npedido where b.numlotemedicam = ? order "
+            "by a.nome, a.datapedido desc) l"_s);
+        enche.execute({Lote});
+    }
+    QList<ItemLote> itens;
+    {
+        fb::Statement st(tra, u"select DATAPEDIDO, ESTACAO, NPEDIDO, NOME, PACIENTE, MEDICAMENTO, "
+                              "LOTE, QUANTIDADE from RASTREAMED order by CODIGO"_s);
+        auto c = st.open();
+        while (c->next())
+            itens.append({c->value(0).toDate(), texto(*c, 1), texto(*c, 2), texto(*c, 3),
+                          texto(*c, 4), texto(*c, 5), texto(*c, 6), c->value(7)});
+    }
+    // The heading names the first of the lot's medications in the engine's
+    // order, blanks and no name first.
     QString medicamento;
-    if (podeExistir) {
-        fb::Statement st(tra, u"select distinct(descricao) from itens where numlotemedicam = ?"_s);
-        auto c = st.open({Lote});
+    if (!itens.isEmpty()) {
+        fb::Statement st(tra, u"select first 1 MEDICAMENTO from RASTREAMED order by MEDICAMENTO"_s);
+        auto c = st.open();
         if (c->next())
             medicamento = texto(*c, 0);
-    }
-
-    QList<ItemLote> itens;
-    if (podeExistir) {
-        fb::Statement st(
-            tra, u"select a.datapedido, a.nome, a.paciente, b.numlotemedicam, b.descricao, "
-                 "a.estacao, a.npedido, b.qde from pedidos a, itens b where a.estacao=b.estacao "
-                 "and a.npedido=b.npedido and b.numlotemedicam = ? order by a.nome, a.datapedido "
-                 "DESC"_s);
-        auto c = st.open({Lote});
-        while (c->next())
-            itens.append({c->value(0).toDate(), texto(*c, 5), texto(*c, 6), texto(*c, 1),
-                          texto(*c, 2), texto(*c, 4), texto(*c, 3), c->value(7)});
-    }
-
-    fb::execute(tra, u"Delete from RASTREAMED"_s);
-    fb::Statement insere(tra, u"insert into RASTREAMED (DATAPEDIDO, ESTACAO, NPEDIDO, NOME, "
-                              "PACIENTE, MEDICAMENTO, LOTE, QUANTIDADE, CODIGO) values (?, ?, ?, "
-                              "?, ?, ?, ?, ?, ?)"_s);
-    int codigo = 0;
-    for (const ItemLote& item : itens) {
-        ++codigo;
-        // The whole number the listing shows, so table and listing agree.
-        const QString quantidade = quantidadeInteira(item.qde);
-        insere.execute(
-            {item.dataPedido.isValid() ? QVariant(item.dataPedido) : QVariant(), item.estacao,
-             item.npedido.toInt(), item.nome, item.paciente, item.medicamento, item.lote,
-             quantidade.isEmpty() ? QVariant() : QVariant(quantidade.toLongLong()), codigo});
     }
     tra.commit();
     Listagem l{u"Rastreamento do lote de medicamento "_s + Lote,

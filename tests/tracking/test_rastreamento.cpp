@@ -92,6 +92,20 @@ TEST(LoteMateriaPrima, ASupplierThatDidNotDeliverTheLotGivesTheHeadingOnly) {
     }
 }
 
+TEST(LoteMateriaPrima, AFormulaWithTwoComponentsOfTheLotComesTwiceWithAllItsDeliveries) {
+    Banco b(testing_support::kMateriaPrima);
+    fixtures::TorvenixFolder::runSql(
+        b.folder.sharedDatabase(),
+        u"insert into COMPEDID (ESTACAO, NPEDIDO, NFORMULA, COMPONENTE, LOTE, FORNECEDOR) values "
+        "('01', 12, 1, 'Mel', 'L''07', 'Botica Verde');\n"_s);
+    const QStringList esperada = listagemEsperada("lote_materia_prima.txt");
+    // The blank line, the formula's line and its two deliveries, once more.
+    EXPECT_EQ(
+        tracking::Lista_Lote_Materia_Prima(*b.dm, u"L'07"_s, u"Botica Verde"_s, u"dd/MM/yyyy"_s)
+            .linhas,
+        esperada + esperada.mid(4, 8));
+}
+
 TEST(LoteMedicamento, ListsTheItemsAndRefillsRastreamed) {
     Banco b(testing_support::kMedicamento);
     const auto l = tracking::Lista_Lote_Medicamento(*b.dm, u"01.12.1"_s, b.dialogs);
@@ -129,6 +143,34 @@ TEST(LoteMedicamento, ListsTheItemsAndRefillsRastreamed) {
                                t.at(2).toString(), t.at(5).toString(), t.at(6).toString(),
                                t.at(7).toString()}))
             << "row " << i;
+    }
+}
+
+TEST(LoteMedicamento, ItemsTiedInTheOrderKeepTheListingAndRastreamedAligned) {
+    Banco b(testing_support::kMedicamento);
+    QString sql;
+    // Same health unit and day: only the engine decides their order.
+    for (int n = 1; n <= 6; ++n)
+        sql +=
+            u"insert into PEDIDOS (ESTACAO, NPEDIDO, NOME, PACIENTE, DATAPEDIDO) values ('01', "_s +
+            QString::number(40000 + n) + u", 'UBS Centro', 'Paciente "_s + QString::number(n) +
+            u"', '2024-03-10');\ninsert into ITENS (ESTACAO, NPEDIDO, CODPROD, DESCRICAO, "
+            "NUMLOTEMEDICAM, QDE) values ('01', "_s +
+            QString::number(40000 + n) + u", 'P1', 'Xarope de guaco', '01.12.1', "_s +
+            QString::number(n) + u");\n"_s;
+    fixtures::TorvenixFolder::runSql(b.folder.sharedDatabase(), sql);
+    const auto l = tracking::Lista_Lote_Medicamento(*b.dm, u"01.12.1"_s, b.dialogs);
+    ASSERT_TRUE(l);
+    const auto r = b.linhas(u"select PACIENTE, QUANTIDADE from RASTREAMED order by CODIGO"_s);
+    ASSERT_EQ(r.size(), 9);
+    ASSERT_EQ(l->tabela.linhas.size(), r.size());
+    for (int i = 0; i < r.size(); ++i) {
+        const QStringList t = l->tabela.textos().at(i);
+        EXPECT_EQ(t.at(1), r.at(i).at(0).toString()) << "row " << i;
+        EXPECT_EQ(t.at(7), r.at(i).at(1).toString()) << "row " << i;
+        // The listing's line of that row names the same patient, cut to its column.
+        EXPECT_TRUE(l->linhas.at(5 + i).contains(r.at(i).at(0).toString().left(30)))
+            << l->linhas.at(5 + i).toStdString();
     }
 }
 
