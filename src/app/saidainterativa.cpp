@@ -285,9 +285,14 @@ void printPages(const reports::RenderedReport& report, QPrinter& printer,
 
     const reports::PageBuffers buffers;
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        // Printing to a file names the file: a printer's name is empty then.
+        if (!printer.outputFileName().isEmpty())
+            throw reports::ReportError(QStringLiteral("Não foi possível gravar o arquivo %1")
+                                           .arg(printer.outputFileName()));
         throw reports::ReportError(
             QStringLiteral("A impressora %1 não pôde ser usada").arg(printer.printerName()));
+    }
     bool first = true;
     const auto page = [&](int number) {
         if (progress && !progress(number))

@@ -25,6 +25,11 @@ inline QString usuario(const QString& nome, const QString& senha, const QString&
              session::Codifica_Senha(senha.toUpper(), tabela), codigo);
 }
 
+/// The objectName of the widget with the keyboard focus; empty without one.
+inline QString nomeDoFoco() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
+
 /// The window on a throw-away folder, built as the program builds it.
 struct Janela : TestContext {
     program::Modulos m;

@@ -13,8 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include <thread>
 
 using testing_support::Janela;
+using testing_support::nomeDoFoco;
 using testing_support::usuario;
 
 namespace {
@@ -456,10 +459,6 @@ void digita(const QString& texto) {
     QWidget* foco = QApplication::focusWidget();
     ASSERT_NE(foco, nullptr);
     QTest::keyClicks(foco, texto);
-}
-
-QString nomeDoFoco() {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
 } // namespace
@@ -980,4 +979,47 @@ TEST(Janela, AFailedBuildIsShownAndLoggedAndTheNextBuildRuns) {
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(reports_testing::pdfText(pdf).contains(QStringLiteral("Quantidade de Pedidos")))
         << reports_testing::pdfText(pdf).toStdString();
+}
+
+// A listing printed to a file that cannot be written (its folder is a plain
+// file) ends at the button's edge: the error box names the file, the log
+// keeps it, nothing is written, and the next print goes through.
+TEST(Janela, AFailedPrintToFileIsShownAndLoggedAndTheNextPrintRuns) {
+    Janela j(testing_support::kMedicamento);
+    auto& c = *j.form->rastreamento();
+    CaminhoDoErro erro(j.ctx);
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    c.impressora = [&](const QString&) { return &impressora; };
+
+    c.Rastreamentodemedicamentosporlote1Click();
+    c.Edit13->setText(QStringLiteral("01.12.1"));
+    c.BitBtn13->click();
+    ASSERT_TRUE(c.listagemMemo1->imprimir->isVisible());
+
+    const QString arquivoComum = erro.pasta.filePath(QStringLiteral("arquivo-comum"));
+    QFile comum(arquivoComum);
+    ASSERT_TRUE(comum.open(QIODevice::WriteOnly));
+    comum.close();
+    const QString impossivel = arquivoComum + QStringLiteral("/listagem.pdf");
+    impressora.setOutputFileName(impossivel);
+    erro.aguarda();
+    c.listagemMemo1->imprimir->click();
+    ASSERT_EQ(erro.mostrados.size(), 1);
+    EXPECT_TRUE(erro.mostrados[0].contains(impossivel)) << erro.mostrados[0].toStdString();
+    ASSERT_EQ(erro.log().size(), 1);
+    EXPECT_TRUE(erro.log()[0].contains(impossivel)) << erro.log()[0].toStdString();
+    EXPECT_EQ(QFileInfo(arquivoComum).size(), 0);
+    EXPECT_EQ(
+        QDir(erro.pasta.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+        (QStringList{QStringLiteral("arquivo-comum"), QStringLiteral("torvenix-relatorios.log")}));
+
+    const QString bom = erro.pasta.filePath(QStringLiteral("listagem.pdf"));
+    impressora.setOutputFileName(bom);
+    c.listagemMemo1->imprimir->click();
+    EXPECT_EQ(erro.mostrados.size(), 1);
+    EXPECT_EQ(erro.log().size(), 1);
+    ASSERT_TRUE(QFile::exists(bom));
+    EXPECT_TRUE(reports_testing::pdfText(bom).contains(QStringLiteral("01.12.1")))
+        << reports_testing::pdfText(bom).toStdString();
 }

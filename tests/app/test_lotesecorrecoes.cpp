@@ -10,15 +10,12 @@
 
 using namespace Qt::StringLiterals;
 using testing_support::Janela;
+using testing_support::nomeDoFoco;
 
 namespace {
 
 QStringList memo1(const app::TFormLivros& f) {
     return f.Memo1->toPlainText().split(u'\n');
-}
-
-QString nomeDoFoco() {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
 }
 
 } // namespace

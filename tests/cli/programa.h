@@ -3,6 +3,8 @@
 #include "../app/janela.h"
 #include "fixtures/leplanilha.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QString>
@@ -10,6 +12,19 @@
 #include <gtest/gtest.h>
 
 namespace testing_support {
+
+/// A file's bytes; empty when it cannot be read.
+inline QByteArray conteudo(const QString& arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// The names a folder holds, hidden ones included: a temporary file left
+/// behind shows here.
+inline QStringList nomes(const QString& pasta) {
+    return QDir(pasta).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 struct Saida {
     int codigo = -1;

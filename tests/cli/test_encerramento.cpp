@@ -219,7 +219,7 @@ TEST(Encerramento, TerminationSignalsEndTheProgramPromptly) {
         }
         if (reserva)
             reserva->rollback();
-        EXPECT_TRUE(fixtures::TorvenixFolder::runSql(
+        EXPECT_TRUE(fixtures::TorvenixFolder::isql(
                         estacao, QStringLiteral("select UNIDADEDESAUDE from QDEPEUS;\n"))
                         .contains(QStringLiteral("anterior")))
             << "the work table is as it was";

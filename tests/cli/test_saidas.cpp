@@ -18,6 +18,8 @@
 
 namespace {
 
+using testing_support::conteudo;
+using testing_support::nomes;
 using testing_support::Saida;
 using testing_support::semente;
 
@@ -33,7 +35,7 @@ enum class Alvo {
     DiscoCheio, ///< the previous file, on a disk with no room left
 };
 
-struct Caso {
+struct CasoDeSaida {
     std::string nome;
     /// The arguments; ALVO stands for the target's path.
     QStringList args;
@@ -61,7 +63,7 @@ QStringList relatorio(const char* tipo, const char* de, const char* ate,
            mais;
 }
 
-QStringList marco(const char* tipo, const QStringList& mais) {
+QStringList marcoDeSaida(const char* tipo, const QStringList& mais) {
     return relatorio(tipo, "01/03/24", "31/03/24", mais);
 }
 
@@ -99,18 +101,18 @@ std::shared_ptr<void> semRelatorioQdePedUS(const fixtures::TorvenixFolder& pasta
     return {};
 }
 
-std::vector<Caso> casos() {
+std::vector<CasoDeSaida> casos() {
     const QString naoComum = QStringLiteral("o destino existe e não é um arquivo comum");
     const QString semGravar = QStringLiteral("Não foi possível gravar");
     return {
         // The builds that fail: nothing exported, the old list where it was.
         {.nome = "DeliveryListWithATypedUnitLongerThanItsColumn",
-         .args = marco("1", {QStringLiteral("--unit"), QString(45, u'U'), kCsv, kAlvo}),
+         .args = marcoDeSaida("1", {QStringLiteral("--unit"), QString(45, u'U'), kCsv, kAlvo}),
          .codigo = 1,
          .mensagem = QStringLiteral("O valor do campo NOME é longo demais: tem 45 caracteres e o "
                                     "campo aceita 40.")},
         {.nome = "DeliveryListWithAPatientNameOutsideWin1252",
-         .args = marco("1", {kCsv, kAlvo}),
+         .args = marcoDeSaida("1", {kCsv, kAlvo}),
          .codigo = 1,
          .mensagem = QStringLiteral("O valor do campo NOMECLIENTE tem o caractere \"✓\", que o "
                                     "banco de dados não aceita"),
@@ -120,13 +122,13 @@ std::vector<Caso> casos() {
                                "commit;\n"
                                "update PEDIDOS set PACIENTE = 'Maria ✓';\n")},
         {.nome = "DeliveryListReservedByAnotherWorkstationPastTheLockTimeout",
-         .args = marco("29", {kCsv, kAlvo}),
+         .args = marcoDeSaida("29", {kCsv, kAlvo}),
          .codigo = 4,
          .mensagem = QStringLiteral("A lista de entregas está sendo montada em outra estação."),
          .durante = listaReservada,
          .ambiente = {{QStringLiteral("TORVENIX_LOCK_TIMEOUT"), QStringLiteral("1")}}},
         {.nome = "DeliveryListOnAFullDisk",
-         .args = marco("1", {kCsv, kAlvo}),
+         .args = marcoDeSaida("1", {kCsv, kAlvo}),
          .codigo = 4,
          .mensagem = QStringLiteral("No space left on device"),
          .alvo = Alvo::DiscoCheio,
@@ -147,8 +149,8 @@ std::vector<Caso> casos() {
          .mensagem = QStringLiteral("Não foram registradas ENTREGAS de fitoterápicos NAS "
                                     "UNIDADES DE SAÚDE neste período.")},
         {.nome = "StatisticsWithATypedMedicationOutsideWin1252",
-         .args =
-             marco("6", {QStringLiteral("--medication"), QStringLiteral("Guaco ✓"), kCsv, kAlvo}),
+         .args = marcoDeSaida(
+             "6", {QStringLiteral("--medication"), QStringLiteral("Guaco ✓"), kCsv, kAlvo}),
          .codigo = 1,
          // Compared with the items' names, it cannot be turned into their code page.
          .mensagem = QStringLiteral("O valor do campo DESCRICAO tem o caractere \"✓\"")},
@@ -158,7 +160,7 @@ std::vector<Caso> casos() {
          .codigo = 1,
          .mensagem = QStringLiteral("Lote NAOEXISTE não encontrado.")},
         {.nome = "MainMedicationsChartWithNoMedicationInItsRange",
-         .args = marco("81", {QStringLiteral("--yes"), kPng, kAlvo}),
+         .args = marcoDeSaida("81", {QStringLiteral("--yes"), kPng, kAlvo}),
          .codigo = 1,
          .mensagem = QStringLiteral("Nenhum medicamento com quantidade entre 5000 e 1000000 no "
                                     "período de 01/03/24 a 31/03/24.")},
@@ -172,7 +174,7 @@ std::vector<Caso> casos() {
          .mensagem = QStringLiteral("a pasta não existe"),
          .sql = testing_support::kMedicamento},
         {.nome = "ReportNameMissingFromItsProject",
-         .args = marco("3", {kPdf, kAlvo}),
+         .args = marcoDeSaida("3", {kPdf, kAlvo}),
          .codigo = 4,
          .mensagem = QStringLiteral("O relatório \"QdePedUS\" não está no arquivo de relatórios"),
          .alvo = Alvo::Nenhum,
@@ -180,44 +182,44 @@ std::vector<Caso> casos() {
 
         // Outputs on a disk with no room: the previous file stays, no half file appears.
         {.nome = "PdfOnAFullDisk",
-         .args = marco("3", {kPdf, kAlvo}),
+         .args = marcoDeSaida("3", {kPdf, kAlvo}),
          .codigo = 4,
          .mensagem = semGravar,
          .alvo = Alvo::DiscoCheio},
         {.nome = "CsvOnAFullDisk",
-         .args = marco("3", {kCsv, kAlvo}),
+         .args = marcoDeSaida("3", {kCsv, kAlvo}),
          .codigo = 4,
          .mensagem = semGravar,
          .alvo = Alvo::DiscoCheio},
         {.nome = "XlsxOnAFullDisk",
-         .args = marco("3", {kXlsx, kAlvo}),
+         .args = marcoDeSaida("3", {kXlsx, kAlvo}),
          .codigo = 4,
          .mensagem = semGravar,
          .alvo = Alvo::DiscoCheio},
         {.nome = "BrazilianCsvOnAFullDisk",
-         .args = marco("3", {kCsvBr, kAlvo}),
+         .args = marcoDeSaida("3", {kCsvBr, kAlvo}),
          .codigo = 4,
          .mensagem = semGravar,
          .alvo = Alvo::DiscoCheio},
         {.nome = "ChartOnAFullDisk",
-         .args = marco("23", {kPng, kAlvo}),
+         .args = marcoDeSaida("23", {kPng, kAlvo}),
          .codigo = 4,
          .mensagem = semGravar,
          .alvo = Alvo::DiscoCheio},
 
         // Usage errors come before any work, and the command line opens no dialog.
         {.nome = "EmptyOutputPath",
-         .args = marco("3", {kPdf, QString()}),
+         .args = marcoDeSaida("3", {kPdf, QString()}),
          .codigo = 2,
          .mensagem = QStringLiteral("--pdf \"\": nome de arquivo vazio"),
          .alvo = Alvo::Nenhum},
         {.nome = "OutputPathMissing",
-         .args = marco("3", {kCsv}),
+         .args = marcoDeSaida("3", {kCsv}),
          .codigo = 2,
          .mensagem = QStringLiteral("--csv precisa de um valor"),
          .alvo = Alvo::Nenhum},
         {.nome = "OutputPathTakenByTheNextOption",
-         .args = marco("3", {kCsv, kPdf, kAlvo}),
+         .args = marcoDeSaida("3", {kCsv, kPdf, kAlvo}),
          .codigo = 2,
          .mensagem = QStringLiteral("--csv precisa de um valor")},
         {.nome = "ExtraArgumentToACorrection",
@@ -232,16 +234,16 @@ std::vector<Caso> casos() {
          .codigo = 2,
          .mensagem = QStringLiteral("--png não se aplica a matrices")},
         {.nome = "PngOnAKindWithoutAChart",
-         .args = marco("3", {kPng, kAlvo}),
+         .args = marcoDeSaida("3", {kPng, kAlvo}),
          .codigo = 2,
          .mensagem = QStringLiteral("--png: o tipo 3 não tem gráfico"),
          .alvo = Alvo::Nenhum},
         {.nome = "OneFileForTwoOutputs",
-         .args = marco("3", {kCsv, kAlvo, kPdf, kAlvo}),
+         .args = marcoDeSaida("3", {kCsv, kAlvo, kPdf, kAlvo}),
          .codigo = 2,
          .mensagem = QStringLiteral("já é de outra saída")},
         {.nome = "OneFileForASheetAndACsv",
-         .args = marco("3", {kXlsx, kAlvo, kCsvBr, kAlvo}),
+         .args = marcoDeSaida("3", {kXlsx, kAlvo, kCsvBr, kAlvo}),
          .codigo = 2,
          .mensagem = QStringLiteral("já é de outra saída")},
         {.nome = "EmptySheetPath",
@@ -251,29 +253,29 @@ std::vector<Caso> casos() {
          .mensagem = QStringLiteral("--xlsx \"\": nome de arquivo vazio"),
          .alvo = Alvo::Nenhum},
         {.nome = "SheetTargetIsALink",
-         .args = marco("3", {kXlsx, kAlvo}),
+         .args = marcoDeSaida("3", {kXlsx, kAlvo}),
          .codigo = 2,
          .mensagem = naoComum,
          .alvo = Alvo::Link},
         {.nome = "TargetIsAFifo",
-         .args = marco("3", {kCsv, kAlvo}),
+         .args = marcoDeSaida("3", {kCsv, kAlvo}),
          .codigo = 2,
          .mensagem = naoComum,
          .alvo = Alvo::Fifo},
         {.nome = "TargetIsALink",
-         .args = marco("3", {kCsv, kAlvo}),
+         .args = marcoDeSaida("3", {kCsv, kAlvo}),
          .codigo = 2,
          .mensagem = naoComum,
          .alvo = Alvo::Link},
         {.nome = "TargetIsAFolder",
-         .args = marco("3", {kPdf, kAlvo}),
+         .args = marcoDeSaida("3", {kPdf, kAlvo}),
          .codigo = 2,
          .mensagem = naoComum,
          .alvo = Alvo::Pasta},
 
         // A password piped from a Windows file.
         {.nome = "PasswordWithAWindowsLineEnd",
-         .args = marco("3", {kCsv, kAlvo}),
+         .args = marcoDeSaida("3", {kCsv, kAlvo}),
          .codigo = 0,
          .alvo = Alvo::Nenhum,
          .entrada = "abc\r\n"},
@@ -312,28 +314,16 @@ private:
     bool m_montado = false;
 };
 
-QByteArray conteudo(const QString& arquivo) {
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-/// The names a folder holds, hidden ones included: a temporary file left
-/// behind shows here.
-QStringList nomes(const QString& pasta) {
-    return QDir(pasta).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-void PrintTo(const Caso& caso, std::ostream* os) {
+void PrintTo(const CasoDeSaida& caso, std::ostream* os) {
     *os << caso.nome;
 }
 
-class SaidasDaLinhaDeComando : public testing::TestWithParam<Caso> {};
+class SaidasDaLinhaDeComando : public testing::TestWithParam<CasoDeSaida> {};
 
 } // namespace
 
 TEST_P(SaidasDaLinhaDeComando, EndsWithItsCodeAndLeavesTheTargetAsItWas) {
-    const Caso& caso = GetParam();
+    const CasoDeSaida& caso = GetParam();
     fixtures::TorvenixFolder pasta;
     fixtures::TorvenixFolder::runSql(pasta.sharedDatabase(), semente() + caso.sql);
 
@@ -438,7 +428,9 @@ TEST_P(SaidasDaLinhaDeComando, EndsWithItsCodeAndLeavesTheTargetAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, SaidasDaLinhaDeComando, testing::ValuesIn(casos()),
-                         [](const testing::TestParamInfo<Caso>& caso) { return caso.param.nome; });
+                         [](const testing::TestParamInfo<CasoDeSaida>& caso) {
+                             return caso.param.nome;
+                         });
 
 TEST(SaidasDaLinhaDeComando, TheReadmeShowsTheUsageAsTheProgramPrintsIt) {
     const Saida s = testing_support::rodaPrograma(QDir::tempPath(), {QStringLiteral("--help")});

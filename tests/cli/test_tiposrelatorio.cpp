@@ -24,7 +24,7 @@ const QString kCnpj = QStringLiteral("11222333000181");
 
 /// Two orders of March 2024, one delivered at its unit and one at the
 /// pharmacy, each with a ready-made item and a homeopathic formula.
-QString semente() {
+QString sementeDosTipos() {
     QString sql = testing_support::usuario(QStringLiteral("ANA"), QStringLiteral("abc")) +
                   QStringLiteral("insert into ESTACOES (ESTACAO, DATBASNAM, USUARIO, CNPJ) values "
                                  "('01', 'b', 'ANA', '%1');\n"
@@ -145,7 +145,7 @@ void PrintTo(const requests::TipoRelatorio& tipo, std::ostream* os) {
 TEST_P(TodosOsTipos, BuildsItsTableWhichTheCsvReadsAndEndsInItsChartOrReport) {
     const requests::TipoRelatorio& tipo = GetParam();
     testing_support::TestContext t;
-    fixtures::TorvenixFolder::runSql(t.folder.sharedDatabase(), semente());
+    fixtures::TorvenixFolder::runSql(t.folder.sharedDatabase(), sementeDosTipos());
     const QString csv = t.folder.root() + QStringLiteral("/tabela.csv");
     const QString saida = t.folder.root() + (tipo.grafico() ? QStringLiteral("/grafico.png")
                                                             : QStringLiteral("/relatorio.pdf"));

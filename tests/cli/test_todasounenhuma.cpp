@@ -18,11 +18,13 @@
 namespace {
 
 using namespace Qt::StringLiterals;
+using testing_support::conteudo;
+using testing_support::nomes;
 using testing_support::semente;
 
-const QByteArray kAnterior = "o arquivo anterior\n";
+const QByteArray kArquivoAnterior = "o arquivo anterior\n";
 
-enum class Situacao {
+enum class SituacaoDaSaida {
     Sucesso,
     DiscoCheio, ///< the target's folder on a disk with no room left
     TmpCheio,   ///< /tmp full, the target's disk fine
@@ -41,7 +43,7 @@ const char* const kSituacoes[] = {"Success", "FullTargetDisk", "FullTmp", "Signa
                                   "LaterOutputFailing"};
 
 // What ctest shows beside each case's name, with the format's below.
-void PrintTo(Situacao s, std::ostream* os) {
+void PrintTo(SituacaoDaSaida s, std::ostream* os) {
     *os << kSituacoes[static_cast<int>(s)];
 }
 
@@ -55,20 +57,10 @@ void PrintTo(const Formato& f, std::ostream* os) {
     *os << f.opcao;
 }
 
-QByteArray conteudo(const QString& arquivo) {
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void grava(const QString& arquivo, const QByteArray& dados) {
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(dados);
-}
-
-QStringList nomes(const QString& pasta) {
-    return QDir(pasta).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool monta(const QString& pasta, const char* tamanho) {
@@ -86,7 +78,7 @@ void enche(const QString& pasta) {
          QStringLiteral("dd if=/dev/zero of=\"$0/enchimento\" bs=4k 2>/dev/null; sync"), pasta});
 }
 
-class TodasOuNenhuma : public testing::TestWithParam<std::tuple<Formato, Situacao>> {};
+class TodasOuNenhuma : public testing::TestWithParam<std::tuple<Formato, SituacaoDaSaida>> {};
 
 } // namespace
 
@@ -94,7 +86,7 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
     const auto [formato, situacao] = GetParam();
     // Away from /tmp, which one case replaces with a full one.
     const QByteArray tmpdir = qgetenv("TMPDIR");
-    if (situacao == Situacao::TmpCheio)
+    if (situacao == SituacaoDaSaida::TmpCheio)
         qputenv("TMPDIR", "/var/tmp");
     fixtures::TorvenixFolder pasta;
     qputenv("TMPDIR", tmpdir);
@@ -109,7 +101,7 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
                 QProcess::execute(QStringLiteral("umount"), {pasta});
         }
     } desmonta;
-    if (situacao == Situacao::DiscoCheio) {
+    if (situacao == SituacaoDaSaida::DiscoCheio) {
         if (!monta(saidas, "64k"))
             GTEST_SKIP() << "cannot mount a tmpfs here (not root)";
         desmonta.pasta = saidas;
@@ -119,12 +111,13 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
     // A second output beside it: the run's CSV, or its sheet when the CSV is the one tested.
     const bool csvTestado = QByteArray(formato.opcao) == "--csv";
     const QString outraOpcao = csvTestado ? QStringLiteral("--xlsx") : QStringLiteral("--csv");
-    const QString outro = saidas + (situacao == Situacao::OutraFalha ? u"/nao-existe"_s : u""_s) +
+    const QString outro = saidas +
+                          (situacao == SituacaoDaSaida::OutraFalha ? u"/nao-existe"_s : u""_s) +
                           (csvTestado ? u"/outra.xlsx"_s : u"/outra.csv"_s);
-    grava(alvo, kAnterior);
-    if (situacao != Situacao::OutraFalha)
-        grava(outro, kAnterior);
-    if (situacao == Situacao::DiscoCheio)
+    grava(alvo, kArquivoAnterior);
+    if (situacao != SituacaoDaSaida::OutraFalha)
+        grava(outro, kArquivoAnterior);
+    if (situacao == SituacaoDaSaida::DiscoCheio)
         enche(saidas);
     const QStringList antes = nomes(saidas);
 
@@ -144,7 +137,7 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
     QProcessEnvironment env =
         testing_support::ambienteDoPrograma(pasta.root(), QStringLiteral("abc"));
     QString executavel = QStringLiteral(TORVENIX_PROGRAM);
-    if (situacao == Situacao::TmpCheio) {
+    if (situacao == SituacaoDaSaida::TmpCheio) {
         // A /tmp of its own, full; the engine keeps its locks elsewhere.
         if (QProcess::execute(QStringLiteral("unshare"),
                               {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
@@ -173,7 +166,7 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
     }
     std::unique_ptr<data::fb::Attachment> outroPrograma;
     std::unique_ptr<data::fb::Transaction> reserva;
-    if (situacao == Situacao::Sinal) {
+    if (situacao == SituacaoDaSaida::Sinal) {
         // Another program holds the work table the build fills.
         outroPrograma = std::make_unique<data::fb::Attachment>(
             data::fb::AttachParams{pasta.stationDatabase(QStringLiteral("01")),
@@ -188,7 +181,7 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
     programa.setProcessEnvironment(env);
     programa.start(executavel, args);
     ASSERT_TRUE(programa.waitForStarted());
-    if (situacao == Situacao::Sinal) {
+    if (situacao == SituacaoDaSaida::Sinal) {
         // Long enough to be waiting on the table; a signal sooner ends it as well.
         QThread::msleep(1500);
         ::kill(static_cast<pid_t>(programa.processId()), SIGTERM);
@@ -198,9 +191,10 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
         reserva->rollback();
     const QString err = QString::fromUtf8(programa.readAllStandardError());
 
-    const int esperado = situacao == Situacao::Sucesso || situacao == Situacao::TmpCheio ? 0
-                         : situacao == Situacao::Sinal                                   ? 143
-                                                                                         : 4;
+    const int esperado =
+        situacao == SituacaoDaSaida::Sucesso || situacao == SituacaoDaSaida::TmpCheio ? 0
+        : situacao == SituacaoDaSaida::Sinal                                          ? 143
+                                                                                      : 4;
     // As a shell sees it: a signal that lands before the program's handler
     // is in place (a slow start) ends it by the signal itself, also 143.
     const int status = programa.exitStatus() == QProcess::CrashExit ? 128 + programa.exitCode()
@@ -208,7 +202,7 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
     EXPECT_EQ(status, esperado) << err.toStdString();
     if (esperado == 0) {
         EXPECT_TRUE(conteudo(alvo).startsWith(formato.inicio)) << err.toStdString();
-        EXPECT_NE(conteudo(outro), kAnterior);
+        EXPECT_NE(conteudo(outro), kArquivoAnterior);
         EXPECT_FALSE(err.contains(QStringLiteral("Não foi possível")));
         if (QByteArray(formato.opcao) == "--xlsx") {
             // Read back: the sheet holds the unit of the month's order.
@@ -216,34 +210,35 @@ TEST_P(TodasOuNenhuma, EveryTargetIsNewOrAsItWas) {
             EXPECT_TRUE(QJsonDocument(planilha).toJson().contains("UBS Centro"));
         }
     } else {
-        EXPECT_EQ(conteudo(alvo), kAnterior);
+        EXPECT_EQ(conteudo(alvo), kArquivoAnterior);
         EXPECT_EQ(nomes(saidas), antes) << "a temporary file left behind";
-        if (situacao != Situacao::OutraFalha) {
-            EXPECT_EQ(conteudo(outro), kAnterior);
+        if (situacao != SituacaoDaSaida::OutraFalha) {
+            EXPECT_EQ(conteudo(outro), kArquivoAnterior);
         }
-        if (situacao == Situacao::DiscoCheio) {
+        if (situacao == SituacaoDaSaida::DiscoCheio) {
             EXPECT_TRUE(err.contains(QStringLiteral("sem espaço no dispositivo")))
                 << err.toStdString();
         }
-        if (situacao == Situacao::OutraFalha) {
+        if (situacao == SituacaoDaSaida::OutraFalha) {
             EXPECT_TRUE(err.contains(QStringLiteral("a pasta não existe"))) << err.toStdString();
         }
     }
 }
 
-std::string nomeDoCaso(const testing::TestParamInfo<std::tuple<Formato, Situacao>>& caso) {
+std::string nomeDoCaso(const testing::TestParamInfo<std::tuple<Formato, SituacaoDaSaida>>& caso) {
     const auto& situacoes = kSituacoes;
     QString nome = QString::fromLatin1(std::get<0>(caso.param).opcao).mid(2);
     nome.remove(u'-');
     return nome.toStdString() + "_" + situacoes[static_cast<int>(std::get<1>(caso.param))];
 }
 
-INSTANTIATE_TEST_SUITE_P(Formatos, TodasOuNenhuma,
-                         testing::Combine(testing::ValuesIn(kFormatos),
-                                          testing::Values(Situacao::Sucesso, Situacao::DiscoCheio,
-                                                          Situacao::TmpCheio, Situacao::Sinal,
-                                                          Situacao::OutraFalha)),
-                         nomeDoCaso);
+INSTANTIATE_TEST_SUITE_P(
+    Formatos, TodasOuNenhuma,
+    testing::Combine(testing::ValuesIn(kFormatos),
+                     testing::Values(SituacaoDaSaida::Sucesso, SituacaoDaSaida::DiscoCheio,
+                                     SituacaoDaSaida::TmpCheio, SituacaoDaSaida::Sinal,
+                                     SituacaoDaSaida::OutraFalha)),
+    nomeDoCaso);
 
 TEST(TodasOuNenhuma, OneFileByTwoPathsIsAUsageError) {
     fixtures::TorvenixFolder pasta;

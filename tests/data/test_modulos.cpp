@@ -14,7 +14,7 @@ namespace {
 QString scalar(const QString& db, const QString& sql) {
     // isql prints a header, a rule and the value; keep the value.
     const QString out =
-        fixtures::TorvenixFolder::runSql(db, QStringLiteral("set heading off;\n") + sql);
+        fixtures::TorvenixFolder::isql(db, QStringLiteral("set heading off;\n") + sql);
     return out.trimmed();
 }
 

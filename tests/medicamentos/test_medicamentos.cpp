@@ -326,7 +326,7 @@ TEST(Medicamentos, AnInterruptedBuildKeepsTheTable) {
             std::fputs("the build went through\n", stderr);
         } catch (const data::fb::Error& e) {
             // Read by another program: this one starts nothing after the signal.
-            const QString tabela = fixtures::TorvenixFolder::runSql(
+            const QString tabela = fixtures::TorvenixFolder::isql(
                 t.folder.stationDatabase(QStringLiteral("01")),
                 QStringLiteral("select MEDICAMENTO from QDEMEDUS;\n"));
             const bool intacta = tabela.contains(QStringLiteral("anterior")) &&
