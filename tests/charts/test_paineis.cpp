@@ -709,8 +709,9 @@ TEST(Paineis, TheSliceUnderTheMouseIsHighlightedInThePieAndInTheList) {
         SCOPED_TRACE(c.fatia);
         QTest::mouseMove(g.view->viewport(), pontoNoMeio(c.fatia, c.distancia));
         EXPECT_EQ(g.destacada(), c.destaca ? g.serie->slices().at(c.fatia) : nullptr);
-        if (c.destaca)
+        if (c.destaca) {
             EXPECT_EQ(g.lista->currentIndex().row(), linhaDa(g.serie->slices().at(c.fatia)));
+        }
     }
 }
 

@@ -54,8 +54,9 @@ TEST(FileiraLinhas, RowsComeBackAsTheyWentInWhereverTheBlocksEnd) {
                 EXPECT_EQ(lida.at(c), escrita.at(c));
                 EXPECT_EQ(lida.at(c).metaType(), escrita.at(c).metaType());
                 EXPECT_EQ(lida.at(c).isNull(), escrita.at(c).isNull());
-                if (escrita.at(c).metaType().id() == QMetaType::QString)
+                if (escrita.at(c).metaType().id() == QMetaType::QString) {
                     EXPECT_EQ(lida.at(c).toString().isNull(), escrita.at(c).toString().isNull());
+                }
             }
         }
     }

@@ -218,7 +218,8 @@ TEST(Recolhimento, AUnitWithManyPatientsContinuesOnPagesOfItsOwn) {
                                                  {},
                                                  u"Xarope"_s,
                                                  1,
-                                                 u"L-1"_s};
+                                                 u"L-1"_s,
+                                                 {}};
     u.entregas[0].paciente = u"Nguyễn Thị Lan"_s;
     kit.unidades = {u, tracking::UnidadeRecolhida{u"USF Norte"_s, {}, {u.entregas.at(1)}}};
 
@@ -253,9 +254,17 @@ TEST(Recolhimento, EachSheetAskedForAloneIsTheSheetLaidOutInTurn) {
             for (int k = 0; k < (n % 7) * 9 + 1; ++k) {
                 const QString paciente = u"P%1-%2"_s.arg(n).arg(k);
                 pacientes << paciente;
-                u.entregas << tracking::EntregaRecolhida{
-                    u.nome, paciente,    {}, u"01"_s, QString::number(k), QDate(2024, 1, 2),
-                    {},     u"Xarope"_s, 1,  kit.lote};
+                u.entregas << tracking::EntregaRecolhida{u.nome,
+                                                         paciente,
+                                                         {},
+                                                         u"01"_s,
+                                                         QString::number(k),
+                                                         QDate(2024, 1, 2),
+                                                         {},
+                                                         u"Xarope"_s,
+                                                         1,
+                                                         kit.lote,
+                                                         {}};
             }
             kit.unidades << u;
         }

@@ -210,10 +210,12 @@ TEST(Correcoes, AFileThatCannotBeWrittenChangesNothing) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("de outra pessoa");
         }
-        if (caso == 0)
+        if (caso == 0) {
             ASSERT_TRUE(QDir(b.folder.root()).mkdir(u"teste.txt"_s));
-        if (caso == 1)
+        }
+        if (caso == 1) {
             ASSERT_TRUE(QFile::link(alheio, teste));
+        }
         const QString pastaDiario = caso == 2 ? alheio : b.folder.root();
         QString texto;
         QTextStream saida(&texto);
