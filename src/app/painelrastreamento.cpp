@@ -406,7 +406,9 @@ void PainelRastreamentoControle::corrige(utilities::Correcao c) {
             const utilities::Resultado r = utilities::corrige(*m_m.DM, m_ctx.mapper, c, pasta);
             const QList<utilities::Alteracao> feitas = utilities::alteracoes(c, r.pedidos);
             tracking::Tabela tabela{
-                {u"ESTACAO"_s, u"NPEDIDO"_s, u"CAMPO"_s, u"VALOR ANTERIOR"_s, u"VALOR NOVO"_s}, {}};
+                {u"ESTACAO"_s, u"NPEDIDO"_s, u"CAMPO"_s, u"VALOR ANTERIOR"_s, u"VALOR NOVO"_s},
+                {},
+                {}};
             for (const utilities::Alteracao& a : feitas)
                 tabela.linhas.append({a.estacao, a.npedido, a.campo, a.anterior, a.novo});
             QStringList linhas{utilities::nomeDaCorrecao(c) + u": "_s +

@@ -17,13 +17,13 @@ namespace charts {
 
 namespace {
 
-constexpr int kAlturaDaBarra = 41;
+constexpr int kAlturaDaBarraDaProducao = 41;
 constexpr int kLarguraDaLista = 224;
 constexpr int kListaMinima = 120;
 constexpr int kEspaco = 8;
 constexpr int kAntesDaLista = 12;
 
-const QString kVerMedia = QStringLiteral("Ver média mensal");
+const QString kVerMediaMensal = QStringLiteral("Ver média mensal");
 
 /// The yearly totals in red and, beside them when switched on, the monthly means in green.
 std::pair<QBarSet*, QBarSet*> seriesDaProducao(GraficoBarras& g, bool mediaMensal) {
@@ -53,7 +53,7 @@ PainelGrafico07::PainelGrafico07(QFrame* painel, QChartView* dbChart7, QComboBox
     listaInteira(ComboBox6);
     Button7 = botaoDaBarra(painel, "Button7", QStringLiteral("Refazer gráfico"), "navy", 13,
                            {408, 5, 124, 27});
-    BitBtn16 = botaoDaBarra(painel, "BitBtn16", kVerMedia, "navy", 13, {540, 5, 168, 27});
+    BitBtn16 = botaoDaBarra(painel, "BitBtn16", kVerMediaMensal, "navy", 13, {540, 5, 168, 27});
     Exportar07 = botaoExportar(painel, "Exportar07", {584, 5});
     BitBtn15 =
         botaoDaBarra(painel, "BitBtn15", QStringLiteral("Imprimir"), "navy", 15, {716, 5, 80, 27});
@@ -119,8 +119,8 @@ void PainelGrafico07::Button7Click() {
 }
 
 void PainelGrafico07::BitBtn16Click() {
-    const bool mostra = BitBtn16->text() == kVerMedia;
-    BitBtn16->setText(mostra ? QStringLiteral("Ocultar média mensal") : kVerMedia);
+    const bool mostra = BitBtn16->text() == kVerMediaMensal;
+    BitBtn16->setText(mostra ? QStringLiteral("Ocultar média mensal") : kVerMediaMensal);
     grafico->defineAtiva(Series3, mostra);
 }
 
@@ -159,8 +159,8 @@ void PainelGrafico07::posiciona() {
 
 void PainelGrafico07::dimensionaGrafico() {
     const QRect r = Painel_Grafico_07->rect();
-    DBChart7->setGeometry(0, kAlturaDaBarra, std::max(0, r.width() - 8),
-                          std::max(0, r.height() - kAlturaDaBarra));
+    DBChart7->setGeometry(0, kAlturaDaBarraDaProducao, std::max(0, r.width() - 8),
+                          std::max(0, r.height() - kAlturaDaBarraDaProducao));
     // "Exportar planilha", "Imprimir" and "Fechar" at the bar's right end,
     // inside the chart's width; the specialty and its two buttons from the left.
     const int direita = std::max(0, r.width() - 10);
@@ -188,7 +188,7 @@ void PainelGrafico07::dimensionaGrafico() {
     const int desejada = std::clamp(ComboBox6->sizeHint().width(), kListaMinima, kLarguraDaLista);
     for (int etapa = 1; etapa <= 3 && resto() < desejada; ++etapa) {
         if (etapa == 1) {
-            emDuasLinhas(Label16, kAlturaDaBarra);
+            emDuasLinhas(Label16, kAlturaDaBarraDaProducao);
         } else if (etapa == 2) {
             estreitaAoTexto(Button7);
             estreitaAoTexto(BitBtn16, QStringLiteral("Ocultar média mensal"));
@@ -215,7 +215,7 @@ void gravaProducaoAnual(data::TDM& dm, const QStringList& titulo, const QString&
                         bool mediaMensal, const QSize& tamanho, const QString& tituloDocumento) {
     QFrame folha;
     folha.setAttribute(Qt::WA_DontShowOnScreen);
-    folha.resize(tamanho.width() + 8, tamanho.height() + kAlturaDaBarra);
+    folha.resize(tamanho.width() + 8, tamanho.height() + kAlturaDaBarraDaProducao);
     auto* view = new QChartView(&folha);
     GraficoBarras g(dm.ProdAno.model(), QStringLiteral("ANO"), view);
     seriesDaProducao(g, mediaMensal);

@@ -15,8 +15,8 @@ namespace charts {
 
 namespace {
 
-constexpr int kAlturaDaBarra = 41;
-const QString kVerMedia = QStringLiteral("Ver média anual");
+constexpr int kAlturaDaBarraDosMedicamentos = 41;
+const QString kVerMediaAnual = QStringLiteral("Ver média anual");
 QPushButton* botao(QWidget* pai, const char* nome, const QString& texto, const char* cor = "navy",
                    int pixels = 13) {
     return botaoDaBarra(pai, nome, texto, cor, pixels);
@@ -100,7 +100,7 @@ void PainelGrafico08::criaBarra() {
     Edit15->setGeometry(212, 8, 80, 23);
     Button8 = botao(f, "Button8", QStringLiteral("Recalcular"));
     Button8->setGeometry(302, 5, 110, 27);
-    BitBtn20 = botao(f, "BitBtn20", kVerMedia);
+    BitBtn20 = botao(f, "BitBtn20", kVerMediaAnual);
     BitBtn20->setGeometry(420, 5, 160, 27);
     Exportar08 = botaoExportar(f, "Exportar08", {588, 5});
     BitBtn17 = botao(f, "BitBtn17", QStringLiteral("Fechar"), "red", 15);
@@ -276,8 +276,8 @@ void PainelGrafico08::Button8Click() {
 }
 
 void PainelGrafico08::BitBtn20Click() {
-    const bool mostra = BitBtn20->text() == kVerMedia;
-    BitBtn20->setText(mostra ? QStringLiteral("Ocultar média anual") : kVerMedia);
+    const bool mostra = BitBtn20->text() == kVerMediaAnual;
+    BitBtn20->setText(mostra ? QStringLiteral("Ocultar média anual") : kVerMediaAnual);
     grafico->defineAtiva(Series4, mostra);
 }
 
@@ -347,7 +347,8 @@ void PainelGrafico08::posiciona() {
 
 void PainelGrafico08::dimensionaGrafico() {
     const QRect r = Painel_Grafico_08->rect();
-    DBChart8->setGeometry(0, kAlturaDaBarra, r.width(), std::max(0, r.height() - kAlturaDaBarra));
+    DBChart8->setGeometry(0, kAlturaDaBarraDosMedicamentos, r.width(),
+                          std::max(0, r.height() - kAlturaDaBarraDosMedicamentos));
     // "Fechar" at the bar's right end; on a narrow panel the buttons before
     // it move left, as far as the range, then narrow to their texts.
     Button8->resize(110, 27);

@@ -1,16 +1,9 @@
 #include "statistics/cabecalho.h"
+#include "statistics/valores.h"
 
 #include "data/listascampos.h"
 
 namespace statistics {
-
-namespace {
-
-QString texto(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
-} // namespace
 
 QString cabecalhoDaFarmacia(requests::Ambiente& amb) {
     data::Dataset& dg = amb.DM.DadosGer;

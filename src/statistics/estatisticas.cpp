@@ -6,6 +6,7 @@
 #include "data/displayformat.h"
 #include "data/listascampos.h"
 #include "statistics/cabecalho.h"
+#include "statistics/valores.h"
 #include "statistics/agrupamento.h"
 #include "statistics/faixas.h"
 
@@ -23,7 +24,6 @@ using data::fb::Statement;
 
 const QString kTodas = QStringLiteral("Todas");
 const QString kNasUnidades = QStringLiteral("nas Unid. de Saude");
-const QString kTodosOsMedicamentos = QStringLiteral("Todos os medicamentos");
 const QString kHomeopata = QStringLiteral("Médico homeopata");
 const QString kPreparando = QStringLiteral("Preparando Relatório");
 const QString kInsuficiente =
@@ -37,16 +37,8 @@ const QString kLegendaES = QStringLiteral("QdePedES: Qde. Pedidos insuficiente!!
 // more than the row itself.
 constexpr int kLinhasPorPasso = 500;
 
-QString texto(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
 QDate dia(const QDateTime& d) {
     return d.date();
-}
-
-QString dataCurta(const QDateTime& d) {
-    return d.date().toString(QStringLiteral("dd/MM/yy"));
 }
 
 /// A whole number the database summed; NULL (a group without items) is 0.

@@ -1,4 +1,5 @@
 #include "statistics/faixas.h"
+#include "statistics/valores.h"
 
 #include "data/displayformat.h"
 
@@ -14,7 +15,6 @@ const QString kColunasQdeMedUS = QStringLiteral(
     "select CODIGO, UNIDADEDESAUDE, QDEDOMEDICAMENTO, MEDICAMENTO, DATAINICIAL, DATAFINAL, "
     "QDETOTMEDICAMENTOS, TITULORELATORIO, LOGOMARCA, ESPECIALIDADE, PERCENTUALPORUS, "
     "PERCENTUALSOBRETOTAL from QDEMEDUS");
-const QString kTodosOsMedicamentos = QStringLiteral("Todos os medicamentos");
 
 std::optional<qint64> inteiro(const QString& texto) {
     bool ok = false;

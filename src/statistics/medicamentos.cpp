@@ -3,6 +3,7 @@
 #include "data/displayformat.h"
 #include "data/listascampos.h"
 #include "statistics/cabecalho.h"
+#include "statistics/valores.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,14 +50,6 @@ const QString kGrupoMedicamento = QStringLiteral("b.descricao, char_length(b.des
 const QString kGrupoUnidade = QStringLiteral("a.nome, char_length(a.nome)");
 
 constexpr int kMaximoDoMedidor = 1000;
-
-QString texto(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString();
-}
-
-QString dataCurta(const QDateTime& d) {
-    return d.date().toString(QStringLiteral("dd/MM/yy"));
-}
 
 /// The aggregate query of a build: UNIDADE (NULL when not grouped by unit),
 /// MEDICAMENTO and QDE, one row per group in the order the groups are written.
