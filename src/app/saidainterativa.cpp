@@ -50,6 +50,20 @@ QPrinter::DuplexMode modoDuplex(reports::ReportSystem::Duplex duplex) {
     return QPrinter::DuplexNone;
 }
 
+/// The PDF a report is saved to, proposed by its name in the last folder used;
+/// empty when the user gives up. The file dialog asks before replacing a file.
+QString perguntaPdf(QWidget* pai, const QString& titulo, const QString& nome,
+                    const QString& filtro) {
+    QString path = QFileDialog::getSaveFileName(
+        pai, titulo, arquivoProposto(nome, QStringLiteral(".pdf")), filtro);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    lembraPasta(path);
+    return path;
+}
+
 } // namespace
 
 SaidaInterativa::SaidaInterativa(reports::ReportSystem& settings, QWidget* parent)
@@ -164,16 +178,11 @@ void SaidaInterativa::printFromPreview(const reports::RenderedReport& report, QW
             printWithProgress(report, p, preview);
         return;
     }
-    // The file dialog asks before replacing an existing file.
-    QString path = QFileDialog::getSaveFileName(
-        preview, QStringLiteral("Nenhuma impressora disponível: salvar em PDF"),
-        arquivoProposto(nome, QStringLiteral(".pdf")), QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    lembraPasta(path);
-    writeWithProgress(report, path, preview);
+    const QString path =
+        perguntaPdf(preview, QStringLiteral("Nenhuma impressora disponível: salvar em PDF"), nome,
+                    QStringLiteral("PDF (*.pdf)"));
+    if (!path.isEmpty())
+        writeWithProgress(report, path, preview);
 }
 
 void SaidaInterativa::print(const reports::RenderedReport& report) {
@@ -253,15 +262,11 @@ bool SaidaInterativa::writeWithProgress(const reports::RenderedReport& report, c
 }
 
 QString SaidaInterativa::saveAs(const reports::RenderedReport& report) {
-    QString path = QFileDialog::getSaveFileName(
-        m_parent, QStringLiteral("Salvar relatório em PDF"),
-        arquivoProposto(nomeDoRelatorio(report), QStringLiteral(".pdf")),
-        QStringLiteral("%1 (%2)").arg(m_settings.fileFormat, m_settings.fileExtension));
+    const QString path =
+        perguntaPdf(m_parent, QStringLiteral("Salvar relatório em PDF"), nomeDoRelatorio(report),
+                    QStringLiteral("%1 (%2)").arg(m_settings.fileFormat, m_settings.fileExtension));
     if (path.isEmpty())
         return {};
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    lembraPasta(path);
     return writeWithProgress(report, path, m_parent) ? path : QString();
 }
 
