@@ -148,7 +148,7 @@ public:
         while (m_readings.size() > 1)
             m_readings.pop_back();
         sortRows();
-        computeReportAggregates();
+        scanRows();
         paginate();
         m_progress = nullptr;
     }
@@ -352,32 +352,55 @@ private:
         }
     }
 
-    void computeReportAggregates() {
+    /// One pass over the sorted rows before the walk: where each row breaks
+    /// its groups, the report's totals and every group's totals, so neither
+    /// pass reads ahead to the end of a group when it opens (a one-year list
+    /// is one group of hundreds of thousands of rows).
+    void scanRows() {
+        const auto n = static_cast<size_t>(levels());
         m_reportAcc.assign(m_reportAggs.size(), {});
-        if (m_reportAggs.empty())
+        m_breaks.assign(levels() > 0 ? static_cast<size_t>(rows()) : 0, 0);
+        m_groupTotals.assign(n, {});
+        if (m_reportAggs.empty() && n == 0)
             return;
-        for (int i = 0; i < rows(); ++i)
+        std::vector<QString> keys(n), previous(n);
+        for (int i = 0; i < rows(); ++i) {
+            int changed = levels();
+            for (size_t l = 0; l < n; ++l) {
+                keys[l] = key(i, static_cast<int>(l));
+                if (changed == levels() && (i == 0 || keys[l] != previous[l]))
+                    changed = static_cast<int>(l);
+            }
+            std::swap(keys, previous);
+            if (n > 0)
+                m_breaks[static_cast<size_t>(i)] = changed;
             accumulate(m_reportAcc, m_reportAggs, i);
+            for (size_t l = 0; l < n; ++l) {
+                if (m_groupAggs[l].empty())
+                    continue;
+                if (static_cast<int>(l) >= changed)
+                    m_groupTotals[l].push_back(
+                        {i, std::vector<Accumulator>(m_groupAggs[l].size())});
+                accumulate(m_groupTotals[l].back().second, m_groupAggs[l], i);
+            }
+        }
     }
 
-    /// Opens group `level` at row `ordinal`: remembers its start and sums its rows.
+    /// Opens group `level` at row `ordinal` with the totals the scan found.
     void openGroup(int level, int ordinal) {
         const auto l = static_cast<size_t>(level);
         m_groupStart[l] = ordinal;
-        m_groupAcc[l].assign(m_groupAggs[l].size(), {});
-        if (m_groupAggs[l].empty())
-            return;
-        for (int i = ordinal; i < rows() && (i == ordinal || !breaksAt(i, level)); ++i)
-            accumulate(m_groupAcc[l], m_groupAggs[l], i);
+        const auto& totals = m_groupTotals[l];
+        const auto at = std::lower_bound(totals.begin(), totals.end(), ordinal,
+                                         [](const auto& g, int o) { return g.first < o; });
+        if (at != totals.end() && at->first == ordinal)
+            m_groupAcc[l] = at->second;
+        else
+            m_groupAcc[l].assign(m_groupAggs[l].size(), {});
     }
 
-    /// True when row `ordinal` starts a new group at `level` or outside it.
-    bool breaksAt(int ordinal, int level) const {
-        for (int l = 0; l <= level; ++l)
-            if (key(ordinal, l) != key(ordinal - 1, l))
-                return true;
-        return false;
-    }
+    /// The first group level that row `ordinal` starts anew; levels() when none.
+    int breakLevel(int ordinal) const { return m_breaks[static_cast<size_t>(ordinal)]; }
 
     /// The text of an item. Page totals and the page count are known only
     /// when a page is laid out for painting; until then they read empty,
@@ -659,12 +682,7 @@ private:
         const int i = c.row;
         switch (c.step) {
         case Step::Row:
-            c.changed = levels();
-            for (int l = 0; l < levels(); ++l)
-                if (i == 0 || key(i, l) != key(i - 1, l)) {
-                    c.changed = l;
-                    break;
-                }
+            c.changed = levels() > 0 ? breakLevel(i) : 0;
             c.level = m_openLevels - 1;
             c.step = Step::Footers;
             break;
@@ -758,6 +776,9 @@ private:
     std::vector<int> m_order;
 
     std::vector<Accumulator> m_reportAcc;
+    /// Per row, breakLevel(); per group level with totals, each group's first row and totals.
+    std::vector<int> m_breaks;
+    std::vector<std::vector<std::pair<int, std::vector<Accumulator>>>> m_groupTotals;
     std::vector<std::vector<Accumulator>> m_groupAcc;
     std::vector<int> m_groupStart;
 
