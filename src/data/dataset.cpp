@@ -228,7 +228,7 @@ QVariant Dataset::value(int row, int column) const {
     if (row < 0 || row >= recordCount() || column < 0 || column >= m_fields.size())
         return {};
     if (m_spooled)
-        return m_spooled->linha(row).value(column);
+        return m_spooled->valor(row, column);
     return m_rows[static_cast<size_t>(row)].values.at(column);
 }
 

@@ -145,73 +145,110 @@ void FileiraLinhas::conclui() {
 void FileiraLinhas::leBloco(int bloco, Lido& destino) const {
     const qint64 inicio = m_inicios.at(static_cast<size_t>(bloco));
     const qint64 tamanho = m_inicios.at(static_cast<size_t>(bloco) + 1) - inicio;
-    QByteArray dados(tamanho, Qt::Uninitialized);
+    destino.bloco = -1;
+    destino.dados.resize(tamanho);
     qint64 lido = 0;
     while (lido < tamanho) {
-        const ssize_t n =
-            ::pread(m_fd, dados.data() + lido, static_cast<size_t>(tamanho - lido), inicio + lido);
+        const ssize_t n = ::pread(m_fd, destino.dados.data() + lido,
+                                  static_cast<size_t>(tamanho - lido), inicio + lido);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             throw erroDoDisco("ler", n < 0 ? errno : EIO);
         lido += n;
     }
-    destino.bloco = -1;
-    destino.linhas.clear();
-    const char* p = dados.constData();
+    // Only where each value starts; the values are decoded when asked for.
+    destino.primeira.clear();
+    destino.posicao.clear();
+    const char* const base = destino.dados.constData();
+    const char* p = base;
     const char* const fim = p + tamanho;
+    const auto corrompido = [] {
+        return fb::Error(QStringLiteral("O arquivo temporário das linhas está corrompido"));
+    };
     while (p < fim) {
+        destino.primeira.push_back(static_cast<qint32>(destino.posicao.size()));
         const qint32 colunas = tira<qint32>(p);
-        QVariantList linha;
-        linha.reserve(colunas);
         for (qint32 c = 0; c < colunas; ++c) {
+            destino.posicao.push_back(static_cast<qint32>(p - base));
             switch (*p++) {
             case Invalido:
-                linha.append(QVariant());
-                break;
             case TextoNulo:
-                linha.append(QVariant(QString()));
                 break;
-            case TextoLatin1: {
-                const qint32 n = tira<qint32>(p);
-                linha.append(QVariant(QString::fromLatin1(p, n)));
-                p += n;
+            case TextoLatin1:
+                p += tira<qint32>(p);
                 break;
-            }
-            case TextoUtf16: {
-                const qint32 n = tira<qint32>(p);
-                QString s(n, Qt::Uninitialized);
-                std::memcpy(s.data(), p, static_cast<size_t>(n) * sizeof(char16_t));
-                linha.append(QVariant(std::move(s)));
-                p += static_cast<qsizetype>(n) * qsizetype(sizeof(char16_t));
+            case TextoUtf16:
+                p += static_cast<qsizetype>(tira<qint32>(p)) * qsizetype(sizeof(char16_t));
                 break;
-            }
             case Inteiro:
-                linha.append(QVariant(tira<qint32>(p)));
+                p += sizeof(qint32);
                 break;
             case Data:
-                linha.append(QVariant(QDate::fromJulianDay(tira<qint64>(p))));
+                p += sizeof(qint64);
                 break;
             default:
-                throw fb::Error(QStringLiteral("O arquivo temporário das linhas está corrompido"));
+                throw corrompido();
             }
         }
-        destino.linhas.push_back(std::move(linha));
+        if (p > fim)
+            throw corrompido();
     }
+    destino.primeira.push_back(static_cast<qint32>(destino.posicao.size()));
+    destino.valores.assign(destino.posicao.size(), QVariant());
+    destino.decodificado.assign(destino.posicao.size(), false);
     destino.bloco = bloco;
 }
 
-const QVariantList& FileiraLinhas::linha(int indice) const {
+QVariant FileiraLinhas::valor(int indice, int coluna) const {
     const int bloco = indice / m_porBloco;
-    const size_t dentro = static_cast<size_t>(indice % m_porBloco);
+    const auto dentro = static_cast<size_t>(indice % m_porBloco);
     // Two blocks stay read: a report looks back one row across a boundary.
-    for (const Lido& l : m_lidos)
-        if (l.bloco == bloco)
-            return l.linhas.at(dentro);
-    Lido& l = m_lidos[static_cast<size_t>(m_proximoLido)];
-    m_proximoLido = 1 - m_proximoLido;
-    leBloco(bloco, l);
-    return l.linhas.at(dentro);
+    Lido* l = nullptr;
+    for (Lido& lido : m_lidos)
+        if (lido.bloco == bloco)
+            l = &lido;
+    if (!l) {
+        l = &m_lidos[static_cast<size_t>(m_proximoLido)];
+        m_proximoLido = 1 - m_proximoLido;
+        leBloco(bloco, *l);
+    }
+    const qint32 primeira = l->primeira.at(dentro);
+    if (coluna < 0 || coluna >= l->primeira.at(dentro + 1) - primeira)
+        return {};
+    const auto i = static_cast<size_t>(primeira + coluna);
+    if (l->decodificado[i])
+        return l->valores[i];
+    const char* p = l->dados.constData() + l->posicao[i];
+    QVariant v;
+    switch (*p++) {
+    case Invalido:
+        break;
+    case TextoNulo:
+        v = QVariant(QString());
+        break;
+    case TextoLatin1: {
+        const qint32 n = tira<qint32>(p);
+        v = QVariant(QString::fromLatin1(p, n));
+        break;
+    }
+    case TextoUtf16: {
+        const qint32 n = tira<qint32>(p);
+        QString s(n, Qt::Uninitialized);
+        std::memcpy(s.data(), p, static_cast<size_t>(n) * sizeof(char16_t));
+        v = QVariant(std::move(s));
+        break;
+    }
+    case Inteiro:
+        v = QVariant(tira<qint32>(p));
+        break;
+    case Data:
+        v = QVariant(QDate::fromJulianDay(tira<qint64>(p)));
+        break;
+    }
+    l->valores[i] = v;
+    l->decodificado[i] = true;
+    return v;
 }
 
 } // namespace data

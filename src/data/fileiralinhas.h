@@ -10,8 +10,9 @@ namespace data {
 /// Rows kept in blocks in an unnamed temporary file, so that a list of any
 /// length costs the same memory: written once, in order, then read mostly in
 /// order (a report's passes, an export). Only the block being written and the
-/// few last read are in memory. Each value comes back as it went in: its
-/// type, a null text apart from an empty one.
+/// few last read are in memory, and of those only the values asked for are
+/// decoded: a report's first pass reads a few columns of every row. Each
+/// value comes back as it went in: its type, a null text apart from an empty one.
 class FileiraLinhas {
 public:
     /// Throws fb::Error when the temporary file cannot be made.
@@ -26,8 +27,8 @@ public:
     void conclui();
 
     int linhas() const { return m_linhas; }
-    /// A row by index (0-based, in range); valid until the next call.
-    const QVariantList& linha(int indice) const;
+    /// A row's value by index (0-based, the row in range); invalid past the row's columns.
+    QVariant valor(int linha, int coluna) const;
 
     /// Rows per block; changed by tests to put a block boundary anywhere
     /// (0 puts the default back).
@@ -35,9 +36,15 @@ public:
     static void defineLinhasPorBloco(int n);
 
 private:
+    /// A block read back: its bytes, where each value starts, and the
+    /// values decoded so far.
     struct Lido {
         int bloco = -1;
-        std::vector<QVariantList> linhas;
+        QByteArray dados;
+        std::vector<qint32> primeira; ///< per row, the index of its first value; the end last
+        std::vector<qint32> posicao;  ///< per value, where its mark is in `dados`
+        std::vector<QVariant> valores;
+        std::vector<bool> decodificado;
     };
     void gravaBloco();
     void leBloco(int bloco, Lido& destino) const;

@@ -46,18 +46,18 @@ TEST(FileiraLinhas, RowsComeBackAsTheyWentInWhereverTheBlocksEnd) {
             ordem << i;
         ordem << 10 << 0 << 5 << 1 << 9 << 2;
         for (int i : ordem) {
-            const QVariantList& lida = f.linha(i);
             const QVariantList& escrita = linhas.at(i);
-            ASSERT_EQ(lida.size(), escrita.size());
             for (int c = 0; c < escrita.size(); ++c) {
                 SCOPED_TRACE(testing::Message() << "row " << i << ", column " << c);
-                EXPECT_EQ(lida.at(c), escrita.at(c));
-                EXPECT_EQ(lida.at(c).metaType(), escrita.at(c).metaType());
-                EXPECT_EQ(lida.at(c).isNull(), escrita.at(c).isNull());
+                const QVariant lida = f.valor(i, c);
+                EXPECT_EQ(lida, escrita.at(c));
+                EXPECT_EQ(lida.metaType(), escrita.at(c).metaType());
+                EXPECT_EQ(lida.isNull(), escrita.at(c).isNull());
                 if (escrita.at(c).metaType().id() == QMetaType::QString) {
-                    EXPECT_EQ(lida.at(c).toString().isNull(), escrita.at(c).toString().isNull());
+                    EXPECT_EQ(lida.toString().isNull(), escrita.at(c).toString().isNull());
                 }
             }
+            EXPECT_FALSE(f.valor(i, static_cast<int>(escrita.size())).isValid());
         }
     }
 }
