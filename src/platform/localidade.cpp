@@ -35,8 +35,7 @@ public:
             {"QAbstractFileIconProvider", "%1 File", "Arquivo %1"},
             {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
             {"QAbstractFileIconProvider", "Alias", "Atalho"},
-            {"QUnixPrintWidget", "Print to File (PDF)", "Imprimir em arquivo (PDF)"},
-            {"QPrintPreviewDialog", "Close", "Fechar"}};
+            {"QUnixPrintWidget", "Print to File (PDF)", "Imprimir em arquivo (PDF)"}};
         for (const Palavra& p : palavras)
             if (qstrcmp(contexto, p.contexto) == 0 && qstrcmp(texto, p.de) == 0)
                 return QString::fromUtf8(p.para);
