@@ -353,9 +353,11 @@ private:
     }
 
     /// One pass over the sorted rows before the walk: where each row breaks
-    /// its groups, the report's totals and every group's totals, so neither
-    /// pass reads ahead to the end of a group when it opens (a one-year list
-    /// is one group of hundreds of thousands of rows).
+    /// its groups, the report's totals and the totals of every long group,
+    /// so neither pass reads ahead to the end of a long group when it opens
+    /// (a one-year list is one group of hundreds of thousands of rows). A
+    /// short group is summed again when it opens: keeping every group's
+    /// totals would cost memory per group.
     void scanRows() {
         const auto n = static_cast<size_t>(levels());
         m_reportAcc.assign(m_reportAggs.size(), {});
@@ -363,6 +365,11 @@ private:
         m_groupTotals.assign(n, {});
         if (m_reportAggs.empty() && n == 0)
             return;
+        const auto keepIfLong = [this](size_t l, int end) {
+            auto& totals = m_groupTotals[l];
+            if (!totals.empty() && end - totals.back().first < kGroupRowsKept)
+                totals.pop_back();
+        };
         std::vector<QString> keys(n), previous(n);
         for (int i = 0; i < rows(); ++i) {
             int changed = levels();
@@ -378,25 +385,34 @@ private:
             for (size_t l = 0; l < n; ++l) {
                 if (m_groupAggs[l].empty())
                     continue;
-                if (static_cast<int>(l) >= changed)
+                if (static_cast<int>(l) >= changed) {
+                    keepIfLong(l, i);
                     m_groupTotals[l].push_back(
                         {i, std::vector<Accumulator>(m_groupAggs[l].size())});
+                }
                 accumulate(m_groupTotals[l].back().second, m_groupAggs[l], i);
             }
         }
+        for (size_t l = 0; l < n; ++l)
+            keepIfLong(l, rows());
     }
 
-    /// Opens group `level` at row `ordinal` with the totals the scan found.
+    /// Opens group `level` at row `ordinal`: remembers its start and its totals.
     void openGroup(int level, int ordinal) {
         const auto l = static_cast<size_t>(level);
         m_groupStart[l] = ordinal;
         const auto& totals = m_groupTotals[l];
         const auto at = std::lower_bound(totals.begin(), totals.end(), ordinal,
                                          [](const auto& g, int o) { return g.first < o; });
-        if (at != totals.end() && at->first == ordinal)
+        if (at != totals.end() && at->first == ordinal) {
             m_groupAcc[l] = at->second;
-        else
-            m_groupAcc[l].assign(m_groupAggs[l].size(), {});
+            return;
+        }
+        m_groupAcc[l].assign(m_groupAggs[l].size(), {});
+        if (m_groupAggs[l].empty())
+            return;
+        for (int i = ordinal; i < rows() && (i == ordinal || breakLevel(i) > level); ++i)
+            accumulate(m_groupAcc[l], m_groupAggs[l], i);
     }
 
     /// The first group level that row `ordinal` starts anew; levels() when none.
@@ -760,6 +776,8 @@ private:
     /// The first pass's only: a page laid out again reports nothing.
     LayoutProgress m_progress;
     static constexpr int kRowsPerProgress = 2000;
+    /// A group of this many rows or more has its totals kept by the scan.
+    static constexpr int kGroupRowsKept = 256;
     int m_nextProgress = kRowsPerProgress;
 
     Readings m_readings;
@@ -776,7 +794,7 @@ private:
     std::vector<int> m_order;
 
     std::vector<Accumulator> m_reportAcc;
-    /// Per row, breakLevel(); per group level with totals, each group's first row and totals.
+    /// Per row, breakLevel(); per group level with totals, each long group's first row and totals.
     std::vector<int> m_breaks;
     std::vector<std::vector<std::pair<int, std::vector<Accumulator>>>> m_groupTotals;
     std::vector<std::vector<Accumulator>> m_groupAcc;

@@ -229,6 +229,63 @@ TEST(Layout, GroupsBreakOnKeyWithTheirOwnTotals) {
                      QStringLiteral("8.75 de 1.00 a 4.00")}));
 }
 
+TEST(Layout, GroupTotalsAreRightForShortAndLongGroupsAtEveryLevel) {
+    // Long groups have their totals found before the walk, short ones are
+    // summed when they open; an inner key that stays the same across an
+    // outer break still starts a new inner group.
+    std::vector<QVariantList> rows;
+    QStringList expected;
+    int n = 0;
+    for (int size : {1, 255, 256, 700, 3, 257}) {
+        const QString u = QStringLiteral("U%1").arg(rows.size());
+        int sum = 0;
+        QStringList inner;
+        QString p;
+        int count = 0;
+        for (int i = 0; i < size; ++i, ++n) {
+            const QString key = QStringLiteral("P%1").arg(n / 300);
+            if (key != p && count > 0) {
+                inner << QStringLiteral("%1/%2 %3").arg(u, p).arg(count);
+                count = 0;
+            }
+            p = key;
+            ++count;
+            sum += n % 7;
+            rows.push_back({u, key, n % 7, n});
+        }
+        inner << QStringLiteral("%1/%2 %3").arg(u, p).arg(count);
+        expected << QStringLiteral("%1 %2 %3").arg(u).arg(size).arg(sum);
+        for (const QString& line : inner)
+            expected << line;
+        expected << QStringLiteral("fim %1 %2").arg(u).arg(size);
+    }
+    MemorySource src(
+        {QStringLiteral("U"), QStringLiteral("P"), QStringLiteral("QDE"), QStringLiteral("N")},
+        std::move(rows));
+    const RenderedReport r = render(QStringLiteral(R"(
+<Report name="R" connection="C">
+  <Group name="u" key="U">
+    <GroupHeader height="5"><Text x="0" y="0" w="100" h="5">$F{U} $V{COUNT:group} $V{SUM:QDE:group}</Text></GroupHeader>
+    <GroupFooter height="5"><Text x="0" y="0" w="100" h="5">fim $F{U} $V{COUNT:group}</Text></GroupFooter>
+  </Group>
+  <Group name="p" key="P">
+    <GroupHeader height="5"><Text x="0" y="0" w="100" h="5">$F{U}/$F{P} $V{COUNT:group}</Text></GroupHeader>
+  </Group>
+  <Detail height="5"><Text x="0" y="0" w="100" h="5">linha $F{N}</Text></Detail>
+</Report>)"),
+                                    src);
+    QStringList totals;
+    // Backwards: a page laid out alone opens its groups from where it starts.
+    for (int page = r.pageCount() - 1; page >= 0; --page) {
+        QStringList onPage;
+        for (const QString& t : r.pageText(page))
+            if (t.startsWith(QLatin1Char('U')) || t.startsWith(QLatin1String("fim")))
+                onPage << t;
+        totals = onPage + totals;
+    }
+    EXPECT_EQ(totals, expected);
+}
+
 TEST(Layout, ContinuedGroupRepeatsItsHeaderAndNeverLeavesItAlone) {
     const auto source = [](int a) {
         std::vector<QVariantList> rows;
