@@ -16,6 +16,7 @@
 #include "app/outputoptionsdialog.h"
 #include "app/previa.h"
 #include "app/saidainterativa.h"
+#include "fixtures/modal.h"
 #include "listadoano.h"
 #include "reports/rm.h"
 
@@ -28,7 +29,6 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <functional>
 
@@ -53,17 +53,9 @@ void linha(const char* oQue, const QString& tempos) {
           << " MB" << Qt::endl;
 }
 
-/// Runs `faz` on the next modal dialog of type T once it is up.
+/// Dialogs answered soon after they are up, so little of the wait is timed.
 template <typename T> void quandoAbrir(std::function<void(T*)> faz) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, faz] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            faz(d);
-        }
-    });
-    timer->start(5);
+    testing_support::whenModal<T>(std::move(faz), 5);
 }
 
 /// Calls back when a preview's view is first shown.
